@@ -1,0 +1,50 @@
+#include "dashboard/external.hpp"
+
+#include <cstddef>
+
+#include "dashboard/upper_case.hpp"
+#include "dashboard/utf8.hpp"
+
+namespace app::dashboard {
+
+namespace {
+
+Text shopify_admin_url(std::string_view store_slug, std::string_view kind, std::string_view id) {
+  constexpr std::string_view store_prefix = "/store/";
+  Text url;
+  url.reserve(shopify_admin_origin.size() + store_prefix.size() + store_slug.size() + kind.size() +
+              id.size());
+  url.append(shopify_admin_origin).append(store_prefix).append(store_slug).append(kind).append(id);
+  return url;
+}
+
+}  // namespace
+
+Text contact_label(const OptText& handle) {
+  if (!handle.has_value() || handle->empty()) {
+    return "No contact info";
+  }
+  return "@" + *handle;
+}
+
+Text initials_for(std::string_view name) {
+  if (name.empty()) {
+    return "?";
+  }
+  const UpperCase upper = to_upper_full(decode_first_scalar(name).scalar);
+  Text initial;
+  for (std::size_t i = 0; i < upper.size; ++i) {
+    append_utf8(initial, upper.scalars[i]);
+  }
+  return initial;
+}
+
+Text shopify_customer_admin_url(std::string_view store_slug, std::string_view customer_id) {
+  return shopify_admin_url(store_slug, "/customers/", customer_id);
+}
+
+Text shopify_order_admin_url(std::string_view store_slug, std::string_view order_id) {
+  return shopify_admin_url(store_slug, "/orders/", order_id);
+}
+
+}  // namespace app::dashboard

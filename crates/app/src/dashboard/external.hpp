@@ -1,0 +1,41 @@
+// Presentation rules for what a card shows of the outside world: the
+// customer's contact line and initial, and links into the Shopify admin.
+//
+// Each rule is a pure function of its arguments: no state, no I/O, safe to
+// call from any thread. Arguments are only read; results are new texts.
+#pragma once
+
+#include <string_view>
+
+#include "dashboard/records.hpp"
+
+namespace app::dashboard {
+
+// Scheme and host of the Shopify admin web application, without a trailing
+// slash; every admin link starts with it.
+inline constexpr std::string_view shopify_admin_origin = "https://admin.shopify.com";
+
+// The card's contact line: "@" and the handle exactly as stored, or
+// "No contact info" when the handle is absent or empty.
+//   "wren" -> "@wren", "@wren" -> "@@wren", "" -> "No contact info"
+Text contact_label(const OptText& handle);
+
+// The upper-case form of the name's first character, as UTF-8: one to three
+// characters, since some letters upper-case to several ("ß" -> "SS"). A name
+// is not trimmed, so a leading blank gives a blank. An empty name gives "?".
+// Bytes that are not valid UTF-8 decode to U+FFFD, so the result is always
+// valid UTF-8.
+//   "wrenna" -> "W", "ßen" -> "SS", "ﬁona" -> "FI", "" -> "?"
+Text initials_for(std::string_view name);
+
+// Admin link to a customer: plain concatenation, nothing escaped.
+//   ("maplecrest7", "cust-123") ->
+//   "https://admin.shopify.com/store/maplecrest7/customers/cust-123"
+Text shopify_customer_admin_url(std::string_view store_slug, std::string_view customer_id);
+
+// Admin link to an order: plain concatenation, nothing escaped.
+//   ("maplecrest7", "ord-456") ->
+//   "https://admin.shopify.com/store/maplecrest7/orders/ord-456"
+Text shopify_order_admin_url(std::string_view store_slug, std::string_view order_id);
+
+}  // namespace app::dashboard

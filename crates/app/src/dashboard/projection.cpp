@@ -1,0 +1,131 @@
+#include "dashboard/projection.hpp"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "dashboard/avatar.hpp"
+#include "dashboard/external.hpp"
+
+namespace app::dashboard {
+
+std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
+                                             std::string_view store_slug, TimePoint now) {
+  std::vector<DashboardCard> cards;
+  cards.reserve(snapshots.size());
+  for (const DashboardSnapshot& snapshot : snapshots) {
+    cards.push_back(project_snapshot(snapshot, store_slug, now));
+  }
+  return cards;
+}
+
+DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_view store_slug,
+                               TimePoint now) {
+  const bool stale = is_stale(snapshot.updated_at, now);
+  const CardReadiness readiness =
+      snapshot.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready;
+  TrackingSummary summary = latest_tracking_summary(std::span(&snapshot, 1));
+
+  OptText customer_url;
+  if (snapshot.shopify_customer_id.has_value()) {
+    customer_url = shopify_customer_admin_url(store_slug, *snapshot.shopify_customer_id);
+  }
+  OptText order_url;
+  if (snapshot.shopify_order_id.has_value()) {
+    order_url = shopify_order_admin_url(store_slug, *snapshot.shopify_order_id);
+  }
+
+  return DashboardCard{
+      .id = snapshot.id,
+      .customer_name = snapshot.customer_name,
+      .status = snapshot.tracking_status.value_or("Missing"),
+      .tracking_date = snapshot.tracking_date,
+      .items = snapshot.items,
+      .entries = snapshot.entries,
+      .updated_at = snapshot.updated_at,
+      .avatar_key = snapshot.avatar_key,
+      .contact_label = contact_label(snapshot.contact_handle),
+      .initials = initials_for(snapshot.customer_name),
+      .shopify_customer_url = std::move(customer_url),
+      .shopify_order_url = std::move(order_url),
+      .blank_optional_text = std::nullopt,
+      .detail_text_2 = snapshot.detail_text_2,
+      .card_key = snapshot.id,
+      .blank_text = {},
+      .detail_flag = snapshot.detail_flag,
+      .detail_text_3 = snapshot.detail_text_3.value_or(Text{}),
+      .detail_text_5 = snapshot.detail_text_5,
+      .detail_text_4 = snapshot.detail_text_4,
+      .detail_text_6 = snapshot.detail_text_6,
+      .detail_text_7 = snapshot.detail_text_7,
+      .detail_list_1 = snapshot.detail_list_1,
+      .detail_list_2 = snapshot.detail_list_2,
+      .contact_handle = snapshot.contact_handle,
+      .avatar_path = cached_avatar_path(snapshot.avatar_key),
+      .latest_status_label = std::move(summary.label),
+      .latest_status_date = std::move(summary.date),
+      .latest_status_items = std::move(summary.items),
+      .blank_list = {},
+      .stale = stale,
+      .readiness = readiness,
+      .blank_flag_1 = false,
+      .blank_flag_2 = false,
+      .blank_flag_3 = false,
+      .blank_flag_4 = false,
+  };
+}
+
+bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) {
+  if (!updated_at.has_value() || now < *updated_at) {
+    return false;
+  }
+  // now >= updated_at, so the true age lies in [0, 2^64 - 1]: unsigned
+  // subtraction gives it exactly where a signed one could overflow.
+  const auto age = static_cast<std::uint64_t>(now.time_since_epoch().count()) -
+                   static_cast<std::uint64_t>(updated_at->time_since_epoch().count());
+  return age > static_cast<std::uint64_t>(STALE_AFTER.count());
+}
+
+std::optional<std::string_view> tracking_status_label(std::string_view status) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kLabels{{
+      {"In Transit", "Shipped"},
+      {"Delivered", "Delivered"},
+      {"Return Underway", "Returning"},
+      {"Returned", "Returned"},
+  }};
+  for (const auto& [carrier_status, label] : kLabels) {
+    if (status == carrier_status) {
+      return label;
+    }
+  }
+  return std::nullopt;
+}
+
+TrackingSummary latest_tracking_summary(std::span<const DashboardSnapshot> snapshots) {
+  const DashboardSnapshot* latest = nullptr;
+  std::string_view latest_label;
+  std::string_view latest_date;
+  for (const DashboardSnapshot& snapshot : snapshots) {
+    if (!snapshot.tracking_status.has_value()) {
+      continue;
+    }
+    const auto label = tracking_status_label(*snapshot.tracking_status);
+    if (!label.has_value()) {
+      continue;
+    }
+    const std::string_view date =
+        snapshot.tracking_date.has_value() ? std::string_view(*snapshot.tracking_date) : "";
+    // `>=` lets a later snapshot with the same date win.
+    if (latest == nullptr || date >= latest_date) {
+      latest = &snapshot;
+      latest_label = *label;
+      latest_date = date;
+    }
+  }
+  if (latest == nullptr) {
+    return {};
+  }
+  return {Text(latest_label), Text(latest_date), latest->items};
+}
+
+}  // namespace app::dashboard

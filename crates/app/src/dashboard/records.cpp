@@ -1,0 +1,29 @@
+#include "dashboard/records.hpp"
+
+#include <string>
+
+namespace app::dashboard {
+
+std::string_view to_string(CardReadiness readiness) {
+  switch (readiness) {
+    case CardReadiness::Ready:
+      return "Ready";
+    case CardReadiness::MissingImage:
+      return "MissingImage";
+    case CardReadiness::MissingNote:
+      return "MissingNote";
+    case CardReadiness::MissingPartialData:
+      return "MissingPartialData";
+  }
+  return {};
+}
+
+std::ostream& operator<<(std::ostream& out, CardReadiness readiness) {
+  const std::string_view name = to_string(readiness);
+  if (name.empty()) {
+    return out << "CardReadiness(" << static_cast<unsigned>(readiness) << ')';
+  }
+  return out << name;
+}
+
+}  // namespace app::dashboard

@@ -1,0 +1,184 @@
+// The avatar lookup against real files in a temporary cache folder, found
+// through the XDG data folder as the lookup does outside Windows.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "dashboard/avatar.hpp"
+
+namespace app::dashboard {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back.
+// Tests run on one thread, so changing the environment is safe here.
+// NOLINTBEGIN(concurrency-mt-unsafe)
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+    }
+    set(value);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+
+ private:
+  void set(const char* value) {
+    if (value == nullptr) {
+      ::unsetenv(name_);
+    } else {
+      ::setenv(name_, value, 1);
+    }
+  }
+
+  const char* name_;
+  std::optional<std::string> old_;
+};
+// NOLINTEND(concurrency-mt-unsafe)
+
+// A fresh data folder with an empty avatar cache in it, removed afterwards.
+class AvatarCache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "avatar-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    data_home_ = pattern;
+    avatars_ = data_home_ / "Zephrin" / "avatars";
+    fs::create_directories(avatars_);
+    data_home_env_.emplace("XDG_DATA_HOME", data_home_.c_str());
+  }
+
+  void TearDown() override {
+    data_home_env_.reset();
+    std::error_code ignored;
+    fs::remove_all(data_home_, ignored);
+  }
+
+  void touch(const fs::path& file) const { std::ofstream(avatars_ / file) << "png"; }
+
+  OptText expected_path(const std::string& file_name) const {
+    return (avatars_ / file_name).string();
+  }
+
+  fs::path data_home_;
+  fs::path avatars_;
+  std::optional<ScopedEnv> data_home_env_;
+};
+
+TEST_F(AvatarCache, cache_dir_is_under_the_data_folder) { EXPECT_EQ(avatar_cache_dir(), avatars_); }
+
+TEST_F(AvatarCache, finds_an_entry_of_any_kind) {
+  touch("abc.png");
+  fs::create_directory(avatars_ / "folder.png");
+  touch(".png");
+  touch("target");
+  fs::create_symlink(avatars_ / "target", avatars_ / "linked.png");
+  fs::create_symlink(avatars_ / "nowhere", avatars_ / "dangling.png");
+  touch("caf\xC3\xA9.png");
+
+  struct Case {
+    OptText key;
+    bool present;
+  };
+  const Case cases[] = {
+      {"abc", true},         {"folder", true},      {"", true},  // the file ".png"
+      {"linked", true},      {"caf\xC3\xA9", true}, {"missing", false},
+      {"dangling", false},   {"ABC", false},        {"abc.png", false},
+      {std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const OptText found = cached_avatar_path(c.key);
+    if (c.present) {
+      EXPECT_EQ(found, expected_path(*c.key + ".png")) << *c.key;
+    } else {
+      EXPECT_EQ(found, std::nullopt) << c.key.value_or("(absent)");
+    }
+  }
+  const OptText abc = cached_avatar_path("abc");
+  ASSERT_TRUE(abc.has_value());
+  EXPECT_TRUE(abc->ends_with("avatars/abc.png")) << *abc;
+}
+
+TEST_F(AvatarCache, refuses_keys_that_are_not_one_file_name) {
+  // Each key has an entry it could reach if it were used as given.
+  fs::create_directories(avatars_ / "sub");
+  touch("sub/x.png");
+  touch("a\\b.png");
+  touch("c:d.png");
+  touch("abc");  // where a path cut at the NUL would land
+  touch("abc.png");
+  touch("\xFF.png");
+  std::ofstream(data_home_ / "Zephrin" / "up.png") << "png";
+
+  const std::string keys[] = {
+      "sub/x", "a\\b",  "c:d",         std::string("abc\0", 4), std::string("abc\0.png", 8),
+      "\xFF",  "../up", "/etc/passwd",
+  };
+  for (const std::string& key : keys) {
+    EXPECT_EQ(cached_avatar_path(key), std::nullopt) << key;
+  }
+}
+
+TEST(avatar_cache_dir, falls_back_from_xdg_to_home_to_password_database) {
+  {
+    const ScopedEnv data_home("XDG_DATA_HOME", "relative/data");
+    const ScopedEnv home("HOME", "/home/wren");
+    EXPECT_EQ(avatar_cache_dir(), fs::path("/home/wren/.local/share/Zephrin/avatars"));
+  }
+  {
+    const ScopedEnv data_home("XDG_DATA_HOME", "");
+    const ScopedEnv home("HOME", "/home/wren");
+    EXPECT_EQ(avatar_cache_dir(), fs::path("/home/wren/.local/share/Zephrin/avatars"));
+  }
+  {
+    const ScopedEnv data_home("XDG_DATA_HOME", nullptr);
+    const ScopedEnv home("HOME", "not/absolute");
+    const passwd* entry = ::getpwuid(::getuid());  // NOLINT(concurrency-mt-unsafe)
+    if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') {
+      EXPECT_EQ(avatar_cache_dir(), std::nullopt);
+    } else {
+      EXPECT_EQ(avatar_cache_dir(), fs::path(entry->pw_dir) / ".local/share/Zephrin/avatars");
+    }
+  }
+}
+
+TEST(cached_avatar_path, reports_a_non_utf8_folder_as_valid_utf8) {
+  std::string pattern = (fs::temp_directory_path() / "avatar-\xFF-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path data_home = pattern;
+  fs::create_directories(data_home / "Zephrin" / "avatars");
+  std::ofstream(data_home / "Zephrin" / "avatars" / "abc.png") << "png";
+  const ScopedEnv env("XDG_DATA_HOME", data_home.c_str());
+
+  const OptText found = cached_avatar_path("abc");
+  fs::remove_all(data_home);
+
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->find('\xFF'), std::string::npos);
+  EXPECT_NE(found->find("avatar-\xEF\xBF\xBD-"), std::string::npos) << *found;
+  EXPECT_TRUE(found->ends_with("/Zephrin/avatars/abc.png"));
+}
+
+TEST(cached_avatar_path, is_absent_without_a_data_folder) {
+  const ScopedEnv data_home("XDG_DATA_HOME", "/nonexistent-data-home");
+  EXPECT_EQ(cached_avatar_path("abc"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace app::dashboard
+
+#endif  // _WIN32

@@ -1,0 +1,90 @@
+// The contact line, the initial and the admin links.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dashboard/external.hpp"
+#include "dashboard/utf8.hpp"
+
+namespace app::dashboard {
+namespace {
+
+TEST(contact_label, prefixes_a_present_handle) {
+  struct Case {
+    OptText handle;
+    const char* label;
+  };
+  const Case cases[] = {
+      {std::nullopt, "No contact info"},
+      {"", "No contact info"},
+      {"wren", "@wren"},
+      {"@wren", "@@wren"},
+      {" wren ", "@ wren "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(contact_label(c.handle), c.label) << c.handle.value_or("(absent)");
+  }
+}
+
+TEST(initials_for, upper_cases_the_first_character_fully) {
+  struct Case {
+    std::string name;
+    std::string initial;
+  };
+  const Case cases[] = {
+      {"", "?"},
+      {"wrenna", "W"},
+      {"Wrenna", "W"},
+      {"\xC3\x9F"
+       "en",
+       "SS"},  // ß
+      {"\xC5\x89",
+       "\xCA\xBC"
+       "N"},                                     // ŉ -> ʼN
+      {"\xC7\x85", "\xC7\x84"},                  // ǅ -> Ǆ
+      {"\xCE\x90", "\xCE\x99\xCC\x88\xCC\x81"},  // ΐ -> Ϊ́
+      {"\xEF\xAC\x81"
+       "ona",
+       "FI"},                   // ﬁ
+      {"\xEF\xAC\x83", "FFI"},  // ﬃ
+      {"\xC4\xB1"
+       "lkay",
+       "I"},           // dotless ı
+      {"ilkay", "I"},  // no Turkish tailoring
+      {"\xC3\xA9"
+       "lise",
+       "\xC3\x89"},                              // é -> É
+      {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},  // Deseret, outside the BMP
+      {"7 Seas", "7"},
+      {"\xF0\x9F\x98\x80 smile", "\xF0\x9F\x98\x80"},  // emoji stays
+      {" wren", " "},                                  // no trimming
+      {"\xFF"
+       "abc",
+       "\xEF\xBF\xBD"},                               // invalid byte
+      {"\xE2\x82", "\xEF\xBF\xBD"},                   // truncated sequence
+      {"\xED\xA0\x80", "\xEF\xBF\xBD"},               // encoded surrogate
+      {"\xC0\xAF", "\xEF\xBF\xBD"},                   // overlong "/"
+      {std::string("\0x", 2), std::string("\0", 1)},  // NUL is a character
+  };
+  for (const Case& c : cases) {
+    const std::string initial = initials_for(c.name);
+    EXPECT_EQ(initial, c.initial) << "name: " << c.name;
+    EXPECT_TRUE(is_valid_utf8(initial));
+  }
+}
+
+TEST(shopify_admin_urls, concatenate_without_escaping) {
+  const std::string origin(shopify_admin_origin);
+  EXPECT_EQ(origin, "https://admin.shopify.com");
+  EXPECT_EQ(shopify_customer_admin_url("maplecrest7", "cust-123"),
+            origin + "/store/maplecrest7/customers/cust-123");
+  EXPECT_EQ(shopify_order_admin_url("maplecrest7", "ord-456"),
+            origin + "/store/maplecrest7/orders/ord-456");
+  EXPECT_EQ(shopify_customer_admin_url("", "c"), origin + "/store//customers/c");
+  EXPECT_EQ(shopify_order_admin_url("", ""), origin + "/store//orders/");
+  EXPECT_EQ(shopify_order_admin_url("a b", "1/2?x"), origin + "/store/a b/orders/1/2?x");
+}
+
+}  // namespace
+}  // namespace app::dashboard

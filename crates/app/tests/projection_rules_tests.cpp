@@ -1,0 +1,286 @@
+// The projection's rules: staleness, readiness, the status fallback, the
+// latest-status summary, and the card that one snapshot gives as a whole.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card_printer.hpp"
+#include "dashboard/external.hpp"
+#include "dashboard/projection.hpp"
+
+namespace app::dashboard {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::seconds;
+
+TimePoint t(long long whole_seconds) { return TimePoint{seconds{whole_seconds}}; }
+
+constexpr TimePoint kEarliest = TimePoint{Ticks{std::numeric_limits<Ticks::rep>::min()}};
+constexpr TimePoint kLatest = TimePoint{Ticks{std::numeric_limits<Ticks::rep>::max()}};
+
+DashboardSnapshot snapshot_named(std::string id) {
+  return DashboardSnapshot{.id = std::move(id), .customer_name = "Name"};
+}
+
+TEST(is_stale, follows_the_twelve_hour_limit_exactly) {
+  struct Case {
+    const char* what;
+    std::optional<TimePoint> updated_at;
+    TimePoint now;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"never refreshed", std::nullopt, t(1'000'000), false},
+      {"refreshed after now", t(500), t(400), false},
+      {"same instant", t(500), t(500), false},
+      {"age 60 s", t(100), t(160), false},
+      {"age exactly 12 h", t(1), t(43201), false},
+      {"age 12 h + 100 ns", t(1), t(43201) + Ticks{1}, true},
+      {"age 12 h + 2 s", t(1), t(43203), true},
+      {"before the epoch", t(-50'000), t(-6'000), true},
+      {"widest span forwards", kEarliest, kLatest, true},
+      {"widest span backwards", kLatest, kEarliest, false},
+      {"both earliest", kEarliest, kEarliest, false},
+      {"both latest", kLatest, kLatest, false},
+      {"12 h before the latest", kLatest - STALE_AFTER, kLatest, false},
+      {"just past 12 h from the earliest", kEarliest, kEarliest + STALE_AFTER + Ticks{1}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_stale(c.updated_at, c.now), c.stale) << c.what;
+  }
+  EXPECT_EQ(STALE_AFTER, hours{12});
+}
+
+TEST(tracking_status_label, matches_four_statuses_exactly) {
+  struct Case {
+    const char* status;
+    std::optional<std::string_view> label;
+  };
+  const Case cases[] = {
+      {"In Transit", "Shipped"},   {"Delivered", "Delivered"},   {"Return Underway", "Returning"},
+      {"Returned", "Returned"},    {"Shipped", std::nullopt},    {"in transit", std::nullopt},
+      {"DELIVERED", std::nullopt}, {"Delivered ", std::nullopt}, {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tracking_status_label(c.status), c.label) << '"' << c.status << '"';
+  }
+}
+
+DashboardSnapshot tracked(std::string id, OptText status, OptText date, TextList items) {
+  DashboardSnapshot snapshot = snapshot_named(std::move(id));
+  snapshot.tracking_status = std::move(status);
+  snapshot.tracking_date = std::move(date);
+  snapshot.items = std::move(items);
+  return snapshot;
+}
+
+TEST(latest_tracking_summary, picks_the_latest_labelled_status) {
+  struct Case {
+    const char* what;
+    std::vector<DashboardSnapshot> snapshots;
+    TrackingSummary expected;
+  };
+  const Case cases[] = {
+      {"no snapshots", {}, {}},
+      {"no status", {tracked("a", std::nullopt, "2026-03-01", {"Mug"})}, {}},
+      {"unlabelled status", {tracked("a", "Shipped", "2026-03-01", {"Mug"})}, {}},
+      {"empty status", {tracked("a", "", "2026-03-01", {"Mug"})}, {}},
+      {"one labelled",
+       {tracked("a", "In Transit", "2026-02-27", {"Hoodie", "Mug"})},
+       {"Shipped", "2026-02-27", {"Hoodie", "Mug"}}},
+      {"absent date is empty",
+       {tracked("a", "Returned", std::nullopt, {"Cap"})},
+       {"Returned", "", {"Cap"}}},
+      {"greatest date wins wherever it stands",
+       {tracked("a", "Delivered", "2026-03-02", {"A"}),
+        tracked("b", "In Transit", "2026-03-01", {"B"}),
+        tracked("c", "Returned", "2026-02-28", {"C"})},
+       {"Delivered", "2026-03-02", {"A"}}},
+      {"a tie goes to the last",
+       {tracked("a", "Delivered", "2026-03-01", {"A"}),
+        tracked("b", "Return Underway", "2026-03-01", {"B"}),
+        tracked("c", "In Transit", "2026-02-01", {"C"})},
+       {"Returning", "2026-03-01", {"B"}}},
+      {"a proper prefix is smaller",
+       {tracked("a", "Delivered", "2026-03-01", {"A"}),
+        tracked("b", "In Transit", "2026-03", {"B"})},
+       {"Delivered", "2026-03-01", {"A"}}},
+      {"absent ties with empty, the last wins",
+       {tracked("a", "Delivered", "", {"A"}), tracked("b", "Returned", std::nullopt, {"B"})},
+       {"Returned", "", {"B"}}},
+      {"unlabelled snapshots are not candidates even when later",
+       {tracked("a", "Delivered", "2026-01-01", {"A"}),
+        tracked("b", "Shipped", "2026-12-31", {"B"})},
+       {"Delivered", "2026-01-01", {"A"}}},
+      {"bytes compare unsigned",
+       {tracked("a", "Delivered", "\xC3\xA9", {"A"}), tracked("b", "Returned", "z", {"B"})},
+       {"Delivered", "\xC3\xA9", {"A"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(latest_tracking_summary(c.snapshots), c.expected) << c.what;
+  }
+}
+
+TEST(project_snapshots, yields_one_card_per_snapshot_in_order) {
+  EXPECT_TRUE(project_snapshots({}, "shop", t(0)).empty());
+
+  const std::vector<DashboardSnapshot> snapshots = {
+      snapshot_named("first"), snapshot_named("second"), snapshot_named("third")};
+  const std::vector<DashboardCard> cards = project_snapshots(snapshots, "shop", t(0));
+  ASSERT_EQ(cards.size(), 3U);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    EXPECT_EQ(cards[i], project_snapshot(snapshots[i], "shop", t(0)));
+    EXPECT_EQ(cards[i].id, snapshots[i].id);
+  }
+}
+
+TEST(project_snapshot, readiness_depends_on_partial_alone) {
+  DashboardSnapshot full = snapshot_named("full");
+  full.tracking_status = "Delivered";
+  full.avatar_key = std::nullopt;
+  full.notes = {};
+  EXPECT_EQ(project_snapshot(full, "", t(0)).readiness, CardReadiness::Ready);
+
+  DashboardSnapshot partial = full;
+  partial.partial = true;
+  partial.notes = {SnapshotNote{.date = "2026-02-27", .body = "note", .detail = "x"}};
+  partial.contact_handle = "someone";
+  partial.updated_at = t(0);
+  EXPECT_EQ(project_snapshot(partial, "", t(0)).readiness, CardReadiness::MissingPartialData);
+}
+
+TEST(project_snapshot, status_falls_back_only_when_absent) {
+  struct Case {
+    OptText tracking_status;
+    const char* status;
+    const char* label;
+  };
+  const Case cases[] = {
+      {std::nullopt, "Missing", ""},
+      {"", "", ""},
+      {"Shipped", "Shipped", ""},
+      {"In Transit", "In Transit", "Shipped"},
+  };
+  for (const Case& c : cases) {
+    DashboardSnapshot snapshot = snapshot_named("s");
+    snapshot.tracking_status = c.tracking_status;
+    snapshot.tracking_date = "2026-02-27";
+    snapshot.items = {"Hoodie"};
+    const DashboardCard card = project_snapshot(snapshot, "", t(0));
+    EXPECT_EQ(card.status, c.status);
+    EXPECT_EQ(card.latest_status_label, c.label);
+    // The summary's date and items come only with a label.
+    EXPECT_EQ(card.latest_status_date.empty(), card.latest_status_label.empty());
+    EXPECT_EQ(card.latest_status_items.empty(), card.latest_status_label.empty());
+    EXPECT_EQ(card.items, TextList{"Hoodie"});
+  }
+}
+
+TEST(project_snapshot, links_exist_only_for_present_identifiers) {
+  DashboardSnapshot snapshot = snapshot_named("s");
+  EXPECT_EQ(project_snapshot(snapshot, "shop", t(0)).shopify_customer_url, std::nullopt);
+  EXPECT_EQ(project_snapshot(snapshot, "shop", t(0)).shopify_order_url, std::nullopt);
+
+  snapshot.shopify_customer_id = "";
+  snapshot.shopify_order_id = "o-9";
+  const DashboardCard card = project_snapshot(snapshot, "", t(0));
+  const std::string origin(shopify_admin_origin);
+  EXPECT_EQ(card.shopify_customer_url, OptText(origin + "/store//customers/"));
+  EXPECT_EQ(card.shopify_order_url, OptText(origin + "/store//orders/o-9"));
+}
+
+TEST(project_snapshot, copies_each_detail_to_the_field_of_its_name) {
+  DashboardSnapshot snapshot = snapshot_named("s");
+  snapshot.detail_text_1 = "one";
+  snapshot.detail_text_2 = "two";
+  snapshot.detail_text_3 = "three";
+  snapshot.detail_text_4 = "four";
+  snapshot.detail_text_5 = "five";
+  snapshot.detail_text_6 = "six";
+  snapshot.detail_text_7 = "seven";
+  snapshot.detail_list_1 = {"l1"};
+  snapshot.detail_list_2 = {"l2a", "l2b"};
+  snapshot.entries = {SnapshotEntry{.text = "e", .detail_1 = "d1", .detail_2 = std::nullopt}};
+  snapshot.detail_flag = true;
+  snapshot.contact_handle = "@wren";
+
+  const DashboardCard card = project_snapshot(snapshot, "", t(0));
+  EXPECT_EQ(card.detail_text_2, OptText("two"));
+  EXPECT_EQ(card.detail_text_3, "three");
+  EXPECT_EQ(card.detail_text_4, OptText("four"));
+  EXPECT_EQ(card.detail_text_5, OptText("five"));
+  EXPECT_EQ(card.detail_text_6, OptText("six"));
+  EXPECT_EQ(card.detail_text_7, OptText("seven"));
+  EXPECT_EQ(card.detail_list_1, snapshot.detail_list_1);
+  EXPECT_EQ(card.detail_list_2, snapshot.detail_list_2);
+  EXPECT_EQ(card.entries, snapshot.entries);
+  EXPECT_TRUE(card.detail_flag);
+  EXPECT_EQ(card.contact_handle, OptText("@wren"));
+  EXPECT_EQ(card.contact_label, "@@wren");
+  EXPECT_EQ(card.card_key, "s");
+
+  snapshot.detail_text_3 = std::nullopt;
+  EXPECT_EQ(project_snapshot(snapshot, "", t(0)).detail_text_3, "");
+}
+
+TEST(project_snapshot, builds_the_whole_card_of_a_tracked_order) {
+  const DashboardSnapshot snapshot{
+      .id = "r-1",
+      .customer_name = "Wrenna",
+      .tracking_status = "In Transit",
+      .tracking_date = "2026-02-27",
+      .items = {"Hoodie", "Mug"},
+      .notes = {SnapshotNote{.date = "2026-02-27", .body = "  Packed and waiting pickup  "}},
+      .updated_at = t(100),
+  };
+  const DashboardCard expected{
+      .id = "r-1",
+      .customer_name = "Wrenna",
+      .status = "In Transit",
+      .tracking_date = "2026-02-27",
+      .items = {"Hoodie", "Mug"},
+      .entries = {},
+      .updated_at = t(100),
+      .avatar_key = std::nullopt,
+      .contact_label = "No contact info",
+      .initials = "W",
+      .shopify_customer_url = std::nullopt,
+      .shopify_order_url = std::nullopt,
+      .blank_optional_text = std::nullopt,
+      .detail_text_2 = std::nullopt,
+      .card_key = "r-1",
+      .blank_text = "",
+      .detail_flag = false,
+      .detail_text_3 = "",
+      .detail_text_5 = std::nullopt,
+      .detail_text_4 = std::nullopt,
+      .detail_text_6 = std::nullopt,
+      .detail_text_7 = std::nullopt,
+      .detail_list_1 = {},
+      .detail_list_2 = {},
+      .contact_handle = std::nullopt,
+      .avatar_path = std::nullopt,
+      .latest_status_label = "Shipped",
+      .latest_status_date = "2026-02-27",
+      .latest_status_items = {"Hoodie", "Mug"},
+      .blank_list = {},
+      .stale = false,
+      .readiness = CardReadiness::Ready,
+      .blank_flag_1 = false,
+      .blank_flag_2 = false,
+      .blank_flag_3 = false,
+      .blank_flag_4 = false,
+  };
+  EXPECT_EQ(project_snapshot(snapshot, "", t(160)), expected);
+  // The notes are carried by the snapshot, untouched.
+  EXPECT_EQ(snapshot.notes.front().body, "  Packed and waiting pickup  ");
+}
+
+}  // namespace
+}  // namespace app::dashboard
