@@ -110,7 +110,9 @@ TEST(utf8_from_utf16_lossy, converts_wide_windows_text) {
             "\xF0\x9F\x98\x80\xF0\x90\x90\xA8");
   const std::wstring unpaired{L'a', static_cast<wchar_t>(0xD800), L'b',
                               static_cast<wchar_t>(0xDC00)};
-  EXPECT_EQ(utf8_from_utf16_lossy(unpaired), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(utf8_from_utf16_lossy(unpaired),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 }  // namespace
