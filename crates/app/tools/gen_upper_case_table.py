@@ -2,9 +2,10 @@
 """Writes the upper-case table used by initials_for.
 
 Reads UnicodeData.txt (simple upper-case mappings) and SpecialCasing.txt
-(unconditional entries only) and prints a C++ include file with two sorted
-tables: runs of code points that share one offset, and the code points whose
-upper-case form is more than one character.
+(unconditional entries only) and prints a C++ include file: a two-stage
+table that gives each code point a one-byte code, the offsets those codes
+stand for, and the characters whose upper-case form is more than one
+character.
 
     gen_upper_case_table.py [--ucd /usr/share/unicode] [--output FILE]
 """
@@ -48,29 +49,44 @@ def read_unconditional_upper(special_casing):
     return mappings
 
 
-def build_runs(simple, special):
-    """Groups single-character mappings into runs with one offset and a stride
-    of 1 or 2. A run never spans a code point that maps differently, so the
-    runs do not interleave and a binary search on their first code point finds
-    the only run that can hold a code point."""
-    runs = []
-    for code in sorted(simple):
-        if code in special:
-            continue
-        delta = simple[code] - code
-        if runs:
-            run = runs[-1]
-            step = code - run["last"]
-            if run["delta"] == delta and (step == run["stride"] or
-                                          (run["first"] == run["last"] and step in (1, 2))):
-                run["stride"] = step
-                run["last"] = code
-                continue
-        runs.append({"first": code, "last": code, "delta": delta, "stride": 1})
-    return runs
+BLOCK_BITS = 7
+BLOCK_SIZE = 1 << BLOCK_BITS
 
 
-def render(version, runs, special):
+def build_tables(simple, special):
+    """A two-stage table of one-byte codes: code 0 leaves a character as it
+    is, codes 1 to len(deltas)-1 add deltas[code], and higher codes name an
+    entry of the expansions. Identical blocks of BLOCK_SIZE code points share
+    one row, and the first row is the all-zero one."""
+    deltas = [0] + sorted({simple[c] - c for c in simple if c not in special} - {0})
+    expansion_codes = sorted(special)
+    if len(deltas) + len(expansion_codes) > 256:
+        sys.exit("too many distinct mappings for one-byte codes")
+
+    def code_of(cp):
+        if cp in special:
+            return len(deltas) + expansion_codes.index(cp)
+        if cp in simple:
+            return deltas.index(simple[cp] - cp)
+        return 0
+
+    last_block = max(list(simple) + list(special)) >> BLOCK_BITS
+    rows = [tuple([0] * BLOCK_SIZE)]
+    block_rows = []
+    for block in range(last_block + 1):
+        row = tuple(code_of((block << BLOCK_BITS) + i) for i in range(BLOCK_SIZE))
+        if row not in rows:
+            rows.append(row)
+        block_rows.append(rows.index(row))
+    return block_rows, rows, deltas, [(cp, special[cp]) for cp in expansion_codes]
+
+
+def numbers(values, per_line, width):
+    items = [f"{v:>{width}}," for v in values]
+    return ["    " + " ".join(items[i:i + per_line]) for i in range(0, len(items), per_line)]
+
+
+def render(version, block_rows, rows, deltas, expansions):
     lines = [
         f"// Upper-case mapping data, Unicode {version}: the simple mappings of",
         "// UnicodeData.txt and the unconditional entries of SpecialCasing.txt.",
@@ -78,16 +94,29 @@ def render(version, runs, special):
         "",
         f"inline constexpr std::string_view kUnicodeVersion = \"{version}\";",
         "",
-        "inline constexpr UpperRun kUpperRuns[] = {",
+        f"inline constexpr unsigned kUpperBlockBits = {BLOCK_BITS};",
+        "",
+        "// The row of kUpperCodes for each block of code points.",
+        f"inline constexpr std::uint8_t kUpperBlockRows[{len(block_rows)}] = {{",
     ]
-    for run in runs:
-        lines.append(f"    {{0x{run['first']:04X}, 0x{run['last']:04X}, {run['delta']}, {run['stride']}}},")
+    lines += numbers(block_rows, 16, 3)
     lines.append("};")
     lines.append("")
-    lines.append("inline constexpr UpperExpansion kUpperExpansions[] = {")
-    for code in sorted(special):
-        parts = ", ".join(f"0x{cp:04X}" for cp in special[code])
-        lines.append(f"    {{0x{code:04X}, {len(special[code])}, {{{parts}}}}},")
+    lines.append(f"inline constexpr std::uint8_t kUpperCodes[{len(rows)}][{BLOCK_SIZE}] = {{")
+    for row in rows:
+        lines.append("    {")
+        lines += ["    " + line for line in numbers(row, 16, 3)]
+        lines.append("    },")
+    lines.append("};")
+    lines.append("")
+    lines.append(f"inline constexpr std::int32_t kUpperDeltas[{len(deltas)}] = {{")
+    lines += numbers(deltas, 8, 6)
+    lines.append("};")
+    lines.append("")
+    lines.append(f"inline constexpr UpperExpansion kUpperExpansions[{len(expansions)}] = {{")
+    for cp, upper in expansions:
+        parts = ", ".join(f"0x{u:04X}" for u in upper)
+        lines.append(f"    {{{len(upper)}, {{{parts}}}}},  // U+{cp:04X}")
     lines.append("};")
     return "\n".join(lines) + "\n"
 
@@ -109,7 +138,7 @@ def main():
     special = {code: upper for code, upper in special.items()
                if upper != [simple.get(code, code)]}
 
-    text = render(read_version(special_casing), build_runs(simple, special), special)
+    text = render(read_version(special_casing), *build_tables(simple, special))
     if args.output:
         pathlib.Path(args.output).write_text(text, encoding="utf-8")
     else:

@@ -14,9 +14,11 @@
 #include <shlobj.h>
 #else
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 #endif
 
@@ -26,7 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each platform gives: its roaming folder, the avatar file's path built from
+// it, whether an entry exists at a path, and a path as UTF-8 text.
+
 #ifdef _WIN32
+
+using NativePath = fs::path;
 
 std::optional<fs::path> roaming_app_data_dir() {
   PWSTR raw_path = nullptr;
@@ -41,17 +48,51 @@ std::optional<fs::path> roaming_app_data_dir() {
   return folder;
 }
 
-fs::path path_from_utf8(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
+fs::path cache_dir_in(const fs::path& roaming) { return roaming / L"Zephrin" / L"avatars"; }
+
+fs::path avatar_file_in(const fs::path& roaming, std::string_view key) {
+  std::string file_name(key);
+  file_name += ".png";
+  return cache_dir_in(roaming) / fs::path(std::u8string(file_name.begin(), file_name.end()));
 }
 
-std::string path_text(const fs::path& path) { return utf8_from_utf16_lossy(path.native()); }
+bool entry_exists(const fs::path& path) {
+  std::error_code error;
+  // status() follows symbolic links; any kind of entry counts as present.
+  return fs::exists(fs::status(path, error));
+}
+
+std::string path_text(fs::path path) { return utf8_from_utf16_lossy(path.native()); }
 
 #else
 
+// Paths are handled as plain byte strings here: building them through
+// std::filesystem::path would parse every component again at each step,
+// which costs more than the metadata query itself.
+using NativePath = std::string;
+
 bool is_absolute_path(const char* path) { return path != nullptr && path[0] == '/'; }
 
-std::optional<fs::path> password_database_home() {
+// `base`, one separator whether or not `base` ends in one, then `parts`, in
+// a single allocation.
+std::string joined(std::string_view base, std::initializer_list<std::string_view> parts) {
+  std::size_t size = base.size() + 1;
+  for (const std::string_view part : parts) {
+    size += part.size();
+  }
+  std::string path;
+  path.reserve(size);
+  path.append(base);
+  if (path.empty() || path.back() != '/') {
+    path.push_back('/');
+  }
+  for (const std::string_view part : parts) {
+    path.append(part);
+  }
+  return path;
+}
+
+std::optional<std::string> password_database_home() {
   const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
   passwd entry{};
@@ -60,30 +101,37 @@ std::optional<fs::path> password_database_home() {
       !is_absolute_path(found->pw_dir)) {
     return std::nullopt;
   }
-  return fs::path(found->pw_dir);
+  return joined(found->pw_dir, {".local/share"});
 }
 
 // The XDG data folder stands in for the roaming application-data folder.
-std::optional<fs::path> roaming_app_data_dir() {
+std::optional<std::string> roaming_app_data_dir() {
   // The environment is only read here; the application does not change it
   // while dashboards are being built.
   // NOLINTNEXTLINE(concurrency-mt-unsafe)
   if (const char* data_home = std::getenv("XDG_DATA_HOME"); is_absolute_path(data_home)) {
-    return fs::path(data_home);
+    return data_home;
   }
   // NOLINTNEXTLINE(concurrency-mt-unsafe)
   if (const char* home = std::getenv("HOME"); is_absolute_path(home)) {
-    return fs::path(home) / ".local" / "share";
+    return joined(home, {".local/share"});
   }
-  if (auto home = password_database_home()) {
-    return *home / ".local" / "share";
-  }
-  return std::nullopt;
+  return password_database_home();
 }
 
-fs::path path_from_utf8(std::string_view text) { return {text}; }
+std::string cache_dir_in(std::string_view roaming) { return joined(roaming, {"Zephrin/avatars"}); }
 
-std::string path_text(const fs::path& path) { return utf8_lossy(path.native()); }
+std::string avatar_file_in(std::string_view roaming, std::string_view key) {
+  return joined(roaming, {"Zephrin/avatars/", key, ".png"});
+}
+
+bool entry_exists(const std::string& path) {
+  // stat() follows symbolic links; any kind of entry counts as present.
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string path_text(std::string path) { return is_valid_utf8(path) ? path : utf8_lossy(path); }
 
 #endif
 
@@ -96,28 +144,26 @@ bool is_safe_file_name(std::string_view key) {
 }  // namespace
 
 std::optional<fs::path> avatar_cache_dir() {
-  auto folder = roaming_app_data_dir();
-  if (!folder.has_value()) {
+  const auto roaming = roaming_app_data_dir();
+  if (!roaming.has_value()) {
     return std::nullopt;
   }
-  return *folder / "Zephrin" / "avatars";
+  return fs::path(cache_dir_in(*roaming));
 }
 
 OptText cached_avatar_path(const OptText& avatar_key) {
   if (!avatar_key.has_value() || !is_safe_file_name(*avatar_key)) {
     return std::nullopt;
   }
-  auto folder = avatar_cache_dir();
-  if (!folder.has_value()) {
+  const auto roaming = roaming_app_data_dir();
+  if (!roaming.has_value()) {
     return std::nullopt;
   }
-  fs::path file = *folder / path_from_utf8(*avatar_key + ".png");
-  std::error_code error;
-  // status() follows symbolic links; any kind of entry counts as present.
-  if (!fs::exists(fs::status(file, error))) {
+  NativePath file = avatar_file_in(*roaming, *avatar_key);
+  if (!entry_exists(file)) {
     return std::nullopt;
   }
-  return path_text(file);
+  return path_text(std::move(file));
 }
 
 }  // namespace app::dashboard

@@ -28,11 +28,20 @@ Text contact_label(const OptText& handle) {
 }
 
 Text initials_for(std::string_view name) {
+  // One named result on every path, so it is built in the caller's object
+  // rather than moved there (a move of a short string copies its bytes).
+  Text initial;
   if (name.empty()) {
-    return "?";
+    initial.push_back('?');
+    return initial;
+  }
+  // Most names start with an ASCII letter.
+  if (const auto lead = static_cast<unsigned char>(name.front()); lead < 0x80) {
+    const bool lower = lead >= 'a' && lead <= 'z';
+    initial.push_back(static_cast<char>(lower ? lead - ('a' - 'A') : lead));
+    return initial;
   }
   const UpperCase upper = to_upper_full(decode_first_scalar(name).scalar);
-  Text initial;
   for (std::size_t i = 0; i < upper.size; ++i) {
     append_utf8(initial, upper.scalars[i]);
   }

@@ -9,12 +9,30 @@
 
 namespace app::dashboard {
 
+namespace {
+
+// Converts to the card of one snapshot. Handing this to emplace_back builds
+// each card directly in the vector's storage: the conversion's result
+// initialises the element itself, where push_back would build the card
+// elsewhere and then move all 36 fields.
+struct CardOf {
+  const DashboardSnapshot& snapshot;
+  std::string_view store_slug;
+  TimePoint now;
+
+  operator DashboardCard() const {  // NOLINT(google-explicit-constructor)
+    return project_snapshot(snapshot, store_slug, now);
+  }
+};
+
+}  // namespace
+
 std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
                                              std::string_view store_slug, TimePoint now) {
   std::vector<DashboardCard> cards;
   cards.reserve(snapshots.size());
   for (const DashboardSnapshot& snapshot : snapshots) {
-    cards.push_back(project_snapshot(snapshot, store_slug, now));
+    cards.emplace_back(CardOf{snapshot, store_slug, now});
   }
   return cards;
 }

@@ -1,6 +1,5 @@
 #include "dashboard/upper_case.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
@@ -8,23 +7,16 @@ namespace app::dashboard {
 
 namespace {
 
-// Every `stride`-th code point from `first` to `last` maps to itself plus
-// `delta`. Runs are sorted by `first` and never interleave.
-struct UpperRun {
-  char32_t first;
-  char32_t last;
-  std::int32_t delta;
-  std::uint8_t stride;
-};
-
-// A character whose upper-case form is not the single character its run
-// would give, mostly because it has more than one.
+// A character whose upper-case form is more than one character.
 struct UpperExpansion {
-  char32_t scalar;
   std::uint8_t size;
   std::array<char32_t, 3> upper;
 };
 
+// Each code point has a one-byte code, found in two steps: its block's row
+// in kUpperCodes, then its place in the row. Code 0 leaves the character as
+// it is, a code below std::size(kUpperDeltas) adds that delta, and a higher
+// one names an expansion.
 #include "dashboard/upper_case_table.inc"
 
 }  // namespace
@@ -36,25 +28,17 @@ UpperCase to_upper_full(char32_t scalar) {
     const bool lower = scalar >= U'a' && scalar <= U'z';
     return {{lower ? scalar - (U'a' - U'A') : scalar}, 1};
   }
-
-  const auto* expansion = std::lower_bound(
-      std::begin(kUpperExpansions), std::end(kUpperExpansions), scalar,
-      [](const UpperExpansion& entry, char32_t key) { return entry.scalar < key; });
-  if (expansion != std::end(kUpperExpansions) && expansion->scalar == scalar) {
-    return {expansion->upper, expansion->size};
+  const std::size_t block = scalar >> kUpperBlockBits;
+  if (block >= std::size(kUpperBlockRows)) {
+    return {{scalar}, 1};
   }
-
-  // The last run starting at or before `scalar` is the only one that can hold it.
-  const auto* after =
-      std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), scalar,
-                       [](char32_t key, const UpperRun& run) { return key < run.first; });
-  if (after != std::begin(kUpperRuns)) {
-    const UpperRun& run = *std::prev(after);
-    if (scalar <= run.last && (scalar - run.first) % run.stride == 0) {
-      return {{static_cast<char32_t>(static_cast<std::int32_t>(scalar) + run.delta)}, 1};
-    }
+  constexpr char32_t kOffsetMask = (char32_t{1} << kUpperBlockBits) - 1;
+  const std::uint8_t code = kUpperCodes[kUpperBlockRows[block]][scalar & kOffsetMask];
+  if (code < std::size(kUpperDeltas)) {
+    return {{static_cast<char32_t>(static_cast<std::int32_t>(scalar) + kUpperDeltas[code])}, 1};
   }
-  return {{scalar}, 1};
+  const UpperExpansion& expansion = kUpperExpansions[code - std::size(kUpperDeltas)];
+  return {expansion.upper, expansion.size};
 }
 
 }  // namespace app::dashboard

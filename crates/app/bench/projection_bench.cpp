@@ -1,0 +1,188 @@
+// How close the projection comes to its floor, measured side by side:
+// - project_snapshots beside a plain copy of the cards it returns (the
+//   allocations and bytes a card must own) and a copy of the snapshots;
+// - cached_avatar_path beside one bare stat() of the same path;
+// - initials_for for ASCII, Latin-1 and non-BMP names.
+// ratios.py turns a JSON run of this program into the ratios.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>  // mkdtemp, setenv
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dashboard/avatar.hpp"
+#include "dashboard/external.hpp"
+#include "dashboard/projection.hpp"
+
+namespace app::dashboard {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Snapshots shaped like real orders: names and items of typical lengths,
+// about one name in five not ASCII, half with Shopify identifiers, a few
+// hundred bytes of text each, no avatar keys.
+std::vector<DashboardSnapshot> realistic_snapshots(std::size_t count) {
+  static const char* const kNames[] = {"Wrenna Holloway",
+                                       "Kestro Abernathy-Lindqvist",
+                                       "Yem Osei",
+                                       "\xC3\x89lodie Marchand",
+                                       "Marcus O'Donnell",
+                                       "Priya Raghunathan",
+                                       "Tom\xC3\xA1\xC5\xA1 Dvo\xC5\x99\xC3\xA1k",
+                                       "Sam Lee",
+                                       "Annika Sj\xC3\xB6"
+                                       "berg",
+                                       "Jonathan Whitfield-Barnes"};
+  static const char* const kItems[] = {
+      "Heavyweight Hoodie - Forest Green / L", "Enamel Camp Mug 12oz", "Canvas Tote Bag",
+      "Merino Wool Beanie - Charcoal", "Limited Edition Poster 18x24"};
+  static const char* const kStatuses[] = {"In Transit", "Delivered", "Return Underway", "Returned",
+                                          "Label Created"};
+  std::vector<DashboardSnapshot> snapshots;
+  snapshots.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(100'000 + i);
+    DashboardSnapshot s{
+        .id = "order-" + n,
+        .customer_name = kNames[i % 10],
+        .contact_handle = i % 3 == 0 ? OptText() : OptText("customer_handle_" + n),
+        .detail_text_2 = "Standard shipping",
+        .tracking_status = kStatuses[i % 5],
+        .tracking_date = "2026-02-" + std::to_string(10 + i % 18),
+        .items = {kItems[i % 5], kItems[(i + 2) % 5]},
+        .notes = {SnapshotNote{.date = "2026-02-27", .body = "  Packed and waiting pickup  "}},
+        .updated_at = TimePoint{std::chrono::seconds{1'770'000'000 + i}},
+        .detail_text_3 = "1Z999AA1012345678" + n,
+        .detail_text_5 = "UPS",
+        .detail_list_1 = {"gift wrap"},
+    };
+    if (i % 2 == 0) {
+      s.shopify_customer_id = "7415368" + n;
+      s.shopify_order_id = "5893421" + n;
+    }
+    snapshots.push_back(std::move(s));
+  }
+  return snapshots;
+}
+
+const TimePoint kNow{std::chrono::seconds{1'770'050'000}};
+
+void BM_project_snapshots(benchmark::State& state) {
+  const auto snapshots = realistic_snapshots(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto cards = project_snapshots(snapshots, "maplecrest7", kNow);
+    benchmark::DoNotOptimize(cards.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The floor: what the finished cards cost to copy.
+void BM_copy_cards(benchmark::State& state) {
+  const auto cards = project_snapshots(
+      realistic_snapshots(static_cast<std::size_t>(state.range(0))), "maplecrest7", kNow);
+  for (auto _ : state) {
+    auto copy = cards;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_copy_snapshots(benchmark::State& state) {
+  const auto snapshots = realistic_snapshots(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto copy = snapshots;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_project_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
+BENCHMARK(BM_copy_cards)->Arg(1)->Arg(1'000)->Arg(100'000);
+BENCHMARK(BM_copy_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
+
+// A data folder with one avatar file, found through XDG_DATA_HOME.
+class AvatarCache {
+ public:
+  AvatarCache() {
+    std::string pattern = (fs::temp_directory_path() / "avatar-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::abort();
+    }
+    root_ = pattern;
+    fs::create_directories(root_ / "Zephrin" / "avatars");
+    std::ofstream(root_ / "Zephrin" / "avatars" / "c0ffee42.png") << "png";
+    ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  }
+  AvatarCache(const AvatarCache&) = delete;
+  AvatarCache& operator=(const AvatarCache&) = delete;
+  ~AvatarCache() { fs::remove_all(root_); }
+
+  std::string path_of(const std::string& key) const {
+    return (root_ / "Zephrin" / "avatars" / (key + ".png")).string();
+  }
+
+ private:
+  fs::path root_;
+};
+
+const AvatarCache& avatar_cache() {
+  static const AvatarCache cache;
+  return cache;
+}
+
+const char* avatar_key(bool present) { return present ? "c0ffee42" : "deadbeef"; }
+
+void BM_cached_avatar_path(benchmark::State& state) {
+  avatar_cache();
+  const OptText key = avatar_key(state.range(0) != 0);
+  for (auto _ : state) {
+    auto path = cached_avatar_path(key);
+    benchmark::DoNotOptimize(path);
+  }
+}
+
+// The floor: one metadata query of the same path, nothing else.
+void BM_stat(benchmark::State& state) {
+  const std::string path = avatar_cache().path_of(avatar_key(state.range(0) != 0));
+  struct stat info {};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(::stat(path.c_str(), &info));
+  }
+}
+
+BENCHMARK(BM_cached_avatar_path)->ArgName("present")->Arg(1)->Arg(0);
+BENCHMARK(BM_stat)->ArgName("present")->Arg(1)->Arg(0);
+
+void BM_initials_for(benchmark::State& state, const char* name) {
+  const std::string text = name;
+  for (auto _ : state) {
+    auto initial = initials_for(text);
+    benchmark::DoNotOptimize(initial);
+  }
+}
+
+// For scale: one small heap allocation and its release.
+void BM_small_allocation(benchmark::State& state) {
+  for (auto _ : state) {
+    auto* bytes = new char[32];
+    benchmark::DoNotOptimize(bytes);
+    delete[] bytes;
+  }
+}
+
+BENCHMARK_CAPTURE(BM_initials_for, ascii, "wrenna");
+BENCHMARK_CAPTURE(BM_initials_for, latin1, "\xC3\xA9lodie");
+BENCHMARK_CAPTURE(BM_initials_for, non_bmp,
+                  "\xF0\x90\x90\xA8"
+                  "ara");
+BENCHMARK(BM_small_allocation);
+
+}  // namespace
+}  // namespace app::dashboard
+
+BENCHMARK_MAIN();

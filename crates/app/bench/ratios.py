@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Prints the projection's cost against its floor from one benchmark run.
+
+    projection_bench --benchmark_format=json --benchmark_out=run.json ...
+    ratios.py run.json
+
+Takes the median of repetitions when the run has them. Exits 1 when a ratio
+misses its target.
+"""
+
+import json
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def median_times(run):
+    """Real time in ns by benchmark name."""
+    by_name = {}
+    for bench in run["benchmarks"]:
+        if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
+            continue
+        name = bench.get("run_name", bench["name"])
+        by_name[name] = bench["real_time"] * UNIT_NS[bench.get("time_unit", "ns")]
+    return by_name
+
+
+def rows(t):
+    """(what, measured ratio, target, met?) for each target."""
+    def at_most(label, value, limit):
+        return (label, value, f"<= {limit:.2f}", value <= limit)
+
+    out = []
+    for n in (1, 1000, 100000):
+        out.append(at_most(f"project_snapshots / copy of its cards, {n} snapshots",
+                           t[f"BM_project_snapshots/{n}"] / t[f"BM_copy_cards/{n}"], 1.2))
+    per_card = (t["BM_project_snapshots/100000"] / 100000) / (t["BM_project_snapshots/1000"] / 1000)
+    out.append(("cost per card, 100000 / 1000 snapshots", per_card, "0.80-1.20",
+                0.8 <= per_card <= 1.2))
+    for present, what in ((1, "present"), (0, "missing")):
+        out.append(at_most(f"cached_avatar_path / bare stat, file {what}",
+                           t[f"BM_cached_avatar_path/present:{present}"]
+                           / t[f"BM_stat/present:{present}"], 1.3))
+    for name in ("ascii", "latin1", "non_bmp"):
+        out.append(at_most(f"initials_for {name} / one small allocation",
+                           t[f"BM_initials_for/{name}"] / t["BM_small_allocation"], 0.5))
+    return out
+
+
+def main():
+    with open(sys.argv[1]) as source:
+        t = median_times(json.load(source))
+    table = rows(t)
+    width = max(len(row[0]) for row in table)
+    for label, value, target, met in table:
+        print(f"{label:<{width}}  {value:5.2f}  (target {target}) {'ok' if met else 'MISSED'}")
+    print(f"for scale: one card {t['BM_project_snapshots/1000'] / 1000:.0f} ns, its copy "
+          f"{t['BM_copy_cards/1000'] / 1000:.0f} ns, a snapshot's copy "
+          f"{t['BM_copy_snapshots/1000'] / 1000:.0f} ns; stat {t['BM_stat/present:1']:.0f} ns; "
+          f"a small allocation {t['BM_small_allocation']:.1f} ns")
+    return 0 if all(row[3] for row in table) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
