@@ -48,8 +48,8 @@ std::string render_cards_text(const std::vector<DashboardCard>& cards) {
   std::string out;
   for (const DashboardCard& card : cards) {
     if (!out.empty()) out += '\n';
-    out += "[" + shown(card.initials) + "] " + shown(card.customer_name) + "  (" +
-           shown(card.id) + ")" + (card.stale ? "  STALE" : "") + '\n';
+    out += "[" + shown(card.initials) + "] " + shown(card.customer_name) + "  (" + shown(card.id) +
+           ")" + (card.stale ? "  STALE" : "") + '\n';
     line(out, "contact", shown(card.contact_label));
     line(out, "status", shown(card.status));
     if (card.latest_status_label.empty()) {

@@ -15,8 +15,10 @@ using std::chrono::year_month_day;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 constexpr int kFractionDigits = 7;
 
-const sys_days kFirstDay = year_month_day{std::chrono::year{0}, std::chrono::January, std::chrono::day{1}};
-const sys_days kLastDay = year_month_day{std::chrono::year{9999}, std::chrono::December, std::chrono::day{31}};
+const sys_days kFirstDay =
+    year_month_day{std::chrono::year{0}, std::chrono::January, std::chrono::day{1}};
+const sys_days kLastDay =
+    year_month_day{std::chrono::year{9999}, std::chrono::December, std::chrono::day{31}};
 
 // Reads exactly `count` digits at `pos`, advancing it.
 std::optional<int> read_digits(std::string_view text, std::size_t& pos, int count) {
@@ -89,8 +91,8 @@ std::optional<TimePoint> parse_rfc3339(std::string_view text) {
   // Years 0000-9999 are well inside the range of Ticks, so nothing here can
   // overflow; the range check after the offset keeps the result writable.
   const std::int64_t local_seconds =
-      static_cast<std::int64_t>(sys_days{date}.time_since_epoch().count()) * 86'400 +
-      *hour * 3600 + *minute * 60 + *second;
+      static_cast<std::int64_t>(sys_days{date}.time_since_epoch().count()) * 86'400 + *hour * 3600 +
+      *minute * 60 + *second;
   const std::int64_t utc_seconds = local_seconds - std::int64_t{offset_minutes} * 60;
   const TimePoint time{Ticks{utc_seconds * kTicksPerSecond + fraction_ticks}};
   if (time < kFirstDay || time >= kLastDay + days{1}) return std::nullopt;
@@ -119,8 +121,8 @@ std::optional<std::string> format_rfc3339(TimePoint time) {
       fraction /= 10;
       --digits;
     }
-    length = std::snprintf(buffer, sizeof buffer, ".%0*lld", digits,
-                           static_cast<long long>(fraction));
+    length =
+        std::snprintf(buffer, sizeof buffer, ".%0*lld", digits, static_cast<long long>(fraction));
     text.append(buffer, static_cast<std::size_t>(length));
   }
   text += 'Z';

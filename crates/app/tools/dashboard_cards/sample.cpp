@@ -25,7 +25,8 @@ std::vector<DashboardSnapshot> sample_snapshots(TimePoint now) {
        .notes = {{.date = "2026-02-25", .body = "Left with the neighbour"}},
        .updated_at = now - hours{3}},
       {.id = "r-1003",
-       .customer_name = "\xC3\x9F" "en Adler",
+       .customer_name = "\xC3\x9F"
+                        "en Adler",
        .contact_handle = "sen.adler",
        .shopify_order_id = "ord-789",
        .tracking_status = "Return Underway",
@@ -46,9 +47,7 @@ std::vector<DashboardSnapshot> sample_snapshots(TimePoint now) {
        .tracking_status = "Shipped",
        .items = {"Enamel Pin"},
        .updated_at = now - hours{12}},
-      {.id = "r-1006",
-       .customer_name = "\xC3\x98yvind Berg",
-       .items = {"Gift Card"}},
+      {.id = "r-1006", .customer_name = "\xC3\x98yvind Berg", .items = {"Gift Card"}},
   };
 }
 

@@ -180,10 +180,10 @@ std::string describe(const InputError& error) {
   return text + error.message;
 }
 
-std::variant<std::vector<DashboardSnapshot>, InputError> snapshots_from_json(
-    const json& document) {
+std::variant<std::vector<DashboardSnapshot>, InputError> snapshots_from_json(const json& document) {
   if (!document.is_array()) {
-    return InputError{std::nullopt, "", "expected an array of snapshots, got " + type_name(document)};
+    return InputError{std::nullopt, "",
+                      "expected an array of snapshots, got " + type_name(document)};
   }
   std::vector<DashboardSnapshot> snapshots;
   snapshots.reserve(document.size());
