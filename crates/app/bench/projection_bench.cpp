@@ -6,7 +6,7 @@
 // ratios.py turns a JSON run of this program into the ratios.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>  // mkdtemp, setenv
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp, setenv
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -35,8 +35,7 @@ std::vector<DashboardSnapshot> realistic_snapshots(std::size_t count) {
                                        "Priya Raghunathan",
                                        "Tom\xC3\xA1\xC5\xA1 Dvo\xC5\x99\xC3\xA1k",
                                        "Sam Lee",
-                                       "Annika Sj\xC3\xB6"
-                                       "berg",
+                                       "Annika Lindstr\xC3\xB6m",
                                        "Jonathan Whitfield-Barnes"};
   static const char* const kItems[] = {
       "Heavyweight Hoodie - Forest Green / L", "Enamel Camp Mug 12oz", "Canvas Tote Bag",

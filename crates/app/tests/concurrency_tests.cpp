@@ -17,7 +17,7 @@
 #include "varied_snapshots.hpp"
 
 #ifndef _WIN32
-#include <stdlib.h>  // mkdtemp, setenv
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp, setenv
 #endif
 
 namespace app::dashboard {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dashboard/records.hpp"
@@ -38,7 +39,7 @@ inline std::vector<DashboardSnapshot> varied_snapshots(std::size_t count,
     if (i % every == 0) {
       return std::nullopt;
     }
-    return i % every == 1 ? std::string() : text;
+    return i % every == 1 ? std::string() : std::move(text);
   };
 
   const auto name_in = [](std::string_view first, const std::string& n) {

@@ -131,7 +131,12 @@ bool entry_exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-std::string path_text(std::string path) { return is_valid_utf8(path) ? path : utf8_lossy(path); }
+std::string path_text(std::string path) {
+  if (is_valid_utf8(path)) {
+    return path;
+  }
+  return utf8_lossy(path);
+}
 
 #endif
 

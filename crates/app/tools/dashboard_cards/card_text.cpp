@@ -1,6 +1,5 @@
 #include "card_text.hpp"
 
-#include <cstdio>
 #include <string_view>
 
 #include "rfc3339.hpp"
@@ -15,9 +14,10 @@ std::string shown(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
+      constexpr std::string_view kHexDigits = "0123456789abcdef";
+      out += "\\x";
+      out += kHexDigits[byte >> 4U];
+      out += kHexDigits[byte & 0xFU];
     } else {
       out += c;
     }
@@ -26,7 +26,9 @@ std::string shown(std::string_view text) {
 }
 
 std::string joined(const TextList& list) {
-  if (list.empty()) return "(none)";
+  if (list.empty()) {
+    return "(none)";
+  }
   std::string out;
   for (const Text& text : list) {
     out += (out.empty() ? "" : ", ") + shown(text);
@@ -47,7 +49,9 @@ void line(std::string& out, std::string_view label, std::string_view value) {
 std::string render_cards_text(const std::vector<DashboardCard>& cards) {
   std::string out;
   for (const DashboardCard& card : cards) {
-    if (!out.empty()) out += '\n';
+    if (!out.empty()) {
+      out += '\n';
+    }
     out += "[" + shown(card.initials) + "] " + shown(card.customer_name) + "  (" + shown(card.id) +
            ")" + (card.stale ? "  STALE" : "") + '\n';
     line(out, "contact", shown(card.contact_label));
@@ -56,13 +60,19 @@ std::string render_cards_text(const std::vector<DashboardCard>& cards) {
       line(out, "latest", "(none)");
     } else {
       std::string latest = shown(card.latest_status_label);
-      if (!card.latest_status_date.empty()) latest += " on " + shown(card.latest_status_date);
-      if (!card.latest_status_items.empty()) latest += ": " + joined(card.latest_status_items);
+      if (!card.latest_status_date.empty()) {
+        latest += " on " + shown(card.latest_status_date);
+      }
+      if (!card.latest_status_items.empty()) {
+        latest += ": " + joined(card.latest_status_items);
+      }
       line(out, "latest", latest);
     }
     line(out, "items", joined(card.items));
     std::string updated = "never";
-    if (card.updated_at) updated = format_rfc3339(*card.updated_at).value_or("(out of range)");
+    if (card.updated_at) {
+      updated = format_rfc3339(*card.updated_at).value_or("(out of range)");
+    }
     line(out, "updated", updated + (card.stale ? " (stale)" : ""));
     line(out, "readiness", to_string(card.readiness));
     line(out, "customer", card.shopify_customer_url ? shown(*card.shopify_customer_url) : "(none)");

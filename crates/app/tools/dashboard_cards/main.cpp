@@ -1,4 +1,5 @@
 // dashboard_cards: shows what the dashboard will show for snapshot files.
+// It runs on one thread, so the C library's error texts are safe to use.
 //
 // Everything is read and checked before anything is written, so bad input
 // leaves standard output empty. Exit status: 0 on success, 2 for bad input
@@ -30,6 +31,10 @@ using namespace app::dashboard::tools;
 constexpr int kBadInput = 2;
 constexpr int kOutputFailed = 1;
 
+std::string error_text(int error) {
+  return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): one thread
+}
+
 struct Failure {
   std::string message;
 };
@@ -42,7 +47,7 @@ std::variant<std::string, Failure> read_all(std::FILE* stream) {
     text.append(buffer, count);
   }
   if (std::ferror(stream) != 0) {
-    return Failure{std::string("cannot read: ") + std::strerror(errno)};
+    return Failure{std::string("cannot read: ") + error_text(errno)};
   }
   return text;
 }
@@ -53,10 +58,10 @@ std::variant<std::string, Failure> read_input(const std::string& name) {
   }
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (file == nullptr) {
-    return Failure{std::string("cannot read: ") + std::strerror(errno)};
+    return Failure{std::string("cannot read: ") + error_text(errno)};
   }
   auto text = read_all(file);
-  std::fclose(file);
+  static_cast<void>(std::fclose(file));  // read only: nothing to lose on close
   return text;
 }
 
@@ -95,7 +100,7 @@ std::variant<std::vector<DashboardSnapshot>, Failure> load_snapshots(const std::
 int write_output(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::cerr << "dashboard_cards: cannot write the output: " << std::strerror(errno) << '\n';
+    std::cerr << "dashboard_cards: cannot write the output: " << error_text(errno) << '\n';
     return kOutputFailed;
   }
   return 0;
@@ -117,17 +122,14 @@ std::string render(const std::vector<DashboardCard>& cards, OutputFormat format)
   return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+int run(const std::vector<std::string_view>& arguments) {
   const auto parsed = parse_options(arguments);
   if (const auto* message = std::get_if<std::string>(&parsed)) {
     std::cerr << "dashboard_cards: " << *message << "\n"
               << "Try 'dashboard_cards --help'.\n";
     return kBadInput;
   }
-  const Options& options = std::get<Options>(parsed);
+  const auto& options = std::get<Options>(parsed);
   if (options.help) {
     return write_output(usage_text());
   }
@@ -153,4 +155,16 @@ int main(int argc, char** argv) {
   const OutputFormat format = options.format.value_or(
       ::isatty(STDOUT_FILENO) != 0 ? OutputFormat::Text : OutputFormat::Json);
   return write_output(render(cards, format));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    // Only running out of memory can get here.
+    std::cerr << "dashboard_cards: " << error.what() << '\n';
+    return kOutputFailed;
+  }
 }

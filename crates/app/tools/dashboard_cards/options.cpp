@@ -27,19 +27,27 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
       }
     }
     const auto value = [&]() -> std::optional<std::string_view> {
-      if (attached) return attached;
-      if (i + 1 < arguments.size()) return arguments[++i];
+      if (attached) {
+        return attached;
+      }
+      if (i + 1 < arguments.size()) {
+        return arguments[++i];
+      }
       return std::nullopt;
     };
 
     if (argument == "--store" || argument == "--now" || argument == "--format") {
       const auto given = value();
-      if (!given) return "option " + std::string(argument) + " needs a value";
+      if (!given) {
+        return "option " + std::string(argument) + " needs a value";
+      }
       if (argument == "--store") {
         options.store = *given;
       } else if (argument == "--now") {
         options.now = parse_rfc3339(*given);
-        if (!options.now) return "option --now: not an RFC 3339 time: " + json_quoted(*given);
+        if (!options.now) {
+          return "option --now: not an RFC 3339 time: " + json_quoted(*given);
+        }
       } else if (*given == "json") {
         options.format = OutputFormat::Json;
       } else if (*given == "text") {
@@ -58,12 +66,15 @@ std::variant<Options, std::string> parse_options(std::span<const std::string_vie
     } else if (argument.starts_with("-") && argument != "-") {
       return "unknown option " + json_quoted(argument);
     } else if (options.input) {
-      return "more than one input: " + json_quoted(*options.input) + " and " + json_quoted(argument);
+      return "more than one input: " + json_quoted(*options.input) + " and " +
+             json_quoted(argument);
     } else {
       options.input = std::string(argument);
     }
   }
-  if (options.help || options.version) return options;
+  if (options.help || options.version) {
+    return options;
+  }
   if (options.sample && options.input) {
     return "give either --sample or an input, not both";
   }

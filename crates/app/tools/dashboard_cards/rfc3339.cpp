@@ -45,62 +45,92 @@ bool read_char(std::string_view text, std::size_t& pos, std::string_view allowed
 std::optional<TimePoint> parse_rfc3339(std::string_view text) {
   std::size_t pos = 0;
   const auto year = read_digits(text, pos, 4);
-  if (!year || !read_char(text, pos, "-")) return std::nullopt;
+  if (!year || !read_char(text, pos, "-")) {
+    return std::nullopt;
+  }
   const auto month = read_digits(text, pos, 2);
-  if (!month || !read_char(text, pos, "-")) return std::nullopt;
+  if (!month || !read_char(text, pos, "-")) {
+    return std::nullopt;
+  }
   const auto day = read_digits(text, pos, 2);
-  if (!day || !read_char(text, pos, "Tt")) return std::nullopt;
+  if (!day || !read_char(text, pos, "Tt")) {
+    return std::nullopt;
+  }
   const auto hour = read_digits(text, pos, 2);
-  if (!hour || !read_char(text, pos, ":")) return std::nullopt;
+  if (!hour || !read_char(text, pos, ":")) {
+    return std::nullopt;
+  }
   const auto minute = read_digits(text, pos, 2);
-  if (!minute || !read_char(text, pos, ":")) return std::nullopt;
+  if (!minute || !read_char(text, pos, ":")) {
+    return std::nullopt;
+  }
   const auto second = read_digits(text, pos, 2);
-  if (!second) return std::nullopt;
+  if (!second) {
+    return std::nullopt;
+  }
 
   std::int64_t fraction_ticks = 0;
   if (read_char(text, pos, ".")) {
     int digits = 0;
     std::int64_t scale = kTicksPerSecond;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      if (++digits > kFractionDigits) return std::nullopt;
+      if (++digits > kFractionDigits) {
+        return std::nullopt;
+      }
       scale /= 10;
       fraction_ticks += (text[pos] - '0') * scale;
       ++pos;
     }
-    if (digits == 0) return std::nullopt;
+    if (digits == 0) {
+      return std::nullopt;
+    }
   }
 
   int offset_minutes = 0;
   if (!read_char(text, pos, "Zz")) {
-    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return std::nullopt;
+    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) {
+      return std::nullopt;
+    }
     const int sign = text[pos] == '-' ? -1 : 1;
     ++pos;
     const auto offset_hours = read_digits(text, pos, 2);
-    if (!offset_hours || !read_char(text, pos, ":")) return std::nullopt;
+    if (!offset_hours || !read_char(text, pos, ":")) {
+      return std::nullopt;
+    }
     const auto offset_mins = read_digits(text, pos, 2);
-    if (!offset_mins || *offset_hours > 23 || *offset_mins > 59) return std::nullopt;
+    if (!offset_mins || *offset_hours > 23 || *offset_mins > 59) {
+      return std::nullopt;
+    }
     offset_minutes = sign * (*offset_hours * 60 + *offset_mins);
   }
-  if (pos != text.size()) return std::nullopt;
+  if (pos != text.size()) {
+    return std::nullopt;
+  }
 
   const year_month_day date{std::chrono::year{*year},
                             std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
-  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) {
+    return std::nullopt;
+  }
 
   // Years 0000-9999 are well inside the range of Ticks, so nothing here can
   // overflow; the range check after the offset keeps the result writable.
   const std::int64_t local_seconds =
-      static_cast<std::int64_t>(sys_days{date}.time_since_epoch().count()) * 86'400 + *hour * 3600 +
-      *minute * 60 + *second;
+      static_cast<std::int64_t>(sys_days{date}.time_since_epoch().count()) * 86'400 +
+      std::int64_t{*hour} * 3600 + std::int64_t{*minute} * 60 + *second;
   const std::int64_t utc_seconds = local_seconds - std::int64_t{offset_minutes} * 60;
   const TimePoint time{Ticks{utc_seconds * kTicksPerSecond + fraction_ticks}};
-  if (time < kFirstDay || time >= kLastDay + days{1}) return std::nullopt;
+  if (time < kFirstDay || time >= kLastDay + days{1}) {
+    return std::nullopt;
+  }
   return time;
 }
 
 std::optional<std::string> format_rfc3339(TimePoint time) {
-  if (time < kFirstDay || time >= kLastDay + days{1}) return std::nullopt;
+  if (time < kFirstDay || time >= kLastDay + days{1}) {
+    return std::nullopt;
+  }
   const auto day_start = std::chrono::floor<days>(time);
   const year_month_day date{sys_days{day_start}};
   const std::int64_t ticks_in_day = (time - day_start).count();

@@ -20,11 +20,21 @@ struct FieldError {
 };
 
 std::string type_name(const json& value) {
-  if (value.is_number()) return "a number";
-  if (value.is_boolean()) return "a boolean";
-  if (value.is_null()) return "null";
-  if (value.is_string()) return "a string";
-  if (value.is_array()) return "an array";
+  if (value.is_number()) {
+    return "a number";
+  }
+  if (value.is_boolean()) {
+    return "a boolean";
+  }
+  if (value.is_null()) {
+    return "null";
+  }
+  if (value.is_string()) {
+    return "a string";
+  }
+  if (value.is_array()) {
+    return "an array";
+  }
   return "an object";
 }
 
@@ -34,25 +44,35 @@ std::string type_name(const json& value) {
 }
 
 Text read_text(const json& value, const std::string& field) {
-  if (!value.is_string()) wrong_type(field, "a string", value);
+  if (!value.is_string()) {
+    wrong_type(field, "a string", value);
+  }
   return value.get<std::string>();
 }
 
 OptText read_opt_text(const json& value, const std::string& field) {
-  if (value.is_null()) return std::nullopt;
-  if (!value.is_string()) wrong_type(field, "a string or null", value);
+  if (value.is_null()) {
+    return std::nullopt;
+  }
+  if (!value.is_string()) {
+    wrong_type(field, "a string or null", value);
+  }
   return value.get<std::string>();
 }
 
 bool read_flag(const json& value, const std::string& field) {
-  if (!value.is_boolean()) wrong_type(field, "true or false", value);
+  if (!value.is_boolean()) {
+    wrong_type(field, "true or false", value);
+  }
   return value.get<bool>();
 }
 
 template <typename Element>
 std::vector<Element> read_list(const json& value, const std::string& field,
                                Element (*read_element)(const json&, const std::string&)) {
-  if (!value.is_array()) wrong_type(field, "an array", value);
+  if (!value.is_array()) {
+    wrong_type(field, "an array", value);
+  }
   std::vector<Element> list;
   list.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -66,10 +86,16 @@ TextList read_text_list(const json& value, const std::string& field) {
 }
 
 std::optional<TimePoint> read_time(const json& value, const std::string& field) {
-  if (value.is_null()) return std::nullopt;
-  if (!value.is_string()) wrong_type(field, "an RFC 3339 time or null", value);
+  if (value.is_null()) {
+    return std::nullopt;
+  }
+  if (!value.is_string()) {
+    wrong_type(field, "an RFC 3339 time or null", value);
+  }
   const auto time = parse_rfc3339(value.get<std::string>());
-  if (!time) throw FieldError{field, "not an RFC 3339 time: " + value.dump()};
+  if (!time) {
+    throw FieldError{field, "not an RFC 3339 time: " + value.dump()};
+  }
   return time;
 }
 
@@ -175,8 +201,12 @@ nlohmann::ordered_json opt_json(const OptText& text) {
 
 std::string describe(const InputError& error) {
   std::string text;
-  if (error.snapshot) text += "snapshot " + std::to_string(*error.snapshot) + ": ";
-  if (!error.field.empty()) text += "field " + json(error.field).dump() + ": ";
+  if (error.snapshot) {
+    text += "snapshot " + std::to_string(*error.snapshot) + ": ";
+  }
+  if (!error.field.empty()) {
+    text += "field " + json(error.field).dump() + ": ";
+  }
   return text + error.message;
 }
 
@@ -215,7 +245,9 @@ nlohmann::ordered_json card_to_json(const DashboardCard& card) {
   }
   ordered updated_at = nullptr;
   if (card.updated_at) {
-    if (auto text = format_rfc3339(*card.updated_at)) updated_at = *text;
+    if (auto text = format_rfc3339(*card.updated_at)) {
+      updated_at = *text;
+    }
   }
 
   // An ordered object keeps the card's field order in the output.
