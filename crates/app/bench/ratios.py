@@ -54,6 +54,9 @@ def main():
     width = max(len(row[0]) for row in table)
     for label, value, target, met in table:
         print(f"{label:<{width}}  {value:5.2f}  (target {target}) {'ok' if met else 'MISSED'}")
+    floor_growth = (t["BM_copy_cards/100000"] / 100000) / (t["BM_copy_cards/1000"] / 1000)
+    print(f"for context: the copy of the cards, per card, 100000 / 1000 snapshots: "
+          f"{floor_growth:.2f}")
     print(f"for scale: one card {t['BM_project_snapshots/1000'] / 1000:.0f} ns, its copy "
           f"{t['BM_copy_cards/1000'] / 1000:.0f} ns, a snapshot's copy "
           f"{t['BM_copy_snapshots/1000'] / 1000:.0f} ns; stat {t['BM_stat/present:1']:.0f} ns; "

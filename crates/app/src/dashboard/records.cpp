@@ -1,5 +1,6 @@
 #include "dashboard/records.hpp"
 
+#include <ostream>
 #include <string>
 
 namespace app::dashboard {

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <ostream>
+#include <iosfwd>
 #include <ratio>
 #include <string>
 #include <string_view>
