@@ -1,5 +1,7 @@
 #include "dashboard/external.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "dashboard/upper_case.hpp"
@@ -10,11 +12,20 @@ namespace app::dashboard {
 namespace {
 
 Text shopify_admin_url(std::string_view store_slug, std::string_view kind, std::string_view id) {
-  constexpr std::string_view store_prefix = "/store/";
-  Text url;
-  url.reserve(shopify_admin_origin.size() + store_prefix.size() + store_slug.size() + kind.size() +
-              id.size());
-  url.append(shopify_admin_origin).append(store_prefix).append(store_slug).append(kind).append(id);
+  constexpr std::string_view kStorePrefix = "/store/";
+  const std::array<std::string_view, 5> parts = {shopify_admin_origin, kStorePrefix, store_slug,
+                                                 kind, id};
+  std::size_t size = 0;
+  for (const std::string_view part : parts) {
+    size += part.size();
+  }
+  // Sized once, then filled: cheaper than five appends, each of which
+  // checks the capacity again.
+  Text url(size, '\0');
+  char* out = url.data();
+  for (const std::string_view part : parts) {
+    out = std::copy(part.begin(), part.end(), out);
+  }
   return url;
 }
 
