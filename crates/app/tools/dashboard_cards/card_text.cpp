@@ -52,8 +52,9 @@ std::string render_cards_text(const std::vector<DashboardCard>& cards) {
     if (!out.empty()) {
       out += '\n';
     }
-    out += "[" + shown(card.initials) + "] " + shown(card.customer_name) + "  (" + shown(card.id) +
-           ")" + (card.stale ? "  STALE" : "") + '\n';
+    out.append("[").append(shown(card.initials)).append("] ");
+    out.append(shown(card.customer_name)).append("  (").append(shown(card.id)).append(")");
+    out.append(card.stale ? "  STALE\n" : "\n");
     line(out, "contact", shown(card.contact_label));
     line(out, "status", shown(card.status));
     if (card.latest_status_label.empty()) {
