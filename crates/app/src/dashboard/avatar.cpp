@@ -62,7 +62,7 @@ bool entry_exists(const fs::path& path) {
   return fs::exists(fs::status(path, error));
 }
 
-std::string path_text(fs::path path) { return utf8_from_utf16_lossy(path.native()); }
+std::string path_text(const fs::path& path) { return utf8_from_utf16_lossy(path.native()); }
 
 #else
 
