@@ -40,32 +40,28 @@ bool read_char(std::string_view text, std::size_t& pos, std::string_view allowed
   return true;
 }
 
+// Reads `count` digits and then one of the `separators`.
+std::optional<int> read_field(std::string_view text, std::size_t& pos, int count,
+                              std::string_view separators) {
+  const auto value = read_digits(text, pos, count);
+  if (!value || !read_char(text, pos, separators)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 }  // namespace
 
 std::optional<TimePoint> parse_rfc3339(std::string_view text) {
   std::size_t pos = 0;
-  const auto year = read_digits(text, pos, 4);
-  if (!year || !read_char(text, pos, "-")) {
-    return std::nullopt;
-  }
-  const auto month = read_digits(text, pos, 2);
-  if (!month || !read_char(text, pos, "-")) {
-    return std::nullopt;
-  }
-  const auto day = read_digits(text, pos, 2);
-  if (!day || !read_char(text, pos, "Tt")) {
-    return std::nullopt;
-  }
-  const auto hour = read_digits(text, pos, 2);
-  if (!hour || !read_char(text, pos, ":")) {
-    return std::nullopt;
-  }
-  const auto minute = read_digits(text, pos, 2);
-  if (!minute || !read_char(text, pos, ":")) {
-    return std::nullopt;
-  }
+  // A failed read leaves `pos` anywhere; the result is refused all the same.
+  const auto year = read_field(text, pos, 4, "-");
+  const auto month = read_field(text, pos, 2, "-");
+  const auto day = read_field(text, pos, 2, "Tt");
+  const auto hour = read_field(text, pos, 2, ":");
+  const auto minute = read_field(text, pos, 2, ":");
   const auto second = read_digits(text, pos, 2);
-  if (!second) {
+  if (!year || !month || !day || !hour || !minute || !second) {
     return std::nullopt;
   }
 
@@ -93,12 +89,9 @@ std::optional<TimePoint> parse_rfc3339(std::string_view text) {
     }
     const int sign = text[pos] == '-' ? -1 : 1;
     ++pos;
-    const auto offset_hours = read_digits(text, pos, 2);
-    if (!offset_hours || !read_char(text, pos, ":")) {
-      return std::nullopt;
-    }
+    const auto offset_hours = read_field(text, pos, 2, ":");
     const auto offset_mins = read_digits(text, pos, 2);
-    if (!offset_mins || *offset_hours > 23 || *offset_mins > 59) {
+    if (!offset_hours || !offset_mins || *offset_hours > 23 || *offset_mins > 59) {
       return std::nullopt;
     }
     offset_minutes = sign * (*offset_hours * 60 + *offset_mins);
