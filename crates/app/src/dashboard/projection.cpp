@@ -25,6 +25,34 @@ struct CardOf {
   }
 };
 
+// The snapshot a tracking summary is taken from, found without copying
+// anything, so that a card can copy the texts straight into its own fields.
+struct LatestTracking {
+  const DashboardSnapshot* snapshot = nullptr;  // none has a labelled status
+  std::string_view label;
+  std::string_view date;
+};
+
+LatestTracking find_latest_tracking(std::span<const DashboardSnapshot> snapshots) {
+  LatestTracking latest;
+  for (const DashboardSnapshot& snapshot : snapshots) {
+    if (!snapshot.tracking_status.has_value()) {
+      continue;
+    }
+    const auto label = tracking_status_label(*snapshot.tracking_status);
+    if (!label.has_value()) {
+      continue;
+    }
+    const std::string_view date =
+        snapshot.tracking_date.has_value() ? std::string_view(*snapshot.tracking_date) : "";
+    // `>=` lets a later snapshot with the same date win.
+    if (latest.snapshot == nullptr || date >= latest.date) {
+      latest = {&snapshot, *label, date};
+    }
+  }
+  return latest;
+}
+
 }  // namespace
 
 std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
@@ -42,17 +70,12 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
   const bool stale = is_stale(snapshot.updated_at, now);
   const CardReadiness readiness =
       snapshot.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready;
-  TrackingSummary summary = latest_tracking_summary(std::span(&snapshot, 1));
+  const LatestTracking latest = find_latest_tracking(std::span(&snapshot, 1));
+  const auto& customer_id = snapshot.shopify_customer_id;
+  const auto& order_id = snapshot.shopify_order_id;
 
-  OptText customer_url;
-  if (snapshot.shopify_customer_id.has_value()) {
-    customer_url = shopify_customer_admin_url(store_slug, *snapshot.shopify_customer_id);
-  }
-  OptText order_url;
-  if (snapshot.shopify_order_id.has_value()) {
-    order_url = shopify_order_admin_url(store_slug, *snapshot.shopify_order_id);
-  }
-
+  // Each field is initialised from its final value, with no temporary to
+  // move from.
   return DashboardCard{
       .id = snapshot.id,
       .customer_name = snapshot.customer_name,
@@ -64,14 +87,18 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .avatar_key = snapshot.avatar_key,
       .contact_label = contact_label(snapshot.contact_handle),
       .initials = initials_for(snapshot.customer_name),
-      .shopify_customer_url = std::move(customer_url),
-      .shopify_order_url = std::move(order_url),
+      .shopify_customer_url = customer_id.has_value()
+                                  ? OptText(shopify_customer_admin_url(store_slug, *customer_id))
+                                  : std::nullopt,
+      .shopify_order_url = order_id.has_value()
+                               ? OptText(shopify_order_admin_url(store_slug, *order_id))
+                               : std::nullopt,
       .blank_optional_text = std::nullopt,
       .detail_text_2 = snapshot.detail_text_2,
       .card_key = snapshot.id,
       .blank_text = {},
       .detail_flag = snapshot.detail_flag,
-      .detail_text_3 = snapshot.detail_text_3.value_or(Text{}),
+      .detail_text_3 = snapshot.detail_text_3.has_value() ? *snapshot.detail_text_3 : Text(),
       .detail_text_5 = snapshot.detail_text_5,
       .detail_text_4 = snapshot.detail_text_4,
       .detail_text_6 = snapshot.detail_text_6,
@@ -80,9 +107,9 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .detail_list_2 = snapshot.detail_list_2,
       .contact_handle = snapshot.contact_handle,
       .avatar_path = cached_avatar_path(snapshot.avatar_key),
-      .latest_status_label = std::move(summary.label),
-      .latest_status_date = std::move(summary.date),
-      .latest_status_items = std::move(summary.items),
+      .latest_status_label = Text(latest.label),
+      .latest_status_date = Text(latest.date),
+      .latest_status_items = latest.snapshot != nullptr ? latest.snapshot->items : TextList(),
       .blank_list = {},
       .stale = stale,
       .readiness = readiness,
@@ -120,30 +147,11 @@ std::optional<std::string_view> tracking_status_label(std::string_view status) {
 }
 
 TrackingSummary latest_tracking_summary(std::span<const DashboardSnapshot> snapshots) {
-  const DashboardSnapshot* latest = nullptr;
-  std::string_view latest_label;
-  std::string_view latest_date;
-  for (const DashboardSnapshot& snapshot : snapshots) {
-    if (!snapshot.tracking_status.has_value()) {
-      continue;
-    }
-    const auto label = tracking_status_label(*snapshot.tracking_status);
-    if (!label.has_value()) {
-      continue;
-    }
-    const std::string_view date =
-        snapshot.tracking_date.has_value() ? std::string_view(*snapshot.tracking_date) : "";
-    // `>=` lets a later snapshot with the same date win.
-    if (latest == nullptr || date >= latest_date) {
-      latest = &snapshot;
-      latest_label = *label;
-      latest_date = date;
-    }
-  }
-  if (latest == nullptr) {
+  const LatestTracking latest = find_latest_tracking(snapshots);
+  if (latest.snapshot == nullptr) {
     return {};
   }
-  return {Text(latest_label), Text(latest_date), latest->items};
+  return {Text(latest.label), Text(latest.date), latest.snapshot->items};
 }
 
 }  // namespace app::dashboard
