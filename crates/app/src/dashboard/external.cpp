@@ -11,10 +11,15 @@ namespace app::dashboard {
 
 namespace {
 
-Text shopify_admin_url(std::string_view store_slug, std::string_view kind, std::string_view id) {
+// `kind` is a literal: passed as a pointer, it leaves room for every
+// argument in registers, where a third string_view would go on the stack
+// and be read back at a cost.
+template <std::size_t KindSize>
+Text shopify_admin_url(std::string_view store_slug, const char (&kind)[KindSize],
+                       std::string_view id) {
   constexpr std::string_view kStorePrefix = "/store/";
   const std::array<std::string_view, 5> parts = {shopify_admin_origin, kStorePrefix, store_slug,
-                                                 kind, id};
+                                                 std::string_view(kind, KindSize - 1), id};
   std::size_t size = 0;
   for (const std::string_view part : parts) {
     size += part.size();

@@ -25,6 +25,16 @@ struct CardOf {
   }
 };
 
+// The empty value of a card field that nothing fills yet. A call rather
+// than a literal on purpose: when any field of a card's initialiser is a
+// compile-time constant (false, std::nullopt, an empty list), GCC clears
+// the whole card, about 1 KB, before it builds the fields; that costs a
+// one-card projection several percent.
+template <typename T>
+T unfilled() {
+  return T{};
+}
+
 // The snapshot a tracking summary is taken from, found without copying
 // anything, so that a card can copy the texts straight into its own fields.
 struct LatestTracking {
@@ -93,10 +103,10 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .shopify_order_url = order_id.has_value()
                                ? OptText(shopify_order_admin_url(store_slug, *order_id))
                                : std::nullopt,
-      .blank_optional_text = std::nullopt,
+      .blank_optional_text = unfilled<OptText>(),
       .detail_text_2 = snapshot.detail_text_2,
       .card_key = snapshot.id,
-      .blank_text = {},
+      .blank_text = unfilled<Text>(),
       .detail_flag = snapshot.detail_flag,
       .detail_text_3 = snapshot.detail_text_3.has_value() ? *snapshot.detail_text_3 : Text(),
       .detail_text_5 = snapshot.detail_text_5,
@@ -110,13 +120,13 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .latest_status_label = Text(latest.label),
       .latest_status_date = Text(latest.date),
       .latest_status_items = latest.snapshot != nullptr ? latest.snapshot->items : TextList(),
-      .blank_list = {},
+      .blank_list = unfilled<std::vector<CardListItem>>(),
       .stale = stale,
       .readiness = readiness,
-      .blank_flag_1 = false,
-      .blank_flag_2 = false,
-      .blank_flag_3 = false,
-      .blank_flag_4 = false,
+      .blank_flag_1 = unfilled<bool>(),
+      .blank_flag_2 = unfilled<bool>(),
+      .blank_flag_3 = unfilled<bool>(),
+      .blank_flag_4 = unfilled<bool>(),
   };
 }
 
