@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <iosfwd>
+#include <optional>
 #include <ratio>
 #include <string>
 #include <string_view>
