@@ -6,7 +6,9 @@
 // ratios.py turns a JSON run of this program into the ratios.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp, setenv
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -71,12 +73,35 @@ std::vector<DashboardSnapshot> realistic_snapshots(std::size_t count) {
 
 const TimePoint kNow{std::chrono::seconds{1'770'050'000}};
 
+// Page faults taken by this process so far.
+long page_faults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Returns freed memory to the kernel before a measured loop and gives the
+// page-fault count to report from. At 100,000 snapshots most of a call's
+// cost is the pages it must fault in, and without this a loop would inherit
+// whatever memory an earlier benchmark's setup happened to leave free.
+long start_from_a_trimmed_heap() {
+  ::malloc_trim(0);
+  return page_faults();
+}
+
+void report_page_faults(benchmark::State& state, long before) {
+  state.counters["page_faults"] = benchmark::Counter(static_cast<double>(page_faults() - before),
+                                                     benchmark::Counter::kAvgIterations);
+}
+
 void BM_project_snapshots(benchmark::State& state) {
   const auto snapshots = realistic_snapshots(static_cast<std::size_t>(state.range(0)));
+  const long faults_before = start_from_a_trimmed_heap();
   for (auto _ : state) {
     auto cards = project_snapshots(snapshots, "maplecrest7", kNow);
     benchmark::DoNotOptimize(cards.data());
   }
+  report_page_faults(state, faults_before);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -84,10 +109,12 @@ void BM_project_snapshots(benchmark::State& state) {
 void BM_copy_cards(benchmark::State& state) {
   const auto cards = project_snapshots(
       realistic_snapshots(static_cast<std::size_t>(state.range(0))), "maplecrest7", kNow);
+  const long faults_before = start_from_a_trimmed_heap();
   for (auto _ : state) {
     auto copy = cards;
     benchmark::DoNotOptimize(copy.data());
   }
+  report_page_faults(state, faults_before);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -14,14 +14,17 @@ import sys
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
-def median_times(run):
-    """Real time in ns by benchmark name."""
+def medians(run, field="real_time"):
+    """A field's value by benchmark name: real time in ns, or a counter."""
     by_name = {}
     for bench in run["benchmarks"]:
         if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "median":
             continue
+        if field not in bench:
+            continue
         name = bench.get("run_name", bench["name"])
-        by_name[name] = bench["real_time"] * UNIT_NS[bench.get("time_unit", "ns")]
+        scale = UNIT_NS[bench.get("time_unit", "ns")] if field == "real_time" else 1.0
+        by_name[name] = bench[field] * scale
     return by_name
 
 
@@ -49,7 +52,9 @@ def rows(t):
 
 def main():
     with open(sys.argv[1]) as source:
-        t = median_times(json.load(source))
+        run = json.load(source)
+    t = medians(run)
+    faults = medians(run, "page_faults")
     table = rows(t)
     width = max(len(row[0]) for row in table)
     for label, value, target, met in table:
@@ -57,6 +62,10 @@ def main():
     floor_growth = (t["BM_copy_cards/100000"] / 100000) / (t["BM_copy_cards/1000"] / 1000)
     print(f"for context: the copy of the cards, per card, 100000 / 1000 snapshots: "
           f"{floor_growth:.2f}")
+    print(f"for context: page faults per call, 100000 snapshots: projection "
+          f"{faults['BM_project_snapshots/100000']:.0f}, copy {faults['BM_copy_cards/100000']:.0f}; "
+          f"1000 snapshots: {faults['BM_project_snapshots/1000']:.0f}, "
+          f"{faults['BM_copy_cards/1000']:.0f}")
     print(f"for scale: one card {t['BM_project_snapshots/1000'] / 1000:.0f} ns, its copy "
           f"{t['BM_copy_cards/1000'] / 1000:.0f} ns, a snapshot's copy "
           f"{t['BM_copy_snapshots/1000'] / 1000:.0f} ns; stat {t['BM_stat/present:1']:.0f} ns; "
