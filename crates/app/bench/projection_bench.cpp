@@ -80,12 +80,16 @@ long page_faults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
-// Returns freed memory to the kernel before a measured loop and gives the
-// page-fault count to report from. At 100,000 snapshots most of a call's
-// cost is the pages it must fault in, and without this a loop would inherit
-// whatever memory an earlier benchmark's setup happened to leave free.
-long start_from_a_trimmed_heap() {
+// Prepares a measured loop and gives the page-fault count to report from.
+// At 100,000 snapshots much of a call's cost is the pages it must fault in,
+// so both sides of a comparison start alike: freed memory goes back to the
+// kernel (nothing inherited from an earlier benchmark's setup), then one
+// untimed call grows the heap to the size the loop will reuse (otherwise a
+// loop of one iteration, as on a slow run, would also pay for that growth).
+template <typename Call>
+long warmed_up(const Call& call) {
   ::malloc_trim(0);
+  benchmark::DoNotOptimize(call());
   return page_faults();
 }
 
@@ -96,9 +100,10 @@ void report_page_faults(benchmark::State& state, long before) {
 
 void BM_project_snapshots(benchmark::State& state) {
   const auto snapshots = realistic_snapshots(static_cast<std::size_t>(state.range(0)));
-  const long faults_before = start_from_a_trimmed_heap();
+  const auto project = [&snapshots] { return project_snapshots(snapshots, "maplecrest7", kNow); };
+  const long faults_before = warmed_up(project);
   for (auto _ : state) {
-    auto cards = project_snapshots(snapshots, "maplecrest7", kNow);
+    auto cards = project();
     benchmark::DoNotOptimize(cards.data());
   }
   report_page_faults(state, faults_before);
@@ -109,9 +114,10 @@ void BM_project_snapshots(benchmark::State& state) {
 void BM_copy_cards(benchmark::State& state) {
   const auto cards = project_snapshots(
       realistic_snapshots(static_cast<std::size_t>(state.range(0))), "maplecrest7", kNow);
-  const long faults_before = start_from_a_trimmed_heap();
+  const auto copy_cards = [&cards] { return cards; };
+  const long faults_before = warmed_up(copy_cards);
   for (auto _ : state) {
-    auto copy = cards;
+    auto copy = copy_cards();
     benchmark::DoNotOptimize(copy.data());
   }
   report_page_faults(state, faults_before);
