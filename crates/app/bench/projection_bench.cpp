@@ -80,57 +80,42 @@ long page_faults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
-// Prepares a measured loop and gives the page-fault count to report from.
-// At 100,000 snapshots much of a call's cost is the pages it must fault in,
-// so both sides of a comparison start alike: freed memory goes back to the
-// kernel (nothing inherited from an earlier benchmark's setup), then one
-// untimed call grows the heap to the size the loop will reuse (otherwise a
-// loop of one iteration, as on a slow run, would also pay for that growth).
+// Measures `call` over the benchmark's snapshots count, with the page
+// faults per call beside the time. At 100,000 snapshots much of a call's
+// cost is the pages it must fault in, so every loop starts alike: freed
+// memory goes back to the kernel (nothing inherited from an earlier
+// benchmark's setup), then one untimed call grows the heap to the size the
+// loop will reuse (otherwise a loop of one iteration, as on a slow run,
+// would also pay for that growth).
 template <typename Call>
-long warmed_up(const Call& call) {
+void measure_calls(benchmark::State& state, const Call& call) {
   ::malloc_trim(0);
   benchmark::DoNotOptimize(call());
-  return page_faults();
-}
-
-void report_page_faults(benchmark::State& state, long before) {
-  state.counters["page_faults"] = benchmark::Counter(static_cast<double>(page_faults() - before),
-                                                     benchmark::Counter::kAvgIterations);
+  const long faults_before = page_faults();
+  for (auto _ : state) {
+    auto result = call();
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.counters["page_faults"] = benchmark::Counter(
+      static_cast<double>(page_faults() - faults_before), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_project_snapshots(benchmark::State& state) {
   const auto snapshots = realistic_snapshots(static_cast<std::size_t>(state.range(0)));
-  const auto project = [&snapshots] { return project_snapshots(snapshots, "maplecrest7", kNow); };
-  const long faults_before = warmed_up(project);
-  for (auto _ : state) {
-    auto cards = project();
-    benchmark::DoNotOptimize(cards.data());
-  }
-  report_page_faults(state, faults_before);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  measure_calls(state, [&snapshots] { return project_snapshots(snapshots, "maplecrest7", kNow); });
 }
 
 // The floor: what the finished cards cost to copy.
 void BM_copy_cards(benchmark::State& state) {
   const auto cards = project_snapshots(
       realistic_snapshots(static_cast<std::size_t>(state.range(0))), "maplecrest7", kNow);
-  const auto copy_cards = [&cards] { return cards; };
-  const long faults_before = warmed_up(copy_cards);
-  for (auto _ : state) {
-    auto copy = copy_cards();
-    benchmark::DoNotOptimize(copy.data());
-  }
-  report_page_faults(state, faults_before);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  measure_calls(state, [&cards] { return std::vector(cards); });
 }
 
 void BM_copy_snapshots(benchmark::State& state) {
   const auto snapshots = realistic_snapshots(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    auto copy = snapshots;
-    benchmark::DoNotOptimize(copy.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  measure_calls(state, [&snapshots] { return std::vector(snapshots); });
 }
 
 BENCHMARK(BM_project_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
