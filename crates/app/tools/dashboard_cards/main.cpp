@@ -134,7 +134,7 @@ int run(const std::vector<std::string_view>& arguments) {
     return write_output(usage_text());
   }
   if (options.version) {
-    return write_output("dashboard_cards " APP_VERSION "\n");
+    return write_output("dashboard_cards " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
 
   const TimePoint now = options.now.value_or(current_time());
