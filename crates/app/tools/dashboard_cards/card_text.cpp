@@ -3,27 +3,11 @@
 #include <string_view>
 
 #include "rfc3339.hpp"
+#include "shown_text.hpp"
 
 namespace app::dashboard::tools {
 
 namespace {
-
-std::string shown(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr std::string_view kHexDigits = "0123456789abcdef";
-      out += "\\x";
-      out += kHexDigits[byte >> 4U];
-      out += kHexDigits[byte & 0xFU];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string joined(const TextList& list) {
   if (list.empty()) {
@@ -31,7 +15,7 @@ std::string joined(const TextList& list) {
   }
   std::string out;
   for (const Text& text : list) {
-    out += (out.empty() ? "" : ", ") + shown(text);
+    out += (out.empty() ? "" : ", ") + shown_text(text);
   }
   return out;
 }
@@ -46,23 +30,18 @@ void line(std::string& out, std::string_view label, std::string_view value) {
 
 }  // namespace
 
-std::string render_cards_text(const std::vector<DashboardCard>& cards) {
-  std::string out;
-  for (const DashboardCard& card : cards) {
-    if (!out.empty()) {
-      out += '\n';
-    }
-    out.append("[").append(shown(card.initials)).append("] ");
-    out.append(shown(card.customer_name)).append("  (").append(shown(card.id)).append(")");
+void append_card_text(std::string& out, const DashboardCard& card) {
+    out.append("[").append(shown_text(card.initials)).append("] ");
+    out.append(shown_text(card.customer_name)).append("  (").append(shown_text(card.id)).append(")");
     out.append(card.stale ? "  STALE\n" : "\n");
-    line(out, "contact", shown(card.contact_label));
-    line(out, "status", shown(card.status));
+    line(out, "contact", shown_text(card.contact_label));
+    line(out, "status", shown_text(card.status));
     if (card.latest_status_label.empty()) {
       line(out, "latest", "(none)");
     } else {
-      std::string latest = shown(card.latest_status_label);
+      std::string latest = shown_text(card.latest_status_label);
       if (!card.latest_status_date.empty()) {
-        latest += " on " + shown(card.latest_status_date);
+        latest += " on " + shown_text(card.latest_status_date);
       }
       if (!card.latest_status_items.empty()) {
         latest += ": " + joined(card.latest_status_items);
@@ -76,10 +55,8 @@ std::string render_cards_text(const std::vector<DashboardCard>& cards) {
     }
     line(out, "updated", updated + (card.stale ? " (stale)" : ""));
     line(out, "readiness", to_string(card.readiness));
-    line(out, "customer", card.shopify_customer_url ? shown(*card.shopify_customer_url) : "(none)");
-    line(out, "order", card.shopify_order_url ? shown(*card.shopify_order_url) : "(none)");
-  }
-  return out;
+    line(out, "customer", card.shopify_customer_url ? shown_text(*card.shopify_customer_url) : "(none)");
+    line(out, "order", card.shopify_order_url ? shown_text(*card.shopify_order_url) : "(none)");
 }
 
 }  // namespace app::dashboard::tools

@@ -3,15 +3,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "dashboard/records.hpp"
 
 namespace app::dashboard::tools {
 
-// All cards, each a block of lines, separated by a blank line. Control
-// characters in the cards' texts are shown escaped ("\x1b"), so that data
-// cannot drive the terminal.
-std::string render_cards_text(const std::vector<DashboardCard>& cards);
+// Appends one card as a block of lines. Texts from the data are shown as
+// shown_text() makes them, so data can neither drive the terminal nor
+// reorder a line. Cards are separated by a blank line, which the caller
+// writes between them.
+void append_card_text(std::string& out, const DashboardCard& card);
 
 }  // namespace app::dashboard::tools

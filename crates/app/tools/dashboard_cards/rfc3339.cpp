@@ -13,7 +13,7 @@ using std::chrono::sys_days;
 using std::chrono::year_month_day;
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr int kFractionDigits = 7;
+constexpr int kFractionDigits = 7;  // of a second, in Ticks
 
 const sys_days kFirstDay =
     year_month_day{std::chrono::year{0}, std::chrono::January, std::chrono::day{1}};
@@ -52,70 +52,101 @@ std::optional<int> read_field(std::string_view text, std::size_t& pos, int count
 
 }  // namespace
 
-std::optional<TimePoint> parse_rfc3339(std::string_view text) {
+std::variant<TimePoint, TimeError> parse_rfc3339(std::string_view text) {
+  const auto refused = [](std::string reason) { return TimeError{std::move(reason)}; };
   std::size_t pos = 0;
   // A failed read leaves `pos` anywhere; the result is refused all the same.
   const auto year = read_field(text, pos, 4, "-");
   const auto month = read_field(text, pos, 2, "-");
-  const auto day = read_field(text, pos, 2, "Tt");
+  const auto day = read_digits(text, pos, 2);
+  if (!year || !month || !day) {
+    return refused("not an RFC 3339 time: expected a date as YYYY-MM-DD");
+  }
+  if (!read_char(text, pos, "Tt")) {
+    return refused("not an RFC 3339 time: expected a T and the time of day after the date");
+  }
   const auto hour = read_field(text, pos, 2, ":");
   const auto minute = read_field(text, pos, 2, ":");
   const auto second = read_digits(text, pos, 2);
-  if (!year || !month || !day || !hour || !minute || !second) {
-    return std::nullopt;
+  if (!hour || !minute || !second) {
+    return refused("not an RFC 3339 time: expected the time of day as hh:mm:ss");
   }
 
   std::int64_t fraction_ticks = 0;
   if (read_char(text, pos, ".")) {
-    int digits = 0;
+    // Digits past the seventh are below the resolution of Ticks: dropping
+    // them rounds toward the past.
+    const std::size_t first_digit = pos;
     std::int64_t scale = kTicksPerSecond;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      if (++digits > kFractionDigits) {
-        return std::nullopt;
-      }
       scale /= 10;
       fraction_ticks += (text[pos] - '0') * scale;
       ++pos;
     }
-    if (digits == 0) {
-      return std::nullopt;
+    if (pos == first_digit) {
+      return refused("no digits after the decimal point");
     }
   }
 
   int offset_minutes = 0;
   if (!read_char(text, pos, "Zz")) {
-    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) {
-      return std::nullopt;
+    if (pos >= text.size()) {
+      return refused("no offset: end the time with Z or +hh:mm");
+    }
+    if (text[pos] != '+' && text[pos] != '-') {
+      return refused("unexpected text after the time of day");
     }
     const int sign = text[pos] == '-' ? -1 : 1;
     ++pos;
     const auto offset_hours = read_field(text, pos, 2, ":");
     const auto offset_mins = read_digits(text, pos, 2);
-    if (!offset_hours || !offset_mins || *offset_hours > 23 || *offset_mins > 59) {
-      return std::nullopt;
+    if (!offset_hours || !offset_mins) {
+      return refused("expected the offset as +hh:mm or -hh:mm");
+    }
+    if (*offset_hours > 23 || *offset_mins > 59) {
+      return refused("offset out of range");
     }
     offset_minutes = sign * (*offset_hours * 60 + *offset_mins);
   }
   if (pos != text.size()) {
-    return std::nullopt;
+    return refused("unexpected text after the offset");
   }
 
+  if (*month < 1 || *month > 12) {
+    return refused("month out of range");
+  }
   const year_month_day date{std::chrono::year{*year},
                             std::chrono::month{static_cast<unsigned>(*month)},
                             std::chrono::day{static_cast<unsigned>(*day)}};
-  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) {
-    return std::nullopt;
+  if (!date.ok()) {
+    return refused("day out of range for the month");
+  }
+  if (*hour > 23) {
+    return refused("hour out of range");
+  }
+  if (*minute > 59) {
+    return refused("minute out of range");
+  }
+  if (*second > 60) {
+    return refused("second out of range");
+  }
+  int whole_second = *second;
+  if (whole_second == 60) {
+    // A leap second: the last tick of the minute, the latest instant that
+    // is still before the next minute.
+    whole_second = 59;
+    fraction_ticks = kTicksPerSecond - 1;
   }
 
   // Years 0000-9999 are well inside the range of Ticks, so nothing here can
   // overflow; the range check after the offset keeps the result writable.
   const std::int64_t local_seconds =
       static_cast<std::int64_t>(sys_days{date}.time_since_epoch().count()) * 86'400 +
-      std::int64_t{*hour} * 3600 + std::int64_t{*minute} * 60 + *second;
+      std::int64_t{*hour} * 3600 + std::int64_t{*minute} * 60 + whole_second;
   const std::int64_t utc_seconds = local_seconds - std::int64_t{offset_minutes} * 60;
   const TimePoint time{Ticks{utc_seconds * kTicksPerSecond + fraction_ticks}};
   if (time < kFirstDay || time >= kLastDay + days{1}) {
-    return std::nullopt;
+    return refused("outside the years 0000 to 9999 in UTC");
   }
   return time;
 }

@@ -83,10 +83,35 @@ class Projects(unittest.TestCase):
         self.check_cards(run("--store=maplecrest7", f"--now={NOW}", "--format", "json", "-",
                              stdin=self.file.read_bytes()))
 
-    def test_json_is_the_default_off_a_terminal(self):
+    def test_standard_input_without_a_name(self):
+        self.check_cards(run("--store", "maplecrest7", "--now", NOW, stdin=self.file.read_bytes()))
+
+    def test_double_dash_ends_the_options(self):
+        dashed = pathlib.Path(self.folder.name) / "--sample"
+        dashed.write_bytes(self.file.read_bytes())
+        self.check_cards(subprocess.run(
+            [PROGRAM, "--store", "maplecrest7", "--now", NOW, "--", "--sample"],
+            cwd=self.folder.name, capture_output=True, timeout=60))
+
+    def test_json_is_one_card_per_line(self):
         result = run("--now", NOW, str(self.file))
         self.assertEqual(result.returncode, 0, result.stderr)
-        json.loads(result.stdout)
+        lines = result.stdout.decode("utf-8").split("\n")
+        self.assertEqual([lines[0], lines[-3], lines[-2], lines[-1]], ["[", lines[-3], "]", ""])
+        self.assertEqual(len(lines), 5)
+        self.assertEqual(json.loads(lines[1].rstrip(","))["id"], "r-1")
+        self.assertEqual(json.loads(result.stdout)[1]["id"], "r-2")
+
+    def test_ndjson(self):
+        result = run("--format", "ndjson", "--store", "maplecrest7", "--now", NOW, str(self.file))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.decode("utf-8").splitlines()
+        self.assertEqual([json.loads(line)["id"] for line in lines], ["r-1", "r-2"])
+
+    def test_no_snapshots(self):
+        for form, expected in (("json", b"[]\n"), ("ndjson", b""), ("text", b"")):
+            result = run("--format", form, "-", stdin=b"[]")
+            self.assertEqual((result.returncode, result.stdout), (0, expected), form)
 
     def test_text_rendering(self):
         result = run("--format", "text", "--store", "maplecrest7", "--now", NOW, str(self.file))
@@ -114,6 +139,21 @@ class Projects(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn(b"[W] Wrenna Holloway", result.stdout)
         self.assertIn(b"STALE", result.stdout)
+        self.assertIn(b"/store/maplecrest7/customers/cust-123", result.stdout)
+
+    def test_sample_store_can_be_changed(self):
+        result = run("--sample", "--store", "other-shop")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        urls = [card["shopify_customer_url"] for card in json.loads(result.stdout)]
+        self.assertIn("https://admin.shopify.com/store/other-shop/customers/cust-123", urls)
+
+    def test_text_view_shows_data_never_control(self):
+        snapshot = {"id": "r\u202e-1", "customer_name": "\u001b[2Jx\u0085y\u2066z"}
+        result = run("--format", "text", "--now", NOW, "-",
+                     stdin=json.dumps([snapshot]).encode("utf-8"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        first = result.stdout.decode("utf-8").splitlines()[0]
+        self.assertEqual(first, "[\\x1b] \\x1b[2Jx\\u{85}y\\u{2066}z  (r\\u{202e}-1)")
 
     def test_help_and_version(self):
         for option in ("--help", "--version"):
@@ -133,8 +173,59 @@ class Projects(unittest.TestCase):
 
 
 class RefusesBadInput(unittest.TestCase):
-    """Each bad input: exit status 2, one line on standard error, nothing on
-    standard output."""
+    """Each bad input, whichever layer finds it: exit status 2, one line on
+    standard error, nothing on standard output."""
+
+    GOOD = '{"id": "a", "customer_name": "b"}'
+    DIGITS = "9" * 1_000_000
+
+    # (what, file content, the error line)
+    CASES = [
+        ("malformed JSON", '[{"id": "a",\n  "customer_name": }]',
+         'snapshots.json: snapshot 0: field "customer_name": line 2, column 20: not valid JSON: '
+         "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"),
+        ("wrong type", '[{"id": "a", "customer_name": "b", "items": "Mug"}]',
+         'snapshots.json: snapshot 0: field "items": expected an array, got a string'),
+        ("unknown field", '[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
+         'snapshots.json: snapshot 1: field "customer_nmae": unknown field'),
+        ("missing id", '[{"customer_name": "b"}]', 'snapshots.json: snapshot 0: field "id": missing'),
+        ("not an object", "[1]", "snapshots.json: snapshot 0: expected an object, got a number"),
+        ("duplicate key", '[{"id": "a", "customer_name": "b", "id": "c"}]',
+         'snapshots.json: snapshot 0: field "id": given twice; one of the values would be lost'),
+        ("number out of range", f'[{GOOD}, {{"id": "a", "customer_name": "b", "partial": 1e400}}]',
+         'snapshots.json: snapshot 1: field "partial": line 1, column 86: number out of range: '
+         '"1e400"'),
+        ("over-long number", f"[{DIGITS}]",
+         f'snapshots.json: line 1, column 1000001: number out of range: "{"9" * 64}..." '
+         "(1000000 bytes)"),
+        ("over-long text in a time", f'[{{"id": "a", "customer_name": "b", "updated_at": "{DIGITS}"}}]',
+         'snapshots.json: snapshot 0: field "updated_at": not an RFC 3339 time: expected a date '
+         f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)'),
+        ("time: month", f'[{GOOD}, {GOOD}, {{"id": "d", "customer_name": "e", '
+                        '"updated_at": "2026-13-01T00:00:00Z"}]',
+         'snapshots.json: snapshot 2: field "updated_at": month out of range: '
+         '"2026-13-01T00:00:00Z"'),
+        ("time: no offset", '[{"id": "a", "customer_name": "b", "updated_at": "2026-01-01T00:00:00"}]',
+         'snapshots.json: snapshot 0: field "updated_at": no offset: end the time with Z or '
+         '+hh:mm: "2026-01-01T00:00:00"'),
+        ("time: out of range",
+         '[{"id": "a", "customer_name": "b", "updated_at": "0000-01-01T00:30:00+01:00"}]',
+         'snapshots.json: snapshot 0: field "updated_at": outside the years 0000 to 9999 in UTC: '
+         '"0000-01-01T00:30:00+01:00"'),
+        ("UTF-16", '[{"id": "a", "customer_name": "b"}]'.encode("utf-16"),
+         "snapshots.json: the file is UTF-16; save it as UTF-8"),
+        ("UTF-16 without a byte-order mark", '[{"id": "a"}]'.encode("utf-16-le"),
+         "snapshots.json: the file is UTF-16; save it as UTF-8"),
+        ("UTF-32", '[]'.encode("utf-32"), "snapshots.json: the file is UTF-32; save it as UTF-8"),
+        ("empty file", b"", "snapshots.json: empty input"),
+        ("not UTF-8", b'[{"id": "caf\xe9\x1b[2J", "customer_name": "b"}]',
+         'snapshots.json: snapshot 0: field "id": line 1, column 14: not valid JSON: syntax error '
+         'while parsing value - invalid string: ill-formed UTF-8 byte; last read: '
+         '"\\"caf\\xe9<U+001B>"'),
+        ("trailing text", '[] x',
+         "snapshots.json: line 1, column 4: not valid JSON: syntax error while parsing value - "
+         'invalid literal; last read: "[] x"'),
+    ]
 
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -143,60 +234,34 @@ class RefusesBadInput(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def refused(self, content, expected_error, name="snapshots.json"):
-        file = self.path / name
-        file.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
-        result = subprocess.run([PROGRAM, name], cwd=self.path, capture_output=True, timeout=60)
-        self.check_refusal(result, expected_error)
-
     def check_refusal(self, result, expected_error):
-        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertEqual(result.returncode, 2, result.stderr[:300])
         self.assertEqual(result.stdout, b"")
-        lines = result.stderr.decode("utf-8").splitlines()
-        self.assertEqual(lines[0], expected_error)
+        error = result.stderr.decode("utf-8")  # never raw bytes: this would fail
+        self.assertLess(len(error), 1000)
+        self.assertEqual(error.splitlines()[0], expected_error)
 
-    def test_malformed_json(self):
-        self.refused('[{"id": "a",\n  "customer_name": }]',
-                     "snapshots.json: not valid JSON: line 2, column 20: syntax error while "
-                     "parsing value - unexpected '}'; expected '[', '{', or a literal")
+    def test_bad_input_table(self):
+        for what, content, expected in self.CASES:
+            with self.subTest(what):
+                file = self.path / "snapshots.json"
+                file.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
+                result = subprocess.run([PROGRAM, "snapshots.json"], cwd=self.path,
+                                        capture_output=True, timeout=60)
+                self.check_refusal(result, expected)
+                self.assertEqual(len(result.stderr.splitlines()), 1)
 
-    def test_wrong_type(self):
-        self.refused('[{"id": "a", "customer_name": "b", "items": "Mug"}]',
-                     'snapshots.json: snapshot 0: field "items": expected an array, got a string')
+    def test_bad_standard_input(self):
+        self.check_refusal(run("-", stdin=b"[1]"),
+                           "standard input: snapshot 0: expected an object, got a number")
+        self.check_refusal(run(stdin=b""), "standard input: empty input")
 
-    def test_unknown_field(self):
-        self.refused('[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
-                     'snapshots.json: snapshot 1: field "customer_nmae": unknown field')
-
-    def test_missing_id(self):
-        self.refused('[{"customer_name": "b"}]', 'snapshots.json: snapshot 0: field "id": missing')
-
-    def test_missing_customer_name(self):
-        self.refused('[{"id": "a"}]',
-                     'snapshots.json: snapshot 0: field "customer_name": missing')
-
-    def test_bad_time(self):
-        good = '{"id": "a", "customer_name": "b"}'
-        self.refused(f'[{good}, {good}, {good}, '
-                     '{"id": "d", "customer_name": "e", "updated_at": "yesterday"}]',
-                     'snapshots.json: snapshot 3: field "updated_at": not an RFC 3339 time: '
-                     '"yesterday"')
-
-    def test_time_outside_the_range(self):
-        self.refused('[{"id": "a", "customer_name": "b", "updated_at": "0000-01-01T00:30:00+01:00"}]',
-                     'snapshots.json: snapshot 0: field "updated_at": not an RFC 3339 time: '
-                     '"0000-01-01T00:30:00+01:00"')
-
-    def test_text_that_is_not_utf8(self):
-        file = self.path / "snapshots.json"
-        file.write_bytes(b'[{"id": "a", "customer_name": "caf\xe9"}]')
-        result = subprocess.run([PROGRAM, "snapshots.json"], cwd=self.path,
+    def test_file_names_are_shown_escaped(self):
+        name = "caf\udce9\u202e.json"  # a byte that is not UTF-8, and a reordering mark
+        (self.path / os.fsencode(name).decode("utf-8", "surrogateescape")).write_bytes(b"")
+        result = subprocess.run([PROGRAM, os.fsencode(name)], cwd=self.path,
                                 capture_output=True, timeout=60)
-        self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stdout, b"")
-        error = result.stderr.decode("utf-8", "replace")
-        self.assertTrue(error.startswith("snapshots.json: not valid JSON: line 1, column "), error)
-        self.assertIn("ill-formed UTF-8", error)
+        self.check_refusal(result, "caf\\xe9\\u{202e}.json: empty input")
 
     def test_unreadable_file(self):
         result = subprocess.run([PROGRAM, "missing.json"], cwd=self.path, capture_output=True,
@@ -205,21 +270,22 @@ class RefusesBadInput(unittest.TestCase):
         result = subprocess.run([PROGRAM, "."], cwd=self.path, capture_output=True, timeout=60)
         self.check_refusal(result, ".: cannot read: Is a directory")
 
-    def test_bad_standard_input(self):
-        self.check_refusal(run("-", stdin=b"[1]"),
-                           "standard input: snapshot 0: expected an object, got a number")
-
     def test_bad_options(self):
         cases = [
             (["--bogus"], 'dashboard_cards: unknown option "--bogus"'),
+            (["-x"], 'dashboard_cards: unknown option "-x"'),
+            (["--sample=yes"], "dashboard_cards: option --sample takes no value"),
             (["--sample", "--format", "xml"],
-             'dashboard_cards: option --format: expected json or text, got "xml"'),
+             'dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'),
             (["--sample", "--now", "noon"],
-             'dashboard_cards: option --now: not an RFC 3339 time: "noon"'),
+             'dashboard_cards: option --now: not an RFC 3339 time: expected a date as '
+             'YYYY-MM-DD: "noon"'),
+            (["--sample", "--now", "2026-02-30T00:00:00Z"],
+             'dashboard_cards: option --now: day out of range for the month: '
+             '"2026-02-30T00:00:00Z"'),
             (["--sample", "--store"], "dashboard_cards: option --store needs a value"),
-            ([], "dashboard_cards: no input: name a snapshot file, - for standard input, "
-                 "or --sample"),
             (["--sample", "a.json"], "dashboard_cards: give either --sample or an input, not both"),
+            (["a.json", "b.json"], 'dashboard_cards: more than one input: "a.json" and "b.json"'),
         ]
         for args, expected in cases:
             with self.subTest(args=args):

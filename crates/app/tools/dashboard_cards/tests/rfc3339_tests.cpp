@@ -34,39 +34,61 @@ TEST(parse_rfc3339, reads_valid_times) {
       {"2024-02-29T00:00:00Z", at(1'709'164'800)},
       {"0000-01-01T00:00:00Z", at(-62'167'219'200)},
       {"9999-12-31T23:59:59.9999999Z", at(253'402'300'800, -1)},
+      // Digits past the seventh round toward the past, before and after 1970.
+      {"2026-02-27T10:15:00.123456789Z", at(1'772'187'300, 1'234'567)},
+      {"1969-12-31T23:59:59.99999999999Z", at(0, -1)},
+      {"2026-02-27T10:15:00.000000099999999999999999999Z", at(1'772'187'300)},
+      // A leap second is the last tick of its minute, whatever its fraction.
+      {"2016-12-31T23:59:60Z", at(1'483'228'800, -1)},
+      {"2016-12-31T23:59:60.5Z", at(1'483'228'800, -1)},
+      {"2017-01-01T00:59:60+01:00", at(1'483'228'800, -1)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parse_rfc3339(c.text), c.time) << c.text;
+    const auto parsed = parse_rfc3339(c.text);
+    ASSERT_TRUE(std::holds_alternative<TimePoint>(parsed))
+        << c.text << ": " << std::get<TimeError>(parsed).reason;
+    EXPECT_EQ(std::get<TimePoint>(parsed), c.time) << c.text;
   }
 }
 
-TEST(parse_rfc3339, refuses_what_is_not_an_rfc3339_time) {
-  const char* const cases[] = {
-      "",
-      "yesterday",
-      "2026-02-27",
-      "2026-02-27T10:15Z",
-      "2026-02-27 10:15:00Z",
-      "2026-02-27T10:15:00",
-      "2026-02-27T10:15:00.Z",
-      "2026-02-27T10:15:00.12345678Z",  // finer than 100 ns
-      "2026-02-30T10:15:00Z",
-      "2025-02-29T10:15:00Z",
-      "2026-13-01T10:15:00Z",
-      "2026-02-27T24:00:00Z",
-      "2026-02-27T10:60:00Z",
-      "2026-02-27T10:15:60Z",
-      "2026-02-27T10:15:00+2:00",
-      "2026-02-27T10:15:00+0x:00",
-      "2026-02-27T10:15:00+02-00",
-      "2026-02-27T10:15:00+24:00",
-      "2026-02-27T10:15:00Z ",
-      "+2026-02-27T10:15:00Z",
-      "0000-01-01T00:00:00+00:01",  // before year 0 in UTC
-      "9999-12-31T23:59:59-00:01",  // after year 9999 in UTC
+TEST(parse_rfc3339, says_what_is_wrong) {
+  struct Case {
+    const char* text;
+    const char* reason;
   };
-  for (const char* text : cases) {
-    EXPECT_EQ(parse_rfc3339(text), std::nullopt) << text;
+  const char* const kNoDate = "not an RFC 3339 time: expected a date as YYYY-MM-DD";
+  const char* const kNoT = "not an RFC 3339 time: expected a T and the time of day after the date";
+  const char* const kNoTime = "not an RFC 3339 time: expected the time of day as hh:mm:ss";
+  const Case cases[] = {
+      {"", kNoDate},
+      {"yesterday", kNoDate},
+      {"+2026-02-27T10:15:00Z", kNoDate},
+      {"2026-02-27", kNoT},
+      {"2026-02-27 10:15:00Z", kNoT},
+      {"2026-02-27T10:15Z", kNoTime},
+      {"2026-02-27T10:15:00", "no offset: end the time with Z or +hh:mm"},
+      {"2026-02-27T10:15:00.Z", "no digits after the decimal point"},
+      {"2026-02-27T10:15:00Z ", "unexpected text after the offset"},
+      {"2026-02-27T10:15:00 Z", "unexpected text after the time of day"},
+      {"2026-02-27T10:15:00+2:00", "expected the offset as +hh:mm or -hh:mm"},
+      {"2026-02-27T10:15:00+0x:00", "expected the offset as +hh:mm or -hh:mm"},
+      {"2026-02-27T10:15:00+02-00", "expected the offset as +hh:mm or -hh:mm"},
+      {"2026-02-27T10:15:00+24:00", "offset out of range"},
+      {"2026-02-27T10:15:00+02:60", "offset out of range"},
+      {"2026-13-01T10:15:00Z", "month out of range"},
+      {"2026-00-01T10:15:00Z", "month out of range"},
+      {"2026-02-30T10:15:00Z", "day out of range for the month"},
+      {"2025-02-29T10:15:00Z", "day out of range for the month"},
+      {"2026-02-27T24:00:00Z", "hour out of range"},
+      {"2026-02-27T10:60:00Z", "minute out of range"},
+      {"2026-02-27T10:15:61Z", "second out of range"},
+      {"0000-01-01T00:00:00+00:01", "outside the years 0000 to 9999 in UTC"},
+      {"9999-12-31T23:59:59-00:01", "outside the years 0000 to 9999 in UTC"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse_rfc3339(c.text);
+    ASSERT_TRUE(std::holds_alternative<TimeError>(parsed)) << c.text;
+    EXPECT_EQ(std::get<TimeError>(parsed).reason, c.reason) << c.text;
   }
 }
 
@@ -90,7 +112,9 @@ TEST(format_rfc3339, writes_utc_with_a_fraction_only_when_needed) {
   for (const Case& c : cases) {
     EXPECT_EQ(format_rfc3339(c.time), c.text) << c.text.value_or("(absent)");
     if (c.text) {
-      EXPECT_EQ(parse_rfc3339(*c.text), c.time);
+      const auto parsed = parse_rfc3339(*c.text);
+      ASSERT_TRUE(std::holds_alternative<TimePoint>(parsed)) << *c.text;
+      EXPECT_EQ(std::get<TimePoint>(parsed), c.time);
     }
   }
 }

@@ -1,0 +1,83 @@
+// The one list of a card's fields, for code that must treat every field:
+// the tool's JSON writer, the tests' card printer and the fuzz checks.
+//
+// `for_each_card_field(card, visit)` calls `visit(name, value)` once per
+// field of `DashboardCard`, in the record's order, with the field's name as
+// it is written in JSON. It binds every member by a structured binding, so a
+// field added to the card stops this header from compiling until it is
+// listed here too, and whoever visits the fields then sees it. The same goes
+// for the entry and list-item records. Private to the library's own tools
+// and tests: it is not installed.
+#pragma once
+
+#include <string_view>
+
+#include "dashboard/records.hpp"
+
+namespace app::dashboard {
+
+template <typename Visitor>
+void for_each_entry_field(const SnapshotEntry& entry, Visitor&& visit) {
+  const auto& [text, detail_1, detail_2] = entry;
+  visit(std::string_view("text"), text);
+  visit(std::string_view("detail_1"), detail_1);
+  visit(std::string_view("detail_2"), detail_2);
+}
+
+template <typename Visitor>
+void for_each_list_item_field(const CardListItem& item, Visitor&& visit) {
+  const auto& [text_1, text_2, text_3, text_4] = item;
+  visit(std::string_view("text_1"), text_1);
+  visit(std::string_view("text_2"), text_2);
+  visit(std::string_view("text_3"), text_3);
+  visit(std::string_view("text_4"), text_4);
+}
+
+template <typename Visitor>
+void for_each_card_field(const DashboardCard& card, Visitor&& visit) {
+  const auto& [id, customer_name, status, tracking_date, items, entries, updated_at, avatar_key,
+               contact_label, initials, shopify_customer_url, shopify_order_url,
+               blank_optional_text, detail_text_2, card_key, blank_text, detail_flag,
+               detail_text_3, detail_text_5, detail_text_4, detail_text_6, detail_text_7,
+               detail_list_1, detail_list_2, contact_handle, avatar_path, latest_status_label,
+               latest_status_date, latest_status_items, blank_list, stale, readiness,
+               blank_flag_1, blank_flag_2, blank_flag_3, blank_flag_4] = card;
+  visit(std::string_view("id"), id);
+  visit(std::string_view("customer_name"), customer_name);
+  visit(std::string_view("status"), status);
+  visit(std::string_view("tracking_date"), tracking_date);
+  visit(std::string_view("items"), items);
+  visit(std::string_view("entries"), entries);
+  visit(std::string_view("updated_at"), updated_at);
+  visit(std::string_view("avatar_key"), avatar_key);
+  visit(std::string_view("contact_label"), contact_label);
+  visit(std::string_view("initials"), initials);
+  visit(std::string_view("shopify_customer_url"), shopify_customer_url);
+  visit(std::string_view("shopify_order_url"), shopify_order_url);
+  visit(std::string_view("blank_optional_text"), blank_optional_text);
+  visit(std::string_view("detail_text_2"), detail_text_2);
+  visit(std::string_view("card_key"), card_key);
+  visit(std::string_view("blank_text"), blank_text);
+  visit(std::string_view("detail_flag"), detail_flag);
+  visit(std::string_view("detail_text_3"), detail_text_3);
+  visit(std::string_view("detail_text_5"), detail_text_5);
+  visit(std::string_view("detail_text_4"), detail_text_4);
+  visit(std::string_view("detail_text_6"), detail_text_6);
+  visit(std::string_view("detail_text_7"), detail_text_7);
+  visit(std::string_view("detail_list_1"), detail_list_1);
+  visit(std::string_view("detail_list_2"), detail_list_2);
+  visit(std::string_view("contact_handle"), contact_handle);
+  visit(std::string_view("avatar_path"), avatar_path);
+  visit(std::string_view("latest_status_label"), latest_status_label);
+  visit(std::string_view("latest_status_date"), latest_status_date);
+  visit(std::string_view("latest_status_items"), latest_status_items);
+  visit(std::string_view("blank_list"), blank_list);
+  visit(std::string_view("stale"), stale);
+  visit(std::string_view("readiness"), readiness);
+  visit(std::string_view("blank_flag_1"), blank_flag_1);
+  visit(std::string_view("blank_flag_2"), blank_flag_2);
+  visit(std::string_view("blank_flag_3"), blank_flag_3);
+  visit(std::string_view("blank_flag_4"), blank_flag_4);
+}
+
+}  // namespace app::dashboard

@@ -1,0 +1,20 @@
+// Writes cards as JSON: one object per card, every field of the card in the
+// record's order, under its own name. `readiness` is written as its name,
+// `updated_at` in RFC 3339 (UTC), absent values as null. Bytes that are not
+// UTF-8 (which the reader never lets in) would be written as U+FFFD, so the
+// output is always valid JSON. Pure functions, safe from any thread.
+#pragma once
+
+#include <string>
+
+#include "dashboard/records.hpp"
+
+namespace app::dashboard::tools {
+
+// Appends `card` as one line of compact JSON, without the newline.
+void append_card_json(std::string& out, const DashboardCard& card);
+
+// Appends `text` as a JSON string, quotes included.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace app::dashboard::tools
