@@ -37,11 +37,11 @@ template <typename Visitor>
 void for_each_card_field(const DashboardCard& card, Visitor&& visit) {
   const auto& [id, customer_name, status, tracking_date, items, entries, updated_at, avatar_key,
                contact_label, initials, shopify_customer_url, shopify_order_url,
-               blank_optional_text, detail_text_2, card_key, blank_text, detail_flag,
-               detail_text_3, detail_text_5, detail_text_4, detail_text_6, detail_text_7,
-               detail_list_1, detail_list_2, contact_handle, avatar_path, latest_status_label,
-               latest_status_date, latest_status_items, blank_list, stale, readiness,
-               blank_flag_1, blank_flag_2, blank_flag_3, blank_flag_4] = card;
+               blank_optional_text, detail_text_2, card_key, blank_text, detail_flag, detail_text_3,
+               detail_text_5, detail_text_4, detail_text_6, detail_text_7, detail_list_1,
+               detail_list_2, contact_handle, avatar_path, latest_status_label, latest_status_date,
+               latest_status_items, blank_list, stale, readiness, blank_flag_1, blank_flag_2,
+               blank_flag_3, blank_flag_4] = card;
   visit(std::string_view("id"), id);
   visit(std::string_view("customer_name"), customer_name);
   visit(std::string_view("status"), status);

@@ -17,8 +17,7 @@ ToolError cannot_read(int error) {
 // What a regular file holds, read in one step; 0 when unknown (a pipe).
 std::size_t expected_size(std::FILE* stream) {
   struct stat status {};
-  if (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size <= 0) {
+  if (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
     return 0;
   }
   return static_cast<std::size_t>(status.st_size);

@@ -64,9 +64,10 @@ void count(CardsSummary& summary, const DashboardSnapshot& snapshot) {
   summary.missing_partial_data += snapshot.partial ? 1U : 0U;
 }
 
-int write_cards(const Options& options, const CardsSummary& summary,
-                const std::function<std::optional<ToolError>(
-                    const std::function<void(DashboardSnapshot&&)>&)>& each_snapshot) {
+int write_cards(
+    const Options& options, const CardsSummary& summary,
+    const std::function<std::optional<ToolError>(const std::function<void(DashboardSnapshot&&)>&)>&
+        each_snapshot) {
   const OutputFormat format = options.format.value_or(
       ::isatty(STDOUT_FILENO) != 0 ? OutputFormat::Text : OutputFormat::Json);
   CardWriter writer(stdout, format, summary);
@@ -122,9 +123,8 @@ int run(const std::vector<std::string>& arguments) {
   }
   const std::string_view text = std::get<InputBytes>(input).view();
 
-  if (auto error = read_snapshots(text, [&](DashboardSnapshot&& snapshot) {
-        count(summary, snapshot);
-      })) {
+  if (auto error =
+          read_snapshots(text, [&](DashboardSnapshot&& snapshot) { count(summary, snapshot); })) {
     error->source = source;
     return report(*error);
   }

@@ -19,9 +19,9 @@ enum class OutputFormat { Json, Ndjson, Text, Html };
 inline constexpr std::string_view kSampleStore = "maplecrest7";
 
 struct Options {
-  std::optional<std::string> input;  // a file name, or "-"; absent: standard input
-  bool sample = false;               // project the built-in snapshots instead
-  std::string store;                 // empty for files unless given; kSampleStore for --sample
+  std::optional<std::string> input;    // a file name, or "-"; absent: standard input
+  bool sample = false;                 // project the built-in snapshots instead
+  std::string store;                   // empty for files unless given; kSampleStore for --sample
   std::optional<TimePoint> now;        // absent: the current time
   std::optional<OutputFormat> format;  // absent: text on a terminal, else JSON
   bool help = false;

@@ -378,9 +378,9 @@ bool set_record_text(Record& record, const std::variant<Text Record::*, OptText 
 bool SnapshotHandler::record_value(JsonType type, std::string* text) {
   std::string_view expected;
   const bool set =
-      in_notes() ? set_record_text(note_, kNoteFields[record_field_].member, type, text, expected)
-                 : set_record_text(entry_, kEntryFields[record_field_].member, type, text,
-                                   expected);
+      in_notes()
+          ? set_record_text(note_, kNoteFields[record_field_].member, type, text, expected)
+          : set_record_text(entry_, kEntryFields[record_field_].member, type, text, expected);
   if (!set) {
     return wrong_type(expected, type);
   }
@@ -406,7 +406,8 @@ bool SnapshotHandler::end_record() {
     return fail(path() + "." + std::string(*missing), "missing");
   }
   if (in_notes()) {
-    (snapshot_.*std::get<std::vector<SnapshotNote> S::*>(field().member)).push_back(std::move(note_));
+    (snapshot_.*std::get<std::vector<SnapshotNote> S::*>(field().member))
+        .push_back(std::move(note_));
   } else {
     (snapshot_.*std::get<std::vector<SnapshotEntry> S::*>(field().member))
         .push_back(std::move(entry_));
@@ -449,9 +450,8 @@ bool SnapshotHandler::parse_error(std::size_t position, const std::string& last_
   const std::size_t offset = std::min(position, text_.size());
   const std::size_t at = offset > 0 ? offset - 1 : 0;
   const std::string_view before = text_.substr(0, at);
-  const std::size_t line_start = before.rfind('\n') == std::string_view::npos
-                                     ? 0
-                                     : before.rfind('\n') + 1;
+  const std::size_t line_start =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
 
   std::string message;
   if (exception.id == 406) {

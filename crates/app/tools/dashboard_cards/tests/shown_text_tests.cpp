@@ -19,11 +19,15 @@ TEST(shown_text, escapes_what_could_drive_a_terminal_or_reorder_a_line) {
       {"plain Ünïcode ß 😀", "plain Ünïcode ß 😀"},
       {"\x1b[31mred", "\\x1b[31mred"},
       {"tab\there\x7f", "tab\\x09here\\x7f"},
-      {"next\xc2\x85line", "next\\u{85}line"},                 // C1: NEL
-      {"\xc2\x9b" "31m", "\\u{9b}31m"},                        // C1: CSI
-      {"abc\xe2\x80\xae" "fdp.exe", "abc\\u{202e}fdp.exe"},    // right-to-left override
-      {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u{2066}x\\u{2069}"},    // isolates
-      {"\xe2\x80\x8f", "\xe2\x80\x8f"},                        // a mark, not an override
+      {"next\xc2\x85line", "next\\u{85}line"},  // C1: NEL
+      {"\xc2\x9b"
+       "31m",
+       "\\u{9b}31m"},  // C1: CSI
+      {"abc\xe2\x80\xae"
+       "fdp.exe",
+       "abc\\u{202e}fdp.exe"},                               // right-to-left override
+      {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u{2066}x\\u{2069}"},  // isolates
+      {"\xe2\x80\x8f", "\xe2\x80\x8f"},                      // a mark, not an override
       {"caf\xe9", "caf\\xe9"},
       {"\xe2\x82", "\\xe2\\x82"},  // a truncated sequence
       {"a\"b\\c", "a\"b\\c"},
@@ -40,8 +44,8 @@ TEST(quoted_excerpt, quotes_escapes_and_cuts) {
   EXPECT_EQ(quoted_excerpt(std::string(1'000'000, '7')),
             "\"" + std::string(64, '7') + "...\" (1000000 bytes)");
   // The cut never splits a character.
-  EXPECT_EQ(quoted_excerpt(std::string(63, 'x') + "é", 64), "\"" + std::string(63, 'x') +
-                                                                "...\" (65 bytes)");
+  EXPECT_EQ(quoted_excerpt(std::string(63, 'x') + "é", 64),
+            "\"" + std::string(63, 'x') + "...\" (65 bytes)");
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""dashboard_cards against `jq -c '.[]'` on generated snapshot files, side by
+side in one run: wall time and peak resident memory of each process, reading
+the file by name and reading it from a pipe on standard input.
+
+    tool_vs_jq.py DASHBOARD_CARDS DATA_DIR [--counts 200000,1000000] [--runs 3]
+
+The files are generated into DATA_DIR (generate_snapshots.py) once and kept.
+The two programs run alternately, so drift on a shared machine hits both;
+the table shows the median wall time and the largest peak memory of the runs.
+The targets: the tool's time at most jq's, and its memory at most the input's
+size plus 64 MB.
+"""
+
+import argparse
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+NOW = "2026-06-01T00:00:00Z"
+MB = 1024 * 1024
+
+
+def measure(command, data, through_pipe):
+    """(wall seconds, peak resident bytes) of one run, output discarded."""
+    with tempfile.NamedTemporaryFile(mode="r") as report:
+        timed = ["/usr/bin/time", "-f", "%e %M", "-o", report.name, *command]
+        if through_pipe:
+            with subprocess.Popen(["cat", str(data)], stdout=subprocess.PIPE) as cat:
+                subprocess.run(timed, stdin=cat.stdout, stdout=subprocess.DEVNULL, check=True)
+        else:
+            subprocess.run([*timed, str(data)], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, check=True)
+        wall, peak_kb = report.read().split()[-2:]
+        return float(wall), int(peak_kb) * 1024
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("tool")
+    parser.add_argument("data_dir")
+    parser.add_argument("--counts", default="200000,1000000")
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+
+    data_dir = pathlib.Path(args.data_dir)
+    data_dir.mkdir(parents=True, exist_ok=True)
+    tool = os.path.abspath(args.tool)
+    rows = []
+    for count in (int(c) for c in args.counts.split(",")):
+        data = data_dir / f"snapshots-{count}.json"
+        if not data.exists():
+            print(f"generating {data}", file=sys.stderr)
+            subprocess.run([sys.executable, str(HERE / "generate_snapshots.py"), str(count),
+                            str(data)], check=True)
+        size = data.stat().st_size
+        for source, through_pipe in (("file", False), ("stdin", True)):
+            commands = {
+                "tool": [tool, "--format", "ndjson", "--now", NOW],
+                "jq": ["jq", "-c", ".[]"],
+            }
+            if through_pipe:
+                commands["tool"].append("-")
+            results = {name: [] for name in commands}
+            for _ in range(args.runs):
+                for name, command in commands.items():
+                    results[name].append(measure(command, data, through_pipe))
+            tool_time = statistics.median(r[0] for r in results["tool"])
+            jq_time = statistics.median(r[0] for r in results["jq"])
+            tool_peak = max(r[1] for r in results["tool"])
+            jq_peak = max(r[1] for r in results["jq"])
+            rows.append((count, size, source, tool_time, jq_time, tool_peak, jq_peak))
+            print(f"{count} {source} done", file=sys.stderr)
+
+    print("| snapshots | input | read from | tool | jq | tool / jq | tool peak | jq peak | "
+          "tool peak - input (bound 64 MB) |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    ok = True
+    for count, size, source, tool_time, jq_time, tool_peak, jq_peak in rows:
+        over = (tool_peak - size) / MB
+        ok = ok and tool_time <= jq_time and over <= 64
+        print(f"| {count:,} | {size / MB:.1f} MB | {source} | {tool_time:.2f} s | "
+              f"{jq_time:.2f} s | {tool_time / jq_time:.2f} | {tool_peak / MB:.0f} MB | "
+              f"{jq_peak / MB:.0f} MB | {over:+.0f} MB |")
+    print("targets met" if ok else "a target is missed")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
