@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp, setenv
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -19,6 +18,7 @@
 #include "dashboard/avatar.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
+#include "temporary_data_home.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -125,26 +125,14 @@ BENCHMARK(BM_copy_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
 // A data folder with one avatar file, found through XDG_DATA_HOME.
 class AvatarCache {
  public:
-  AvatarCache() {
-    std::string pattern = (fs::temp_directory_path() / "avatar-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      std::abort();
-    }
-    root_ = pattern;
-    fs::create_directories(root_ / "Zephrin" / "avatars");
-    std::ofstream(root_ / "Zephrin" / "avatars" / "c0ffee42.png") << "png";
-    ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
-  }
-  AvatarCache(const AvatarCache&) = delete;
-  AvatarCache& operator=(const AvatarCache&) = delete;
-  ~AvatarCache() { fs::remove_all(root_); }
+  AvatarCache() { data_home_.add_file("c0ffee42.png"); }
 
   std::string path_of(const std::string& key) const {
-    return (root_ / "Zephrin" / "avatars" / (key + ".png")).string();
+    return (data_home_.avatars() / (key + ".png")).string();
   }
 
  private:
-  fs::path root_;
+  app::dashboard::testing::TemporaryDataHome data_home_{"avatar-bench"};
 };
 
 const AvatarCache& avatar_cache() {

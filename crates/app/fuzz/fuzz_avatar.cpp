@@ -1,40 +1,62 @@
-// cached_avatar_path on raw keys against a temporary cache folder: a key
-// with a separator, a colon, a NUL byte or invalid UTF-8 never yields a
-// path, and any other key yields its own file's path exactly when it exists.
+// cached_avatar_path on raw keys, against a temporary cache folder with a
+// few files in it and a few more where a key that escaped the folder, or
+// was cut short, would land. Checked as properties of the result rather
+// than by restating the rule: any path found lies directly inside the cache
+// folder, is named after the whole key plus ".png", names an entry that
+// exists, and is valid UTF-8; and the keys whose files are there are found.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "dashboard/avatar.hpp"
 #include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "temporary_data_home.hpp"
 
-using app::dashboard::cached_avatar_path;
-using app::dashboard::is_valid_utf8;
-using app::dashboard::OptText;
+namespace {
+
+namespace fs = std::filesystem;
+using app::dashboard::testing::TemporaryDataHome;
+
+constexpr const char* kPresentKeys[] = {"a", "", "abc", "caf\xC3\xA9"};
+
+const TemporaryDataHome& data_home() {
+  static const TemporaryDataHome home("fuzz-avatars");
+  static const bool filled = [] {
+    for (const char* key : kPresentKeys) {
+      home.add_file(std::string(key) + ".png");
+    }
+    fs::create_directories(home.avatars() / "sub");
+    for (const char* decoy : {"abc", "../up.png", "x\\y.png", "x:y.png", "sub/z.png"}) {
+      home.add_file(decoy);
+    }
+    return true;
+  }();
+  static_cast<void>(filled);
+  return home;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const app::dashboard::fuzzing::TemporaryDataHome data_home;
-
+  const fs::path& avatars = data_home().avatars();
   const std::string key(reinterpret_cast<const char*>(data), size);
-  const OptText found = cached_avatar_path(key);
+  const app::dashboard::OptText found = app::dashboard::cached_avatar_path(key);
 
-  const bool refused =
-      key.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos || !is_valid_utf8(key);
-  if (refused) {
-    FUZZ_CHECK(!found.has_value());
-    return 0;
+  if (found) {
+    const fs::path path(*found);
+    FUZZ_CHECK(path.parent_path() == avatars);
+    FUZZ_CHECK(path.filename().string() == key + ".png");
+    std::error_code error;
+    FUZZ_CHECK(fs::exists(path, error));
+    FUZZ_CHECK(app::dashboard::is_valid_utf8(*found));
   }
-  const std::filesystem::path file = data_home.avatars() / (key + ".png");
-  std::error_code error;
-  FUZZ_CHECK(found.has_value() == std::filesystem::exists(file, error));
-  if (found.has_value()) {
-    FUZZ_CHECK(*found == file.string());
-    FUZZ_CHECK(is_valid_utf8(*found));
+  for (const char* present : kPresentKeys) {
+    if (key == present) {
+      FUZZ_CHECK(found.has_value());
+    }
   }
   return 0;
 }

@@ -4,9 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "byte_reader.hpp"
+#include "dashboard/card_fields.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/utf8.hpp"
@@ -65,51 +70,96 @@ bool stale_by_exact_age(const std::optional<TimePoint>& updated_at, TimePoint no
   return age > static_cast<Int128>(STALE_AFTER.count());
 }
 
+// Checks of one card, field by field. It records which fields were
+// checked, and `check_every_field_was_checked` fails for any field of the
+// card that none of them covered, so a field added to the card cannot go
+// unchecked here.
+class FieldChecks {
+ public:
+  void operator()(std::string_view field, bool holds) {
+    if (!holds) {
+      static_cast<void>(std::fprintf(stderr, "invariant broken for the card field %.*s\n",
+                                     static_cast<int>(field.size()), field.data()));
+      std::abort();
+    }
+    checked_.emplace(field);
+  }
+
+  void check_every_field_was_checked(const DashboardCard& card) const {
+    for_each_card_field(card, [this](std::string_view field, const auto& /*value*/) {
+      if (!checked_.contains(std::string(field))) {
+        static_cast<void>(std::fprintf(stderr, "the card field %.*s is never checked\n",
+                                       static_cast<int>(field.size()), field.data()));
+        std::abort();
+      }
+    });
+  }
+
+ private:
+  std::set<std::string, std::less<>> checked_;
+};
+
 void check_card(const DashboardSnapshot& s, const DashboardCard& card, std::string_view slug,
                 TimePoint now) {
+  FieldChecks check;
   // The snapshot's own texts and lists.
-  FUZZ_CHECK(card.id == s.id && card.card_key == s.id);
-  FUZZ_CHECK(card.customer_name == s.customer_name);
-  FUZZ_CHECK(card.tracking_date == s.tracking_date);
-  FUZZ_CHECK(card.items == s.items);
-  FUZZ_CHECK(card.entries == s.entries);
-  FUZZ_CHECK(card.updated_at == s.updated_at);
-  FUZZ_CHECK(card.avatar_key == s.avatar_key);
-  FUZZ_CHECK(card.contact_handle == s.contact_handle);
-  FUZZ_CHECK(card.detail_text_2 == s.detail_text_2);
-  FUZZ_CHECK(card.detail_text_3 == s.detail_text_3.value_or(""));
-  FUZZ_CHECK(card.detail_text_4 == s.detail_text_4);
-  FUZZ_CHECK(card.detail_text_5 == s.detail_text_5);
-  FUZZ_CHECK(card.detail_text_6 == s.detail_text_6);
-  FUZZ_CHECK(card.detail_text_7 == s.detail_text_7);
-  FUZZ_CHECK(card.detail_list_1 == s.detail_list_1);
-  FUZZ_CHECK(card.detail_list_2 == s.detail_list_2);
-  FUZZ_CHECK(card.detail_flag == s.detail_flag);
+  check("id", card.id == s.id);
+  check("card_key", card.card_key == s.id);
+  check("customer_name", card.customer_name == s.customer_name);
+  check("tracking_date", card.tracking_date == s.tracking_date);
+  check("items", card.items == s.items);
+  check("entries", card.entries == s.entries);
+  check("updated_at", card.updated_at == s.updated_at);
+  check("avatar_key", card.avatar_key == s.avatar_key);
+  check("contact_handle", card.contact_handle == s.contact_handle);
+  check("detail_text_2", card.detail_text_2 == s.detail_text_2);
+  check("detail_text_3", card.detail_text_3 == s.detail_text_3.value_or(""));
+  check("detail_text_4", card.detail_text_4 == s.detail_text_4);
+  check("detail_text_5", card.detail_text_5 == s.detail_text_5);
+  check("detail_text_6", card.detail_text_6 == s.detail_text_6);
+  check("detail_text_7", card.detail_text_7 == s.detail_text_7);
+  check("detail_list_1", card.detail_list_1 == s.detail_list_1);
+  check("detail_list_2", card.detail_list_2 == s.detail_list_2);
+  check("detail_flag", card.detail_flag == s.detail_flag);
 
   // Derived fields.
-  FUZZ_CHECK(card.status == s.tracking_status.value_or("Missing"));
-  FUZZ_CHECK(!card.status.empty() || (s.tracking_status && s.tracking_status->empty()));
-  FUZZ_CHECK(is_valid_utf8(card.initials));
-  FUZZ_CHECK((card.initials == "?") == (s.customer_name.empty() || s.customer_name.front() == '?'));
-  FUZZ_CHECK(card.stale == stale_by_exact_age(s.updated_at, now));
-  FUZZ_CHECK(card.readiness ==
-             (s.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready));
+  check("status", card.status == s.tracking_status.value_or("Missing"));
+  check("contact_label", card.contact_label == (s.contact_handle && !s.contact_handle->empty()
+                                                    ? "@" + *s.contact_handle
+                                                    : "No contact info"));
+  check("initials",
+        is_valid_utf8(card.initials) &&
+            (card.initials == "?") == (s.customer_name.empty() || s.customer_name.front() == '?'));
+  check("stale", card.stale == stale_by_exact_age(s.updated_at, now));
+  check("readiness",
+        card.readiness == (s.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready));
   const std::string store = std::string(shopify_admin_origin) + "/store/" + std::string(slug);
-  FUZZ_CHECK(card.shopify_customer_url.has_value() == s.shopify_customer_id.has_value());
-  FUZZ_CHECK(!card.shopify_customer_url ||
-             *card.shopify_customer_url == store + "/customers/" + *s.shopify_customer_id);
-  FUZZ_CHECK(card.shopify_order_url.has_value() == s.shopify_order_id.has_value());
-  FUZZ_CHECK(!card.shopify_order_url ||
-             *card.shopify_order_url == store + "/orders/" + *s.shopify_order_id);
-  FUZZ_CHECK(!card.avatar_path || (s.avatar_key && is_valid_utf8(*card.avatar_path)));
+  check("shopify_customer_url",
+        card.shopify_customer_url == (s.shopify_customer_id
+                                          ? OptText(store + "/customers/" + *s.shopify_customer_id)
+                                          : std::nullopt));
+  check(
+      "shopify_order_url",
+      card.shopify_order_url ==
+          (s.shopify_order_id ? OptText(store + "/orders/" + *s.shopify_order_id) : std::nullopt));
+  check("avatar_path", !card.avatar_path || (s.avatar_key && is_valid_utf8(*card.avatar_path)));
 
   const auto label = s.tracking_status ? tracking_status_label(*s.tracking_status) : std::nullopt;
-  FUZZ_CHECK(card.latest_status_label == label.value_or(""));
-  FUZZ_CHECK(card.latest_status_date == (label ? s.tracking_date.value_or("") : ""));
-  FUZZ_CHECK(card.latest_status_items == (label ? s.items : TextList{}));
+  check("latest_status_label", card.latest_status_label == label.value_or(""));
+  check("latest_status_date",
+        card.latest_status_date == (label ? s.tracking_date.value_or("") : ""));
+  check("latest_status_items", card.latest_status_items == (label ? s.items : TextList{}));
 
-  FUZZ_CHECK(!card.blank_optional_text && card.blank_text.empty() && card.blank_list.empty());
-  FUZZ_CHECK(!card.blank_flag_1 && !card.blank_flag_2 && !card.blank_flag_3 && !card.blank_flag_4);
+  // Fields the projection leaves empty.
+  check("blank_optional_text", !card.blank_optional_text);
+  check("blank_text", card.blank_text.empty());
+  check("blank_list", card.blank_list.empty());
+  check("blank_flag_1", !card.blank_flag_1);
+  check("blank_flag_2", !card.blank_flag_2);
+  check("blank_flag_3", !card.blank_flag_3);
+  check("blank_flag_4", !card.blank_flag_4);
+
+  check.check_every_field_was_checked(card);
 }
 
 }  // namespace
@@ -119,7 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace app::dashboard;
 #ifndef _WIN32
   // Avatar keys then probe a cache with a few files in it.
-  static const fuzzing::TemporaryDataHome data_home;
+  static const testing::TemporaryDataHome data_home("fuzz-projection");
+  static const bool filled = [] {
+    data_home.add_file("a.png");
+    data_home.add_file("abc.png");
+    return true;
+  }();
+  static_cast<void>(filled);
 #endif
 
   fuzzing::ByteReader in(data, size);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dashboard/avatar.hpp"
+#include "temporary_data_home.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -53,30 +54,14 @@ class ScopedEnv {
 // A fresh data folder with an empty avatar cache in it, removed afterwards.
 class AvatarCache : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "avatar-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    data_home_ = pattern;
-    avatars_ = data_home_ / "Zephrin" / "avatars";
-    fs::create_directories(avatars_);
-    data_home_env_.emplace("XDG_DATA_HOME", data_home_.c_str());
-  }
-
-  void TearDown() override {
-    data_home_env_.reset();
-    std::error_code ignored;
-    fs::remove_all(data_home_, ignored);
-  }
-
-  void touch(const fs::path& file) const { std::ofstream(avatars_ / file) << "png"; }
+  void touch(const fs::path& file) const { data_home_.add_file(file); }
 
   OptText expected_path(const std::string& file_name) const {
     return (avatars_ / file_name).string();
   }
 
-  fs::path data_home_;
-  fs::path avatars_;
-  std::optional<ScopedEnv> data_home_env_;
+  const testing::TemporaryDataHome data_home_{"avatar-test"};
+  const fs::path& avatars_ = data_home_.avatars();
 };
 
 TEST_F(AvatarCache, cache_dir_is_under_the_data_folder) { EXPECT_EQ(avatar_cache_dir(), avatars_); }
@@ -122,7 +107,7 @@ TEST_F(AvatarCache, refuses_keys_that_are_not_one_file_name) {
   touch("abc");  // where a path cut at the NUL would land
   touch("abc.png");
   touch("\xFF.png");
-  std::ofstream(data_home_ / "Zephrin" / "up.png") << "png";
+  touch("../up.png");
 
   const std::string keys[] = {
       "sub/x", "a\\b",  "c:d",         std::string("abc\0", 4), std::string("abc\0.png", 8),
@@ -157,15 +142,12 @@ TEST(avatar_cache_dir, falls_back_from_xdg_to_home_to_password_database) {
 }
 
 TEST(cached_avatar_path, reports_a_non_utf8_folder_as_valid_utf8) {
-  std::string pattern = (fs::temp_directory_path() / "avatar-\xFF-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path data_home = pattern;
-  fs::create_directories(data_home / "Zephrin" / "avatars");
-  std::ofstream(data_home / "Zephrin" / "avatars" / "abc.png") << "png";
-  const ScopedEnv env("XDG_DATA_HOME", data_home.c_str());
-
-  const OptText found = cached_avatar_path("abc");
-  fs::remove_all(data_home);
+  OptText found;
+  {
+    const testing::TemporaryDataHome data_home("avatar-\xFF");
+    data_home.add_file("abc.png");
+    found = cached_avatar_path("abc");
+  }
 
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->find('\xFF'), std::string::npos);

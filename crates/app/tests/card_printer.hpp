@@ -5,8 +5,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dashboard/card_fields.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
 
@@ -47,71 +49,34 @@ void print(std::ostream& out, const std::vector<T>& values) {
 }
 
 inline void print(std::ostream& out, const SnapshotEntry& entry) {
-  out << '{';
-  print(out, entry.text);
-  out << ", ";
-  print(out, entry.detail_1);
-  out << ", ";
-  print(out, entry.detail_2);
+  const char* separator = "{";
+  for_each_entry_field(entry, [&](std::string_view /*name*/, const auto& value) {
+    out << separator;
+    print(out, value);
+    separator = ", ";
+  });
   out << '}';
 }
 
 inline void print(std::ostream& out, const CardListItem& item) {
-  out << '{';
-  print(out, item.text_1);
-  out << ", ";
-  print(out, item.text_2);
-  out << ", ";
-  print(out, item.text_3);
-  out << ", ";
-  print(out, item.text_4);
+  const char* separator = "{";
+  for_each_list_item_field(item, [&](std::string_view /*name*/, const auto& value) {
+    out << separator;
+    print(out, value);
+    separator = ", ";
+  });
   out << '}';
 }
 
 }  // namespace printing
 
+// Every field, from the one list of them.
 inline void PrintTo(const DashboardCard& card, std::ostream* out) {
-  const auto field = [out](const char* name, const auto& value) {
+  *out << "DashboardCard{";
+  for_each_card_field(card, [out](std::string_view name, const auto& value) {
     *out << "\n  " << name << ": ";
     printing::print(*out, value);
-  };
-  *out << "DashboardCard{";
-  field("id", card.id);
-  field("customer_name", card.customer_name);
-  field("status", card.status);
-  field("tracking_date", card.tracking_date);
-  field("items", card.items);
-  field("entries", card.entries);
-  field("updated_at", card.updated_at);
-  field("avatar_key", card.avatar_key);
-  field("contact_label", card.contact_label);
-  field("initials", card.initials);
-  field("shopify_customer_url", card.shopify_customer_url);
-  field("shopify_order_url", card.shopify_order_url);
-  field("blank_optional_text", card.blank_optional_text);
-  field("detail_text_2", card.detail_text_2);
-  field("card_key", card.card_key);
-  field("blank_text", card.blank_text);
-  field("detail_flag", card.detail_flag);
-  field("detail_text_3", card.detail_text_3);
-  field("detail_text_5", card.detail_text_5);
-  field("detail_text_4", card.detail_text_4);
-  field("detail_text_6", card.detail_text_6);
-  field("detail_text_7", card.detail_text_7);
-  field("detail_list_1", card.detail_list_1);
-  field("detail_list_2", card.detail_list_2);
-  field("contact_handle", card.contact_handle);
-  field("avatar_path", card.avatar_path);
-  field("latest_status_label", card.latest_status_label);
-  field("latest_status_date", card.latest_status_date);
-  field("latest_status_items", card.latest_status_items);
-  field("blank_list", card.blank_list);
-  field("stale", card.stale);
-  field("readiness", card.readiness);
-  field("blank_flag_1", card.blank_flag_1);
-  field("blank_flag_2", card.blank_flag_2);
-  field("blank_flag_3", card.blank_flag_3);
-  field("blank_flag_4", card.blank_flag_4);
+  });
   *out << "\n}";
 }
 

@@ -14,11 +14,8 @@
 #include "card_printer.hpp"
 #include "dashboard/avatar.hpp"
 #include "dashboard/projection.hpp"
+#include "temporary_data_home.hpp"
 #include "varied_snapshots.hpp"
-
-#ifndef _WIN32
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp, setenv
-#endif
 
 namespace app::dashboard {
 namespace {
@@ -34,12 +31,6 @@ constexpr std::size_t kThreads = 8;
 class SharedAvatarCache : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef _WIN32
-    std::string pattern = (fs::temp_directory_path() / "avatar-threads-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    data_home_ = pattern;
-    ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): no threads yet
-#endif
     const auto folder = avatar_cache_dir();
     ASSERT_TRUE(folder.has_value());
     fs::create_directories(*folder);
@@ -55,12 +46,12 @@ class SharedAvatarCache : public ::testing::Test {
     for (const fs::path& file : written_) {
       fs::remove(file, ignored);
     }
-    if (!data_home_.empty()) {
-      fs::remove_all(data_home_, ignored);
-    }
   }
 
-  fs::path data_home_;
+#ifndef _WIN32
+  // Elsewhere the cache is the user's own roaming folder.
+  const testing::TemporaryDataHome data_home_{"avatar-threads"};
+#endif
   std::vector<fs::path> written_;
 };
 

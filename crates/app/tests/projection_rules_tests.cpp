@@ -278,8 +278,6 @@ TEST(project_snapshot, builds_the_whole_card_of_a_tracked_order) {
       .blank_flag_4 = false,
   };
   EXPECT_EQ(project_snapshot(snapshot, "", t(160)), expected);
-  // The notes are carried by the snapshot, untouched.
-  EXPECT_EQ(snapshot.notes.front().body, "  Packed and waiting pickup  ");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "dashboard/external.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 
 #include "dashboard/upper_case.hpp"
@@ -11,26 +9,14 @@ namespace app::dashboard {
 
 namespace {
 
-// `kind` is a literal: passed as a pointer, it leaves room for every
-// argument in registers, where a third string_view would go on the stack
-// and be read back at a cost.
-template <std::size_t KindSize>
-Text shopify_admin_url(std::string_view store_slug, const char (&kind)[KindSize],
-                       std::string_view id) {
-  constexpr std::string_view kStorePrefix = "/store/";
-  const std::array<std::string_view, 5> parts = {shopify_admin_origin, kStorePrefix, store_slug,
-                                                 std::string_view(kind, KindSize - 1), id};
-  std::size_t size = 0;
-  for (const std::string_view part : parts) {
-    size += part.size();
-  }
-  // Sized once, then filled: cheaper than five appends, each of which
-  // checks the capacity again.
-  Text url(size, '\0');
-  char* out = url.data();
-  for (const std::string_view part : parts) {
-    out = std::copy(part.begin(), part.end(), out);
-  }
+// "<origin>/store/<store_slug><kind><id>", with `kind` "/customers/" or
+// "/orders/".
+Text shopify_admin_url(std::string_view store_slug, std::string_view kind, std::string_view id) {
+  constexpr std::string_view kStorePath = "/store/";
+  Text url;
+  url.reserve(shopify_admin_origin.size() + kStorePath.size() + store_slug.size() + kind.size() +
+              id.size());
+  url.append(shopify_admin_origin).append(kStorePath).append(store_slug).append(kind).append(id);
   return url;
 }
 
@@ -44,8 +30,6 @@ Text contact_label(const OptText& handle) {
 }
 
 Text initials_for(std::string_view name) {
-  // One named result on every path, so it is built in the caller's object
-  // rather than moved there (a move of a short string copies its bytes).
   Text initial;
   if (name.empty()) {
     initial.push_back('?');

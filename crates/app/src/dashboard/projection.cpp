@@ -11,30 +11,6 @@ namespace app::dashboard {
 
 namespace {
 
-// Converts to the card of one snapshot. Handing this to emplace_back builds
-// each card directly in the vector's storage: the conversion's result
-// initialises the element itself, where push_back would build the card
-// elsewhere and then move all 36 fields.
-struct CardOf {
-  const DashboardSnapshot& snapshot;
-  std::string_view store_slug;
-  TimePoint now;
-
-  operator DashboardCard() const {  // NOLINT(google-explicit-constructor)
-    return project_snapshot(snapshot, store_slug, now);
-  }
-};
-
-// The empty value of a card field that nothing fills yet. A call rather
-// than a literal on purpose: when any field of a card's initialiser is a
-// compile-time constant (false, std::nullopt, an empty list), GCC clears
-// the whole card, about 1 KB, before it builds the fields; that costs a
-// one-card projection several percent.
-template <typename T>
-T unfilled() {
-  return T{};
-}
-
 // The snapshot a tracking summary is taken from, found without copying
 // anything, so that a card can copy the texts straight into its own fields.
 struct LatestTracking {
@@ -70,7 +46,7 @@ std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> 
   std::vector<DashboardCard> cards;
   cards.reserve(snapshots.size());
   for (const DashboardSnapshot& snapshot : snapshots) {
-    cards.emplace_back(CardOf{snapshot, store_slug, now});
+    cards.push_back(project_snapshot(snapshot, store_slug, now));
   }
   return cards;
 }
@@ -84,8 +60,6 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
   const auto& customer_id = snapshot.shopify_customer_id;
   const auto& order_id = snapshot.shopify_order_id;
 
-  // Each field is initialised from its final value, with no temporary to
-  // move from.
   return DashboardCard{
       .id = snapshot.id,
       .customer_name = snapshot.customer_name,
@@ -103,10 +77,10 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .shopify_order_url = order_id.has_value()
                                ? OptText(shopify_order_admin_url(store_slug, *order_id))
                                : std::nullopt,
-      .blank_optional_text = unfilled<OptText>(),
+      .blank_optional_text = std::nullopt,
       .detail_text_2 = snapshot.detail_text_2,
       .card_key = snapshot.id,
-      .blank_text = unfilled<Text>(),
+      .blank_text = {},
       .detail_flag = snapshot.detail_flag,
       .detail_text_3 = snapshot.detail_text_3.has_value() ? *snapshot.detail_text_3 : Text(),
       .detail_text_5 = snapshot.detail_text_5,
@@ -120,13 +94,13 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .latest_status_label = Text(latest.label),
       .latest_status_date = Text(latest.date),
       .latest_status_items = latest.snapshot != nullptr ? latest.snapshot->items : TextList(),
-      .blank_list = unfilled<std::vector<CardListItem>>(),
+      .blank_list = {},
       .stale = stale,
       .readiness = readiness,
-      .blank_flag_1 = unfilled<bool>(),
-      .blank_flag_2 = unfilled<bool>(),
-      .blank_flag_3 = unfilled<bool>(),
-      .blank_flag_4 = unfilled<bool>(),
+      .blank_flag_1 = false,
+      .blank_flag_2 = false,
+      .blank_flag_3 = false,
+      .blank_flag_4 = false,
   };
 }
 

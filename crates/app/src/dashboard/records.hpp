@@ -73,6 +73,8 @@ std::string_view to_string(CardReadiness readiness);
 std::ostream& operator<<(std::ostream& out, CardReadiness readiness);
 
 // What the application last saw of one order, shaped like its sources.
+// Two fields never reach a card: `detail_text_1` and `notes` are carried
+// by the record but not read by the projection.
 struct DashboardSnapshot {
   Text id;
   Text customer_name;
@@ -80,13 +82,13 @@ struct DashboardSnapshot {
   OptText avatar_key;
   OptText shopify_customer_id;
   OptText shopify_order_id;
-  OptText detail_text_1;
+  OptText detail_text_1;  // never reaches a card
   OptText detail_text_2;
   OptText tracking_status;
   OptText tracking_date;  // year-month-day, e.g. "2026-02-27"
   TextList items;
   std::vector<SnapshotEntry> entries;
-  std::vector<SnapshotNote> notes;
+  std::vector<SnapshotNote> notes;      // never reaches a card
   std::optional<TimePoint> updated_at;  // absent when never refreshed
   OptText detail_text_3;
   OptText detail_text_4;
@@ -130,6 +132,8 @@ struct DashboardCard {
   TextList detail_list_2;
   OptText contact_handle;
   OptText avatar_path;
+  // The latest-status summary of this card's own snapshot alone
+  // (latest_tracking_summary over that one snapshot), never of others.
   Text latest_status_label;
   Text latest_status_date;
   TextList latest_status_items;
