@@ -77,15 +77,15 @@ def main():
             print(f"{count} {source} done", file=sys.stderr)
 
     print("| snapshots | input | read from | tool | jq | tool / jq | tool peak | jq peak | "
-          "tool peak - input (bound 64 MB) |")
+          "tool peak - input (bound 64 MiB) |")
     print("|---|---|---|---|---|---|---|---|---|")
     ok = True
     for count, size, source, tool_time, jq_time, tool_peak, jq_peak in rows:
         over = (tool_peak - size) / MB
         ok = ok and tool_time <= jq_time and over <= 64
         print(f"| {count:,} | {size / MB:.1f} MB | {source} | {tool_time:.2f} s | "
-              f"{jq_time:.2f} s | {tool_time / jq_time:.2f} | {tool_peak / MB:.0f} MB | "
-              f"{jq_peak / MB:.0f} MB | {over:+.0f} MB |")
+              f"{jq_time:.2f} s | {tool_time / jq_time:.2f} | {tool_peak / MB:.0f} MiB | "
+              f"{jq_peak / MB:.0f} MiB | {over:+.0f} MiB |")
     print("targets met" if ok else "a target is missed")
     return 0 if ok else 1
 

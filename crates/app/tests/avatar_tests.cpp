@@ -6,7 +6,10 @@
 #ifndef _WIN32
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,16 +77,18 @@ TEST_F(AvatarCache, finds_an_entry_of_any_kind) {
   fs::create_symlink(avatars_ / "target", avatars_ / "linked.png");
   fs::create_symlink(avatars_ / "nowhere", avatars_ / "dangling.png");
   touch("caf\xC3\xA9.png");
+  touch("CON.png");  // a device name on Windows, an ordinary name here
+  touch("nul.txt.png");
 
   struct Case {
     OptText key;
     bool present;
   };
   const Case cases[] = {
-      {"abc", true},         {"folder", true},      {"", true},  // the file ".png"
-      {"linked", true},      {"caf\xC3\xA9", true}, {"missing", false},
-      {"dangling", false},   {"ABC", false},        {"abc.png", false},
-      {std::nullopt, false},
+      {"abc", true},       {"folder", true},      {"", true},  // the file ".png"
+      {"linked", true},    {"caf\xC3\xA9", true}, {"missing", false},
+      {"dangling", false}, {"ABC", false},        {"abc.png", false},
+      {"CON", true},       {"nul.txt", true},     {std::nullopt, false},
   };
   for (const Case& c : cases) {
     const OptText found = cached_avatar_path(c.key);
@@ -155,9 +160,52 @@ TEST(cached_avatar_path, reports_a_non_utf8_folder_as_valid_utf8) {
   EXPECT_TRUE(found->ends_with("/Zephrin/avatars/abc.png"));
 }
 
-TEST(cached_avatar_path, is_absent_without_a_data_folder) {
+TEST(cached_avatar_path, is_absent_when_the_data_folder_does_not_exist) {
   const ScopedEnv data_home("XDG_DATA_HOME", "/nonexistent-data-home");
   EXPECT_EQ(cached_avatar_path("abc"), std::nullopt);
+}
+
+// A user id without a password-database entry, or absent when every id
+// from the search's start has one.
+std::optional<uid_t> user_id_without_entry() {
+  for (uid_t uid = 60'000; uid < 4'000'000; uid += 7'919) {
+    errno = 0;
+    if (::getpwuid(uid) == nullptr && errno == 0) {  // NOLINT(concurrency-mt-unsafe)
+      return uid;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(cached_avatar_path, is_absent_when_no_folder_can_be_found_at_all) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "switching to a user without a password entry needs root";
+  }
+  const auto stranger = user_id_without_entry();
+  ASSERT_TRUE(stranger.has_value());
+  // The environment and the user change in a child process only. The file
+  // is in the parent's data folder, so a child that still saw it would find
+  // it; and no fallback folder may be made up either.
+  const testing::TemporaryDataHome data_home("avatar-no-folder");
+  data_home.add_file("abc.png");
+  ASSERT_NE(cached_avatar_path("abc"), std::nullopt);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // NOLINTBEGIN(concurrency-mt-unsafe): the child has one thread
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    const bool switched = ::setgid(*stranger) == 0 && ::setuid(*stranger) == 0;
+    const bool none = !avatar_cache_dir().has_value() && !cached_avatar_path("abc").has_value();
+    std::_Exit(!switched ? 2 : (none ? 0 : 1));
+    // NOLINTEND(concurrency-mt-unsafe)
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the child could not switch to user " << *stranger;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a path was found with no folder to look in";
 }
 
 }  // namespace

@@ -82,15 +82,12 @@ TEST_F(RoamingAvatarCache, finds_the_file_in_the_roaming_folder) {
   EXPECT_EQ(cached_avatar_path("not-there"), std::nullopt);
 }
 
-TEST_F(RoamingAvatarCache, finds_a_non_ascii_key_and_a_folder) {
+TEST_F(RoamingAvatarCache, finds_a_non_ascii_key) {
   write(L"caf\u00E9\U0001F600.png");
-  fs::create_directory(avatars_ / L"folder.png");
-  created_.push_back(avatars_ / L"folder.png");
 
   const OptText found = cached_avatar_path("caf\xC3\xA9\xF0\x9F\x98\x80");
   ASSERT_TRUE(found.has_value());
   EXPECT_TRUE(found->ends_with("avatars\\caf\xC3\xA9\xF0\x9F\x98\x80.png")) << *found;
-  EXPECT_NE(cached_avatar_path("folder"), std::nullopt);
 }
 
 TEST_F(RoamingAvatarCache, refuses_keys_that_are_not_one_file_name) {
@@ -101,6 +98,34 @@ TEST_F(RoamingAvatarCache, refuses_keys_that_are_not_one_file_name) {
   }
   EXPECT_EQ(cached_avatar_path(std::string("abc\0", 4)), std::nullopt);
   EXPECT_EQ(cached_avatar_path("\xFF"), std::nullopt);
+}
+
+TEST_F(RoamingAvatarCache, follows_links_to_what_they_name) {
+  write(L"target");
+  fs::create_symlink(avatars_ / L"target", avatars_ / L"linked.png");
+  created_.push_back(avatars_ / L"linked.png");
+  fs::create_symlink(avatars_ / L"nowhere", avatars_ / L"dangling.png");
+  created_.push_back(avatars_ / L"dangling.png");
+  fs::create_directory(avatars_ / L"folder.png");
+  created_.push_back(avatars_ / L"folder.png");
+
+  EXPECT_NE(cached_avatar_path("linked"), std::nullopt);
+  EXPECT_EQ(cached_avatar_path("dangling"), std::nullopt);
+  EXPECT_NE(cached_avatar_path("folder"), std::nullopt);
+}
+
+TEST_F(RoamingAvatarCache, refuses_keys_that_name_a_device) {
+  for (const char* key : {"CON", "con", "Prn", "AUX", "nul", "COM1", "com9", "LPT1", "lpt9",
+                          "NUL.txt", "CON ", "AUX.", "PRN . .", "com3.tar.gz"}) {
+    EXPECT_EQ(cached_avatar_path(key), std::nullopt) << key;
+  }
+  // Names that only look like devices are ordinary.
+  for (const wchar_t* file : {L"COM0.png", L"COM10.png", L"CONSOLE.png", L"xNUL.png"}) {
+    write(file);
+  }
+  for (const char* key : {"COM0", "COM10", "CONSOLE", "xNUL"}) {
+    EXPECT_NE(cached_avatar_path(key), std::nullopt) << key;
+  }
 }
 
 TEST(utf8_from_utf16_lossy, converts_wide_windows_text) {

@@ -12,11 +12,14 @@
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>
+
+#include <memory>
 #else
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
@@ -35,17 +38,23 @@ namespace fs = std::filesystem;
 
 using NativePath = fs::path;
 
+// Owns a buffer the system allocated with the task allocator.
+struct TaskMemFree {
+  void operator()(wchar_t* buffer) const { CoTaskMemFree(buffer); }
+};
+using TaskMemText = std::unique_ptr<wchar_t, TaskMemFree>;
+
 std::optional<fs::path> roaming_app_data_dir() {
   PWSTR raw_path = nullptr;
   const HRESULT result =
       SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &raw_path);
-  std::optional<fs::path> folder;
-  if (SUCCEEDED(result) && raw_path != nullptr) {
-    folder = fs::path(raw_path);
+  // Owned at once: the system allocates the buffer even when the call fails,
+  // and building the path below may throw.
+  const TaskMemText owned(raw_path);
+  if (FAILED(result) || owned == nullptr) {
+    return std::nullopt;
   }
-  // The system allocates the buffer even when the call fails.
-  CoTaskMemFree(raw_path);
-  return folder;
+  return fs::path(owned.get());
 }
 
 fs::path cache_dir_in(const fs::path& roaming) { return roaming / L"Zephrin" / L"avatars"; }
@@ -57,9 +66,18 @@ fs::path avatar_file_in(const fs::path& roaming, std::string_view key) {
 }
 
 bool entry_exists(const fs::path& path) {
-  std::error_code error;
-  // status() follows symbolic links; any kind of entry counts as present.
-  return fs::exists(fs::status(path, error));
+  // Opening with no access rights asks only for the entry's metadata, and
+  // follows symbolic links and junctions (no FILE_FLAG_OPEN_REPARSE_POINT),
+  // so a dangling link is absent. Backup semantics let folders open too:
+  // any kind of entry counts as present.
+  const HANDLE handle =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  CloseHandle(handle);
+  return true;
 }
 
 std::string path_text(const fs::path& path) { return utf8_from_utf16_lossy(path.native()); }
@@ -93,12 +111,19 @@ std::string joined(std::string_view base, std::initializer_list<std::string_view
 }
 
 std::optional<std::string> password_database_home() {
+  // The suggested size is only a hint (1 KB on glibc): a longer entry makes
+  // the call fail with ERANGE, and it is asked again with more room.
+  constexpr std::size_t kLargestBuffer = std::size_t{1} << 20;
   const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      !is_absolute_path(found->pw_dir)) {
+  int error = 0;
+  while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < kLargestBuffer) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (error != 0 || found == nullptr || !is_absolute_path(found->pw_dir)) {
     return std::nullopt;
   }
   return joined(found->pw_dir, {".local/share"});
@@ -140,10 +165,35 @@ std::string path_text(std::string path) {
 
 #endif
 
+#ifdef _WIN32
+// Whether Windows would open a device for the file "<key>.png": CON, PRN,
+// AUX, NUL, COM1-COM9 and LPT1-LPT9 in any case, also with an extension
+// ("NUL.txt") or trailing spaces ("CON ") after them, as before Windows 11
+// the part of a name up to its first dot, without trailing spaces, decides.
+bool names_a_device(std::string_view key) {
+  std::string_view stem = key.substr(0, key.find('.'));
+  while (!stem.empty() && stem.back() == ' ') {
+    stem.remove_suffix(1);
+  }
+  std::string upper(stem);
+  for (char& c : upper) {
+    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") {
+    return true;
+  }
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+#else
+// Elsewhere these are ordinary names.
+bool names_a_device(std::string_view /*key*/) { return false; }
+#endif
+
 // A key must name one file inside the cache folder and nothing else.
 bool is_safe_file_name(std::string_view key) {
   return key.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos &&
-         is_valid_utf8(key);
+         is_valid_utf8(key) && !names_a_device(key);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform.hpp"
+
 namespace app::dashboard::tools {
 
 namespace {
@@ -62,7 +64,7 @@ std::variant<InputBytes, ToolError> read_input(const std::string& name) {
   if (name == "-") {
     return InputBytes::read_all(stdin);
   }
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = open_for_reading(name);
   if (file == nullptr) {
     return cannot_read(errno);
   }

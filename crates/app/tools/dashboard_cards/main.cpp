@@ -6,8 +6,6 @@
 // snapshot and write its card at once. So bad input leaves standard output
 // empty, and memory stays near the input's own size.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "dashboard/projection.hpp"
 #include "input_bytes.hpp"
 #include "options.hpp"
+#include "platform.hpp"
 #include "sample.hpp"
 #include "snapshot_reader.hpp"
 #include "tool_error.hpp"
@@ -68,8 +67,8 @@ int write_cards(
     const Options& options, const CardsSummary& summary,
     const std::function<std::optional<ToolError>(const std::function<void(DashboardSnapshot&&)>&)>&
         each_snapshot) {
-  const OutputFormat format = options.format.value_or(
-      ::isatty(STDOUT_FILENO) != 0 ? OutputFormat::Text : OutputFormat::Json);
+  const OutputFormat format =
+      options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
   CardWriter writer(stdout, format, summary);
   const auto error = each_snapshot([&](DashboardSnapshot&& snapshot) {
     writer.write(project_snapshot(snapshot, options.store, summary.now));
@@ -109,7 +108,7 @@ int run(const std::vector<std::string>& arguments) {
     });
   }
 
-  if (!options.input && ::isatty(STDIN_FILENO) != 0) {
+  if (!options.input && is_terminal(stdin)) {
     return report({.source = std::string(kProgram),
                    .message = "no input: name a snapshot file, - for standard input, "
                               "or --sample"});
@@ -141,7 +140,8 @@ int run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    prepare_standard_streams();
+    return run(command_line_arguments(argc, argv));
   } catch (const std::exception& error) {
     // Only running out of memory can get here.
     std::cerr << kProgram << ": " << error.what() << '\n';

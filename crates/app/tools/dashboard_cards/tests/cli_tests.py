@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Drives dashboard_cards through its command line, as a user would.
 
-    cli_tests.py PATH_TO_DASHBOARD_CARDS
+    cli_tests.py PATH_TO_DASHBOARD_CARDS [RUNNER...]
+
+With a RUNNER (the Windows build under Wine: `wine64`), each run is
+RUNNER PATH_TO_DASHBOARD_CARDS ARGS; the cases that only make sense on
+Linux are skipped then.
 """
 
 import json
@@ -12,7 +16,8 @@ import sys
 import tempfile
 import unittest
 
-PROGRAM = None
+COMMAND = []  # the runner, if any, and the program
+UNDER_RUNNER = False
 HERE = pathlib.Path(__file__).resolve().parent
 NOW = "2026-03-01T12:00:00Z"
 
@@ -39,8 +44,15 @@ SNAPSHOTS = [
 ]
 
 
+def run_in(folder, *args, stdin=None, stdout=subprocess.PIPE):
+    # Wine decodes the arguments and file names by the locale: UTF-8.
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    return subprocess.run([*COMMAND, *args], cwd=folder, input=stdin, stdout=stdout,
+                          stderr=subprocess.PIPE, env=env, timeout=120)
+
+
 def run(*args, stdin=None):
-    return subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, timeout=60)
+    return run_in(None, *args, stdin=stdin)
 
 
 class Projects(unittest.TestCase):
@@ -89,9 +101,14 @@ class Projects(unittest.TestCase):
     def test_double_dash_ends_the_options(self):
         dashed = pathlib.Path(self.folder.name) / "--sample"
         dashed.write_bytes(self.file.read_bytes())
-        self.check_cards(subprocess.run(
-            [PROGRAM, "--store", "maplecrest7", "--now", NOW, "--", "--sample"],
-            cwd=self.folder.name, capture_output=True, timeout=60))
+        self.check_cards(run_in(self.folder.name, "--store", "maplecrest7", "--now", NOW, "--",
+                                "--sample"))
+
+    def test_a_file_with_a_non_ascii_name(self):
+        named = pathlib.Path(self.folder.name) / "Ünïcode snapshots.json"
+        named.write_bytes(self.file.read_bytes())
+        self.check_cards(run_in(self.folder.name, "--store", "maplecrest7", "--now", NOW,
+                                "Ünïcode snapshots.json"))
 
     def test_json_is_one_card_per_line(self):
         result = run("--now", NOW, str(self.file))
@@ -141,6 +158,12 @@ class Projects(unittest.TestCase):
         self.assertIn(b"STALE", result.stdout)
         self.assertIn(b"/store/maplecrest7/customers/cust-123", result.stdout)
 
+    def test_sample_is_the_same_everywhere(self):
+        # The same bytes on Linux and on Windows, for a fixed time.
+        result = run("--sample", "--now", "2026-03-01T12:00:00Z", "--format", "json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, (HERE / "expected" / "sample.json").read_bytes())
+
     def test_sample_store_can_be_changed(self):
         result = run("--sample", "--store", "other-shop")
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -163,11 +186,10 @@ class Projects(unittest.TestCase):
                                                      else b"dashboard_cards "))
 
     def test_output_failure_is_status_1(self):
-        if not os.path.exists("/dev/full"):
+        if UNDER_RUNNER or not os.path.exists("/dev/full"):
             self.skipTest("no /dev/full")
         with open("/dev/full", "wb") as full:
-            result = subprocess.run([PROGRAM, "--sample"], stdout=full,
-                                    stderr=subprocess.PIPE, timeout=60)
+            result = run_in(None, "--sample", stdout=full)
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"cannot write the output", result.stderr)
 
@@ -246,8 +268,7 @@ class RefusesBadInput(unittest.TestCase):
             with self.subTest(what):
                 file = self.path / "snapshots.json"
                 file.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
-                result = subprocess.run([PROGRAM, "snapshots.json"], cwd=self.path,
-                                        capture_output=True, timeout=60)
+                result = run_in(self.path, "snapshots.json")
                 self.check_refusal(result, expected)
                 self.assertEqual(len(result.stderr.splitlines()), 1)
 
@@ -257,17 +278,17 @@ class RefusesBadInput(unittest.TestCase):
         self.check_refusal(run(stdin=b""), "standard input: empty input")
 
     def test_file_names_are_shown_escaped(self):
+        if UNDER_RUNNER:
+            self.skipTest("Windows file names are UTF-16: none holds a stray byte")
         name = "caf\udce9\u202e.json"  # a byte that is not UTF-8, and a reordering mark
         (self.path / os.fsencode(name).decode("utf-8", "surrogateescape")).write_bytes(b"")
-        result = subprocess.run([PROGRAM, os.fsencode(name)], cwd=self.path,
-                                capture_output=True, timeout=60)
+        result = run_in(self.path, os.fsencode(name))
         self.check_refusal(result, "caf\\xe9\\u{202e}.json: empty input")
 
     def test_unreadable_file(self):
-        result = subprocess.run([PROGRAM, "missing.json"], cwd=self.path, capture_output=True,
-                                timeout=60)
+        result = run_in(self.path, "missing.json")
         self.check_refusal(result, "missing.json: cannot read: No such file or directory")
-        result = subprocess.run([PROGRAM, "."], cwd=self.path, capture_output=True, timeout=60)
+        result = run_in(self.path, ".")
         self.check_refusal(result, ".: cannot read: Is a directory")
 
     def test_bad_options(self):
@@ -293,5 +314,9 @@ class RefusesBadInput(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    program = os.path.abspath(sys.argv[1])
+    runner = sys.argv[2:]
+    COMMAND = [*runner, program]
+    UNDER_RUNNER = bool(runner)
+    del sys.argv[1:]
     unittest.main(verbosity=2)

@@ -1,0 +1,30 @@
+// What differs between Windows and the other systems for dashboard_cards:
+// the command line as UTF-8, files opened by UTF-8 names, standard streams
+// that carry bytes unchanged, and whether a stream is a terminal. The rest
+// of the tool is the same code everywhere. Call from the main thread.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace app::dashboard::tools {
+
+// The arguments after the program name, as UTF-8. On Windows they are read
+// from the system as wide text, so any file name arrives whole, whatever
+// the console's code page; elsewhere they are `argv` as given.
+std::vector<std::string> command_line_arguments(int argc, char** argv);
+
+// Standard input and output carry bytes unchanged (no newline translation
+// on Windows), and a Windows console shows the UTF-8 the tool writes; its
+// code page is put back when the program exits.
+void prepare_standard_streams();
+
+// Opens the file with the UTF-8 name `name` for reading, as std::fopen does:
+// null with errno set on failure. A folder fails with EISDIR everywhere.
+std::FILE* open_for_reading(const std::string& name);
+
+// True when `stream` is a terminal or a console.
+bool is_terminal(std::FILE* stream);
+
+}  // namespace app::dashboard::tools
