@@ -9,7 +9,7 @@ The files are generated into DATA_DIR (generate_snapshots.py) once and kept.
 The two programs run alternately, so drift on a shared machine hits both;
 the table shows the median wall time and the largest peak memory of the runs.
 The targets: the tool's time at most jq's, and its memory at most the input's
-size plus 64 MB.
+size plus 64 MiB.
 """
 
 import argparse
@@ -22,7 +22,7 @@ import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 NOW = "2026-06-01T00:00:00Z"
-MB = 1024 * 1024
+MiB = 1024 * 1024
 
 
 def measure(command, data, through_pipe):
@@ -81,11 +81,11 @@ def main():
     print("|---|---|---|---|---|---|---|---|---|")
     ok = True
     for count, size, source, tool_time, jq_time, tool_peak, jq_peak in rows:
-        over = (tool_peak - size) / MB
+        over = (tool_peak - size) / MiB
         ok = ok and tool_time <= jq_time and over <= 64
-        print(f"| {count:,} | {size / MB:.1f} MB | {source} | {tool_time:.2f} s | "
-              f"{jq_time:.2f} s | {tool_time / jq_time:.2f} | {tool_peak / MB:.0f} MiB | "
-              f"{jq_peak / MB:.0f} MiB | {over:+.0f} MiB |")
+        print(f"| {count:,} | {size / MiB:.1f} MiB | {source} | {tool_time:.2f} s | "
+              f"{jq_time:.2f} s | {tool_time / jq_time:.2f} | {tool_peak / MiB:.0f} MiB | "
+              f"{jq_peak / MiB:.0f} MiB | {over:+.0f} MiB |")
     print("targets met" if ok else "a target is missed")
     return 0 if ok else 1
 

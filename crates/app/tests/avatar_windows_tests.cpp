@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dashboard/avatar.hpp"
@@ -31,6 +32,103 @@ fs::path roaming_folder() {
   CoTaskMemFree(raw_path);
   return folder;
 }
+
+// Under Wine, the Unix path of a Windows path; empty elsewhere.
+std::string unix_path_under_wine(const fs::path& path) {
+  using UnixFileName = char*(__cdecl*)(const wchar_t*);
+  const auto convert = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix_path = convert != nullptr ? convert(path.c_str()) : nullptr;
+  if (unix_path == nullptr) {
+    return {};
+  }
+  std::string text(unix_path);
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return text;
+}
+
+// Starts /bin/<program> of the build machine, which Wine can start like
+// any other program, with `arguments` quoted as Windows quotes them. Wine
+// gives no handle to such a process: the caller waits for its effect.
+bool start_host_program(const std::wstring& program, const std::vector<std::string>& arguments) {
+  const std::wstring path = L"Z:\\bin\\" + program;
+  std::wstring command = program;
+  for (const std::string& argument : arguments) {
+    command += L" \"" + fs::path(argument).wstring() + L"\"";
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process) == 0) {
+    return false;
+  }
+  for (HANDLE handle : {process.hThread, process.hProcess}) {
+    if (handle != nullptr) {
+      CloseHandle(handle);
+    }
+  }
+  return true;
+}
+
+bool entry_is_seen(const fs::path& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Waits up to ten seconds for `path` to be seen, or not, as `wanted`.
+bool wait_until_seen(const fs::path& path, bool wanted) {
+  for (int attempt = 0; attempt < 200 && entry_is_seen(path) != wanted; ++attempt) {
+    Sleep(50);
+  }
+  return entry_is_seen(path) == wanted;
+}
+
+// Symbolic links to files, made for one test and removed after it. This C++
+// library makes no links on Windows, so the system call makes them. Wine 8
+// answers that call without making anything, and follows a link when asked
+// to delete it; there the links are made and removed on the build machine's
+// side, between the files' Unix paths.
+class SymbolicLinks {
+ public:
+  SymbolicLinks() = default;
+  SymbolicLinks(const SymbolicLinks&) = delete;
+  SymbolicLinks& operator=(const SymbolicLinks&) = delete;
+  ~SymbolicLinks() {
+    if (!host_links_.empty()) {
+      // One host process removes them all; the last one's going shows it is done.
+      start_host_program(L"rm", host_links_);
+      wait_until_seen(seen_last_, false);
+    }
+    for (const fs::path& link : windows_links_) {
+      DeleteFileW(link.c_str());
+    }
+  }
+
+  // Makes `link` to the existing file `target`; false when links cannot be
+  // made here.
+  bool make(const fs::path& target, const fs::path& link) {
+    if (CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+        entry_is_seen(link)) {
+      windows_links_.push_back(link);
+      return true;
+    }
+    const std::string unix_target = unix_path_under_wine(target);
+    const std::string unix_link = unix_path_under_wine(link);
+    if (unix_target.empty() || !start_host_program(L"ln", {"-sf", unix_target, unix_link}) ||
+        !wait_until_seen(link, true)) {
+      return false;
+    }
+    host_links_.insert(host_links_.begin(), unix_link);
+    seen_last_ = link;
+    return true;
+  }
+
+ private:
+  std::vector<fs::path> windows_links_;
+  std::vector<std::string> host_links_;  // the first made last
+  fs::path seen_last_;
+};
 
 // Makes <roaming>/Zephrin/avatars if needed and removes, afterwards, only
 // what it created.
@@ -102,16 +200,24 @@ TEST_F(RoamingAvatarCache, refuses_keys_that_are_not_one_file_name) {
 
 TEST_F(RoamingAvatarCache, follows_links_to_what_they_name) {
   write(L"target");
-  fs::create_symlink(avatars_ / L"target", avatars_ / L"linked.png");
-  created_.push_back(avatars_ / L"linked.png");
-  fs::create_symlink(avatars_ / L"nowhere", avatars_ / L"dangling.png");
-  created_.push_back(avatars_ / L"dangling.png");
+  write(L"doomed");
   fs::create_directory(avatars_ / L"folder.png");
   created_.push_back(avatars_ / L"folder.png");
+  {
+    SymbolicLinks links;
+    if (!links.make(avatars_ / L"target", avatars_ / L"linked.png") ||
+        !links.make(avatars_ / L"doomed", avatars_ / L"dangling.png")) {
+      GTEST_SKIP() << "cannot make symbolic links here (error " << GetLastError() << ")";
+    }
+    // A link whose file is gone.
+    ASSERT_NE(DeleteFileW((avatars_ / L"doomed").c_str()), 0);
 
-  EXPECT_NE(cached_avatar_path("linked"), std::nullopt);
-  EXPECT_EQ(cached_avatar_path("dangling"), std::nullopt);
-  EXPECT_NE(cached_avatar_path("folder"), std::nullopt);
+    EXPECT_NE(cached_avatar_path("linked"), std::nullopt);
+    EXPECT_EQ(cached_avatar_path("dangling"), std::nullopt);
+    EXPECT_NE(cached_avatar_path("folder"), std::nullopt);
+  }
+  // The links are gone; the file comes back for the fixture to remove.
+  std::ofstream(avatars_ / L"doomed") << "png";
 }
 
 TEST_F(RoamingAvatarCache, refuses_keys_that_name_a_device) {

@@ -1,5 +1,6 @@
 #include "card_writer.hpp"
 
+#include "card_html.hpp"
 #include "card_json.hpp"
 #include "card_text.hpp"
 
@@ -16,6 +17,8 @@ CardWriter::CardWriter(std::FILE* stream, OutputFormat format, const CardsSummar
   buffer_.reserve(kBlockSize + kBlockSize / 4);
   if (format_ == OutputFormat::Json) {
     buffer_ += '[';
+  } else if (format_ == OutputFormat::Html) {
+    append_page_start(buffer_, summary_);
   }
 }
 
@@ -36,6 +39,7 @@ void CardWriter::write(const DashboardCard& card) {
       append_card_text(buffer_, card);
       break;
     case OutputFormat::Html:
+      append_card_html(buffer_, card, written_, summary_.now);
       break;
   }
   ++written_;
@@ -45,6 +49,8 @@ void CardWriter::write(const DashboardCard& card) {
 bool CardWriter::finish() {
   if (format_ == OutputFormat::Json) {
     buffer_ += written_ == 0 ? "]\n" : "\n]\n";
+  } else if (format_ == OutputFormat::Html) {
+    append_page_end(buffer_, summary_);
   }
   flush();
   if (!failed_ && (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)) {

@@ -96,9 +96,13 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       case kVersion:
         options.version = true;
         break;
-      case ':':
-        return "option " + option_name(words[static_cast<std::size_t>(optind - 1)]) +
-               " needs a value";
+      case ':': {
+        // Some C libraries report a value given to an option that takes
+        // none this way too.
+        const std::string& word = words[static_cast<std::size_t>(optind - 1)];
+        const bool given = word.find('=') != std::string::npos;
+        return "option " + option_name(word) + (given ? " takes no value" : " needs a value");
+      }
       default: {
         const std::string& word = words[static_cast<std::size_t>(optind - 1)];
         if (optopt != 0 && word.starts_with("--") && word.find('=') != std::string::npos) {

@@ -1,0 +1,42 @@
+// Draws cards as one self-contained HTML5 page: a responsive grid of
+// cards, styles inline, no script, and nothing fetched from anywhere (a
+// Content-Security-Policy forbids it), so the page reads the same offline.
+//
+// Every text from the data is escaped for where it stands, bytes that are
+// not UTF-8 become U+FFFD, and control characters are shown as U+FFFD. A
+// link is written only for a URL that the projection built into the
+// Shopify admin. A cached avatar image of at most 1 MB is embedded as a data
+// URI; one that is larger, unreadable or not a PNG shows the initial.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "card_writer.hpp"
+#include "dashboard/records.hpp"
+
+namespace app::dashboard::tools {
+
+// The page up to the first card: its head, styles and the header line with
+// the counts and the time used as now.
+void append_page_start(std::string& out, const CardsSummary& summary);
+
+// One card, the `index`th of the page, as an <article> with the customer's
+// name as its heading.
+void append_card_html(std::string& out, const DashboardCard& card, std::size_t index,
+                      TimePoint now);
+
+// The rest of the page after the last card.
+void append_page_end(std::string& out, const CardsSummary& summary);
+
+// Appends `text` escaped for HTML element text and quoted attribute values.
+void append_html_escaped(std::string& out, std::string_view text);
+
+// "updated 14 h ago", "updated 3 min ago", "updated 2 d ago" for an
+// instant `now` is after; "updated just now" under a minute; "updated
+// <time>" for one after `now`; "never updated" when absent.
+std::string age_text(const std::optional<TimePoint>& updated_at, TimePoint now);
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""Opens the pages of `dashboard_cards --format html` in a real browser,
+headless Chromium driven over its DevTools protocol through a pipe, and
+checks what a person would see: the cards and their text, the links, a
+hostile name shown as text, no request leaving the page, readable contrast
+in both colour schemes, and a screenshot that is not blank.
+
+    page_browser_tests.py PATH_TO_DASHBOARD_CARDS PATH_TO_CHROMIUM [--screenshot FILE]
+
+With --screenshot, the sample page's 1280x800 screenshot is also written to
+FILE (the README's picture: docs/cards-page.png).
+"""
+
+import base64
+import fcntl
+import json
+import os
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+PROGRAM = None
+CHROMIUM = None
+SCREENSHOT_OUT = None
+NOW = "2026-03-01T12:00:00Z"
+
+
+class DevTools:
+    """Chromium with --remote-debugging-pipe: JSON messages ending in NUL,
+    commands on the child's fd 3, answers and events on its fd 4."""
+
+    def __init__(self):
+        self.profile = tempfile.TemporaryDirectory()
+        to_child_read, self.to_child = os.pipe()
+        self.from_child, from_child_write = os.pipe()
+
+        def wire_pipes():
+            # Raised above the range first, so that neither lands on the other.
+            high_read = fcntl.fcntl(to_child_read, fcntl.F_DUPFD, 10)
+            high_write = fcntl.fcntl(from_child_write, fcntl.F_DUPFD, 10)
+            os.dup2(high_read, 3)
+            os.dup2(high_write, 4)
+
+        self.process = subprocess.Popen(
+            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--disable-quic", "--disable-extensions", "--mute-audio",
+             f"--user-data-dir={self.profile.name}", "--remote-debugging-pipe", "about:blank"],
+            pass_fds=(3, 4), preexec_fn=wire_pipes,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_child_read)
+        os.close(from_child_write)
+        self.buffer = b""
+        self.next_id = 0
+        self.events = []
+
+    def close(self):
+        try:
+            self.command("Browser.close")
+        except (OSError, RuntimeError):
+            pass
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.to_child)
+        os.close(self.from_child)
+        self.profile.cleanup()
+
+    def _read_message(self):
+        while b"\0" not in self.buffer:
+            chunk = os.read(self.from_child, 1 << 16)
+            if not chunk:
+                raise RuntimeError("the browser closed its pipe")
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def command(self, method, params=None, session=None):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self.to_child, json.dumps(message).encode() + b"\0")
+        while True:
+            answer = self._read_message()
+            if answer.get("id") == self.next_id:
+                if "error" in answer:
+                    raise RuntimeError(f"{method}: {answer['error']}")
+                return answer["result"]
+            self.events.append(answer)
+
+    def wait_for_event(self, method, session):
+        while True:
+            for i, event in enumerate(self.events):
+                if event.get("method") == method and event.get("sessionId") == session:
+                    return self.events.pop(i)
+            self.events.append(self._read_message())
+
+    def events_of(self, method, session):
+        return [e["params"] for e in self.events
+                if e.get("method") == method and e.get("sessionId") == session]
+
+
+class LoadedPage:
+    """One page loaded in its own tab at 1280x800, with what it requested."""
+
+    def __init__(self, browser, path, scheme="light"):
+        self.browser = browser
+        target = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = browser.command("Target.attachToTarget",
+                                       {"targetId": target, "flatten": True})["sessionId"]
+        for domain in ("Page.enable", "Network.enable", "Runtime.enable"):
+            browser.command(domain, session=self.session)
+        browser.command("Emulation.setDeviceMetricsOverride",
+                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False},
+                        session=self.session)
+        browser.command("Emulation.setEmulatedMedia",
+                        {"features": [{"name": "prefers-color-scheme", "value": scheme}]},
+                        session=self.session)
+        self.url = pathlib.Path(path).resolve().as_uri()
+        browser.command("Page.navigate", {"url": self.url}, session=self.session)
+        browser.wait_for_event("Page.loadEventFired", self.session)
+
+    def evaluate(self, expression):
+        result = self.browser.command("Runtime.evaluate",
+                                      {"expression": expression, "returnByValue": True},
+                                      session=self.session)
+        if "exceptionDetails" in result:
+            raise RuntimeError(result["exceptionDetails"])
+        return result["result"].get("value")
+
+    def requested_urls(self):
+        return [e["request"]["url"] for e in
+                self.browser.events_of("Network.requestWillBeSent", self.session)]
+
+    def dialogs(self):
+        return self.browser.events_of("Page.javascriptDialogOpening", self.session)
+
+    def screenshot(self):
+        data = self.browser.command("Page.captureScreenshot", {"format": "png"},
+                                    session=self.session)["data"]
+        return base64.b64decode(data)
+
+
+# What each card shows, as a person reads it (whitespace folded).
+CARDS_JS = """JSON.stringify([...document.querySelectorAll('article.card')].map(card => ({
+  heading: card.querySelector('h2').textContent,
+  text: card.innerText.split(/\\s+/).filter(Boolean).join(' '),
+  badge: card.querySelector('.badge').className,
+  links: [...card.querySelectorAll('a')].map(a => ({href: a.getAttribute('href'),
+                                                   target: a.target, rel: a.rel})),
+  images: [...card.querySelectorAll('img')].map(img => ({src: img.src.slice(0, 22),
+                                                         alt: img.alt, ok: img.naturalWidth > 0})),
+})))"""
+
+# The lowest contrast ratio of any visible text against the background it is drawn on.
+CONTRAST_JS = """(() => {
+  const rgb = c => c.match(/[\\d.]+/g).map(Number);
+  const luminance = ([r, g, b]) => {
+    const f = v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+  };
+  const background = el => {
+    for (; el; el = el.parentElement) {
+      const c = rgb(getComputedStyle(el).backgroundColor);
+      if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+    }
+    return [255, 255, 255];
+  };
+  let lowest = 99, where = '';
+  for (const el of document.querySelectorAll('body *')) {
+    const hasText = [...el.childNodes].some(n => n.nodeType === 3 && n.textContent.trim());
+    if (!hasText || el.offsetParent === null) continue;
+    const a = luminance(rgb(getComputedStyle(el).color)), b = luminance(background(el));
+    const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    if (ratio < lowest) { lowest = ratio; where = el.tagName + '.' + el.className; }
+  }
+  return JSON.stringify({lowest, where});
+})()"""
+
+
+def png_pixels(png):
+    """(width, height, rows of RGBA bytes) of an 8-bit RGBA or RGB PNG."""
+    assert png[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, header = 8, b"", None
+    while pos < len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    assert depth == 8 and colour in (2, 6), header
+    step = 4 if colour == 6 else 3
+    raw, stride, rows, previous = zlib.decompress(idat), width * step, [], bytearray(width * step)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - step] if x >= step else 0
+            up, up_left = previous[x], previous[x - step] if x >= step else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, step, rows
+
+
+def tiny_png():
+    """A valid 2x2 red PNG."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    pixels = b"".join(b"\0" + b"\xff\0\0" * 2 for _ in range(2))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(pixels)) + chunk(b"IEND", b""))
+
+
+class PageInBrowser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.path = pathlib.Path(cls.folder.name)
+        cls.browser = DevTools()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.folder.cleanup()
+
+    def page(self, name, *args, stdin=None, env=None):
+        result = subprocess.run([PROGRAM, "--format", "html", "--now", NOW, *args], input=stdin,
+                                capture_output=True, timeout=60, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        file = self.path / name
+        file.write_bytes(result.stdout)
+        return file
+
+    def test_sample_page(self):
+        page = LoadedPage(self.browser, self.page("sample.html", "--sample"))
+        cards = json.loads(page.evaluate(CARDS_JS))
+        self.assertEqual(len(cards), 6)
+        self.assertEqual(page.evaluate("document.querySelector('.summary').textContent"),
+                         f"6 cards · 1 stale · 1 missing partial data · now {NOW}")
+        expected = [
+            ("Wrenna Holloway", "badge shipped",
+             "W Wrenna Holloway @wrenna In Transit r-1001 Latest Shipped on 2026-02-27: Hoodie, "
+             "Mug Items Hoodie, Mug Updated updated 20 min ago Readiness Ready Customer in Shopify "
+             "admin Order in Shopify admin"),
+            ("Élodie Marchand", "badge delivered",
+             "É Élodie Marchand No contact info Delivered r-1002 Latest Delivered on 2026-02-25: "
+             "Poster Items Poster Updated updated 3 h ago Readiness Ready"),
+            ("ßen Adler", "badge returning",
+             "SS ßen Adler @sen.adler Return Underway r-1003 Latest Returning on 2026-03-02: "
+             "Canvas Tote Items Canvas Tote Updated updated 1 h ago Readiness Missing partial data "
+             "Order in Shopify admin"),
+            ("Kestro Lindqvist", "badge returned",
+             "K Kestro Lindqvist @kestro Returned r-1004 Stale: updated 2 d ago Latest Returned on "
+             "2026-02-20: Beanie, Scarf Items Beanie, Scarf Updated updated 2 d ago Readiness "
+             "Ready"),
+            ("yem osei", "badge",
+             "Y yem osei @yem Shipped r-1005 Latest (none) Items Enamel Pin Updated updated 12 h "
+             "ago Readiness Ready"),
+            ("Øyvind Berg", "badge",
+             "Ø Øyvind Berg No contact info Missing r-1006 Latest (none) Items Gift Card Updated "
+             "never updated Readiness Ready"),
+        ]
+        for card, (heading, badge, text) in zip(cards, expected):
+            with self.subTest(heading):
+                self.assertEqual((card["heading"], card["badge"], card["text"]),
+                                 (heading, badge, text))
+                for link in card["links"]:
+                    self.assertEqual((link["target"], link["rel"]),
+                                     ("_blank", "noopener noreferrer"))
+        self.assertEqual(
+            [link["href"] for link in cards[0]["links"] + cards[2]["links"]],
+            ["https://admin.shopify.com/store/maplecrest7/customers/cust-123",
+             "https://admin.shopify.com/store/maplecrest7/orders/ord-456",
+             "https://admin.shopify.com/store/maplecrest7/orders/ord-789"])
+        self.assertEqual(page.evaluate("document.querySelectorAll('article.card h2').length"), 6)
+        self.assertEqual(page.evaluate("document.scripts.length"), 0)
+
+        # Nothing was fetched but the page itself.
+        self.assertEqual(page.requested_urls(), [page.url])
+
+        screenshot = page.screenshot()
+        if SCREENSHOT_OUT:
+            pathlib.Path(SCREENSHOT_OUT).write_bytes(screenshot)
+        width, height, step, rows = png_pixels(screenshot)
+        self.assertEqual((width, height), (1280, 800))
+        colours = {row[x:x + 3] for row in rows[::8] for x in range(0, width * step, 8 * step)}
+        self.assertGreater(len(colours), 20, "the screenshot is blank")
+
+    def test_text_contrast_in_both_schemes(self):
+        file = self.page("contrast.html", "--sample")
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme):
+                page = LoadedPage(self.browser, file, scheme)
+                contrast = json.loads(page.evaluate(CONTRAST_JS))
+                self.assertGreaterEqual(contrast["lowest"], 4.5, contrast)
+
+    def test_hostile_data_is_shown_as_text(self):
+        hostile = [{
+            "id": "\"><script>alert(2)</script>",
+            "customer_name": "<img src=x onerror=alert(1)>",
+            "contact_handle": "' onmouseover='alert(3)",
+            "tracking_status": "<b>bold</b>",
+            "items": ["</dd><a href=javascript:alert(4)>x</a>"],
+            "shopify_customer_id": "\"><img src=x onerror=alert(5)>",
+            "shopify_order_id": "javascript:alert(6)",
+            "updated_at": "2026-03-01T11:00:00Z",
+        }]
+        page = LoadedPage(self.browser, self.page(
+            "hostile.html", "--store", "<script>alert(7)</script>", "-",
+            stdin=json.dumps(hostile).encode()))
+        cards = json.loads(page.evaluate(CARDS_JS))
+        self.assertEqual(len(cards), 1)
+        self.assertEqual(cards[0]["heading"], "<img src=x onerror=alert(1)>")
+        self.assertIn("' onmouseover='alert(3)", cards[0]["text"])
+        self.assertIn("</dd><a href=javascript:alert(4)>x</a>", cards[0]["text"])
+        self.assertEqual(cards[0]["images"], [])
+        self.assertEqual(page.evaluate(
+            "document.querySelectorAll('img, script, b, [onerror], [onmouseover]').length"), 0)
+        for link in cards[0]["links"]:
+            self.assertTrue(link["href"].startswith("https://admin.shopify.com/store/"), link)
+        self.assertEqual(page.dialogs(), [])
+        self.assertEqual(page.requested_urls(), [page.url])
+
+    def test_avatar_images_are_embedded_up_to_one_megabyte(self):
+        data_home = self.path / "data"
+        avatars = data_home / "Zephrin" / "avatars"
+        avatars.mkdir(parents=True, exist_ok=True)
+        (avatars / "small.png").write_bytes(tiny_png())
+        (avatars / "large.png").write_bytes(tiny_png() + b"\0" * (1 << 20))
+        (avatars / "not-png.png").write_bytes(b"GIF89a")
+        snapshots = [{"id": key, "customer_name": f"Name {key}", "avatar_key": key}
+                     for key in ("small", "large", "not-png", "missing")]
+        env = dict(os.environ, XDG_DATA_HOME=str(data_home))
+        page = LoadedPage(self.browser, self.page("avatars.html", "-", env=env,
+                                                  stdin=json.dumps(snapshots).encode()))
+        cards = json.loads(page.evaluate(CARDS_JS))
+        self.assertEqual(cards[0]["images"],
+                         [{"src": "data:image/png;base64,", "alt": "Avatar of Name small",
+                           "ok": True}])
+        for card in cards[1:]:
+            self.assertEqual(card["images"], [], card["heading"])
+            self.assertTrue(card["text"].startswith("N Name"), card["text"])
+        self.assertEqual(page.requested_urls()[0], page.url)
+        self.assertTrue(all(url.startswith("data:") for url in page.requested_urls()[1:]))
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv[1])
+    CHROMIUM = sys.argv[2]
+    if "--screenshot" in sys.argv:
+        SCREENSHOT_OUT = os.path.abspath(sys.argv[sys.argv.index("--screenshot") + 1])
+    del sys.argv[1:]
+    unittest.main(verbosity=2)
