@@ -57,7 +57,7 @@ class TemporaryDataHome {
   // Writes a small file at `relative` under the avatar cache (which may
   // climb out of it with ".."), and returns its path.
   std::filesystem::path add_file(const std::filesystem::path& relative) const {
-    const std::filesystem::path file = avatars_ / relative;
+    std::filesystem::path file = avatars_ / relative;
     std::ofstream(file) << "png";
     return file;
   }

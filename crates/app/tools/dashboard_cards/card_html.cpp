@@ -1,6 +1,6 @@
 #include "card_html.hpp"
 
-#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -226,7 +226,7 @@ std::string age_text(const std::optional<TimePoint>& updated_at, TimePoint now) 
   if (count < 3600) {
     return "updated " + std::to_string(count / 60) + " min ago";
   }
-  if (count < 48 * 3600) {
+  if (count < std::int64_t{48} * 3600) {
     return "updated " + std::to_string(count / 3600) + " h ago";
   }
   return "updated " + std::to_string(count / 86'400) + " d ago";

@@ -51,6 +51,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
   std::vector<std::string> words{"dashboard_cards"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
@@ -62,6 +63,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
   optind = 0;  // start over, as for a new command line
   opterr = 0;  // the messages are ours
   for (;;) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): options are parsed on the main thread
     const int code = getopt_long(argc, argv.data(), ":h", kLongOptions.data(), nullptr);
     if (code == -1) {
       break;

@@ -87,7 +87,8 @@ bool is_terminal(std::FILE* stream) {
 #else
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return arguments;
 }
 
 void prepare_standard_streams() {}

@@ -15,6 +15,7 @@ TEST(shown_text, escapes_what_could_drive_a_terminal_or_reorder_a_line) {
     std::string text;
     std::string shown;
   };
+  // NOLINTBEGIN(misc-misleading-bidirectional): reordering marks are the cases under test
   const Case cases[] = {
       {"plain Ünïcode ß 😀", "plain Ünïcode ß 😀"},
       {"\x1b[31mred", "\\x1b[31mred"},
@@ -32,6 +33,7 @@ TEST(shown_text, escapes_what_could_drive_a_terminal_or_reorder_a_line) {
       {"\xe2\x82", "\\xe2\\x82"},  // a truncated sequence
       {"a\"b\\c", "a\"b\\c"},
   };
+  // NOLINTEND(misc-misleading-bidirectional)
   for (const Case& c : cases) {
     EXPECT_EQ(shown_text(c.text), c.shown) << c.text;
   }

@@ -136,7 +136,7 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: snapshot 0: field \"id\": line 1, column 14: not valid JSON: syntax error "
        "while parsing value - invalid string: ill-formed UTF-8 byte; last read: "
        "\"\\\"caf\\xe9\\\"\""},
-      {"[{\"id\": \"a\", \"customer_name\": \"b\"}] x",
+      {R"([{"id": "a", "customer_name": "b"}] x)",
        "in.json: line 1, column 37: not valid JSON: syntax error while parsing value - invalid "
        "literal; last read: \"\\\"b\\\"}] x\""},
       // Found before the JSON reader starts.
