@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::size_t kLargestAvatar = std::size_t{1} << 20;
 
-// Light and dark schemes, a grid that fills the width, and a print layout.
+// Light and dark schemes, a grid that fills the width, and a print layout
+// in the light scheme whatever the screen's.
 // Every text colour has at least 4.5:1 contrast against its background.
 constexpr std::string_view kStyle = R"css(
 :root { color-scheme: light dark; --page: #f4f5f7; --card: #ffffff; --text: #1b1f24;
@@ -23,7 +24,7 @@ constexpr std::string_view kStyle = R"css(
   --shipped: #dbeafe; --shipped-text: #1e3a8a; --delivered: #dcfce7; --delivered-text: #14532d;
   --returning: #fef3c7; --returning-text: #78350f; --returned: #ede9fe; --returned-text: #4c1d95;
   --other: #e5e7eb; --other-text: #1f2937; --stale: #fee2e2; --stale-text: #7f1d1d; }
-@media (prefers-color-scheme: dark) {
+@media screen and (prefers-color-scheme: dark) {
   :root { --page: #0f1216; --card: #1a1f26; --text: #e6e9ee; --muted: #aab3bf; --line: #323a45;
     --link: #93c5fd; --avatar: #cbd5e1; --avatar-text: #0f172a;
     --shipped: #1e3a8a; --shipped-text: #dbeafe; --delivered: #14532d; --delivered-text: #dcfce7;
@@ -60,8 +61,7 @@ dd { margin: 0; }
 a { color: var(--link); }
 .empty { color: var(--muted); }
 @media print {
-  :root { --page: #ffffff; --card: #ffffff; --text: #000000; --muted: #333333; --line: #999999;
-    --link: #000000; }
+  :root { --page: #ffffff; --text: #000000; --muted: #333333; --line: #999999; --link: #000000; }
   body { padding: 0; }
   .grid { grid-template-columns: repeat(2, 1fr); }
   .card { break-inside: avoid; }
