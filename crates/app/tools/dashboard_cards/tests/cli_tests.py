@@ -310,7 +310,9 @@ class RefusesBadInput(unittest.TestCase):
         ]
         for args, expected in cases:
             with self.subTest(args=args):
-                self.check_refusal(run(*args), expected)
+                result = run(*args)
+                self.check_refusal(result, expected + "; see dashboard_cards --help")
+                self.assertEqual(len(result.stderr.splitlines()), 1)
 
 
 if __name__ == "__main__":
