@@ -83,8 +83,8 @@ int write_cards(
 int run(const std::vector<std::string>& arguments) {
   const auto parsed = parse_options(arguments);
   if (const auto* message = std::get_if<std::string>(&parsed)) {
-    return report({.source = std::string(kProgram),
-                   .message = *message + "; see dashboard_cards --help"});
+    return report(
+        {.source = std::string(kProgram), .message = *message + "; see dashboard_cards --help"});
   }
   const auto& options = std::get<Options>(parsed);
   if (options.help) {
