@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,10 +65,13 @@ void count(CardsSummary& summary, const DashboardSnapshot& snapshot) {
   summary.missing_partial_data += snapshot.partial ? 1U : 0U;
 }
 
-int write_cards(
-    const Options& options, const CardsSummary& summary,
-    const std::function<std::optional<ToolError>(const std::function<void(DashboardSnapshot&&)>&)>&
-        each_snapshot) {
+using SnapshotSink = std::function<void(DashboardSnapshot&&)>;
+// Hands every snapshot to the sink in order, or stops at the first problem.
+using SnapshotSource = std::function<std::optional<ToolError>(const SnapshotSink&)>;
+
+// Projects each snapshot of `each_snapshot` and writes its card at once.
+int write_cards(const Options& options, const CardsSummary& summary,
+                const SnapshotSource& each_snapshot) {
   const OutputFormat format =
       options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
   CardWriter writer(stdout, format, summary);
@@ -100,7 +105,7 @@ int run(const std::vector<std::string>& arguments) {
     for (const DashboardSnapshot& snapshot : snapshots) {
       count(summary, snapshot);
     }
-    return write_cards(options, summary, [&](const auto& deliver) {
+    return write_cards(options, summary, [&](const SnapshotSink& deliver) {
       for (DashboardSnapshot& snapshot : snapshots) {
         deliver(std::move(snapshot));
       }
@@ -127,7 +132,7 @@ int run(const std::vector<std::string>& arguments) {
     error->source = source;
     return report(*error);
   }
-  return write_cards(options, summary, [&](const auto& deliver) {
+  return write_cards(options, summary, [&](const SnapshotSink& deliver) {
     auto error = read_snapshots(text, deliver);
     if (error) {
       error->source = source;
