@@ -78,24 +78,26 @@ class FieldChecks {
  public:
   void operator()(std::string_view field, bool holds) {
     if (!holds) {
-      static_cast<void>(std::fprintf(stderr, "invariant broken for the card field %.*s\n",
-                                     static_cast<int>(field.size()), field.data()));
-      std::abort();
+      fail("invariant broken for the card field", field);
     }
     checked_.emplace(field);
   }
 
   void check_every_field_was_checked(const DashboardCard& card) const {
     for_each_card_field(card, [this](std::string_view field, const auto& /*value*/) {
-      if (!checked_.contains(std::string(field))) {
-        static_cast<void>(std::fprintf(stderr, "the card field %.*s is never checked\n",
-                                       static_cast<int>(field.size()), field.data()));
-        std::abort();
+      if (!checked_.contains(field)) {
+        fail("never checked: the card field", field);
       }
     });
   }
 
  private:
+  [[noreturn]] static void fail(const char* what, std::string_view field) {
+    static_cast<void>(
+        std::fprintf(stderr, "%s %.*s\n", what, static_cast<int>(field.size()), field.data()));
+    std::abort();
+  }
+
   std::set<std::string, std::less<>> checked_;
 };
 

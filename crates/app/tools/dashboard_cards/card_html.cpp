@@ -69,8 +69,6 @@ a { color: var(--link); }
 }
 )css";
 
-void append_number(std::string& out, std::size_t number) { out += std::to_string(number); }
-
 // The class of the status badge: one colour per latest-status label.
 std::string_view badge_class(std::string_view label) {
   if (label == "Shipped") {
@@ -249,12 +247,12 @@ void append_page_start(std::string& out, const CardsSummary& summary) {
 <header>
 <h1>Order dashboard</h1>
 <p class="summary">)";
-  append_number(out, summary.cards);
+  out += std::to_string(summary.cards);
   out += summary.cards == 1 ? " card" : " cards";
   out += " · ";
-  append_number(out, summary.stale);
+  out += std::to_string(summary.stale);
   out += " stale · ";
-  append_number(out, summary.missing_partial_data);
+  out += std::to_string(summary.missing_partial_data);
   out += " missing partial data · now ";
   append_html_escaped(out, format_rfc3339(summary.now).value_or("(out of range)"));
   out += "</p>\n</header>\n<main class=\"grid\">\n";

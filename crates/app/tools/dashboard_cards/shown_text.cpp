@@ -1,5 +1,7 @@
 #include "shown_text.hpp"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "dashboard/utf8.hpp"
@@ -16,12 +18,9 @@ bool is_hidden_control(char32_t scalar) {
 }
 
 void append_hex(std::string& out, std::uint32_t value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kHexDigits[value & 0xFU]);
-    value >>= 4U;
-  } while (value != 0);
-  out += digits;
+  std::array<char, 8> digits{};
+  auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+  out.append(digits.data(), end);
 }
 
 // Appends the shown form of `text`, stopping before the character that would

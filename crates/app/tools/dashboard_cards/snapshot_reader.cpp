@@ -145,6 +145,29 @@ std::string_view reader_explanation(std::string_view what) {
   return what;
 }
 
+// Stores a text member from a JSON value: a Text takes a string, an OptText
+// a string or null. On another type, returns what was expected instead.
+template <typename Record>
+std::optional<std::string_view> set_text(Record& record, Text Record::*member, JsonType type,
+                                         std::string* text) {
+  if (type != JsonType::String) {
+    return "a string";
+  }
+  record.*member = std::move(*text);
+  return std::nullopt;
+}
+
+template <typename Record>
+std::optional<std::string_view> set_text(Record& record, OptText Record::*member, JsonType type,
+                                         std::string* text) {
+  if (type == JsonType::String) {
+    record.*member = std::move(*text);
+  } else if (type != JsonType::Null) {
+    return "a string or null";
+  }
+  return std::nullopt;
+}
+
 // Receives the JSON reader's events (its SAX interface) and builds one
 // snapshot at a time. Every handler returns false to stop at the first
 // problem, which it keeps in `error`.
@@ -296,17 +319,11 @@ bool SnapshotHandler::key(std::string& name) {
 
 bool SnapshotHandler::snapshot_value(JsonType type, std::string* text, bool flag) {
   const SnapshotMember& member = field().member;
+  std::optional<std::string_view> expected;
   if (const auto* text_member = std::get_if<Text S::*>(&member)) {
-    if (type != JsonType::String) {
-      return wrong_type("a string", type);
-    }
-    snapshot_.*(*text_member) = std::move(*text);
+    expected = set_text(snapshot_, *text_member, type, text);
   } else if (const auto* opt_member = std::get_if<OptText S::*>(&member)) {
-    if (type == JsonType::String) {
-      snapshot_.*(*opt_member) = std::move(*text);
-    } else if (type != JsonType::Null) {
-      return wrong_type("a string or null", type);
-    }
+    expected = set_text(snapshot_, *opt_member, type, text);
   } else if (const auto* time_member = std::get_if<std::optional<TimePoint> S::*>(&member)) {
     if (type == JsonType::String) {
       auto time = parse_rfc3339(*text);
@@ -330,6 +347,9 @@ bool SnapshotHandler::snapshot_value(JsonType type, std::string* text, bool flag
     place_ = Place::List;
     list_index_ = 0;
     return true;
+  }
+  if (expected) {
+    return wrong_type(*expected, type);
   }
   field_ = kNone;
   return true;
@@ -355,34 +375,15 @@ bool SnapshotHandler::list_element(JsonType type, std::string* text) {
   return true;
 }
 
-template <typename Record>
-bool set_record_text(Record& record, const std::variant<Text Record::*, OptText Record::*>& member,
-                     JsonType type, std::string* text, std::string_view& expected) {
-  if (const auto* text_member = std::get_if<Text Record::*>(&member)) {
-    if (type != JsonType::String) {
-      expected = "a string";
-      return false;
-    }
-    record.*(*text_member) = std::move(*text);
-    return true;
-  }
-  if (type == JsonType::String) {
-    record.*std::get<OptText Record::*>(member) = std::move(*text);
-  } else if (type != JsonType::Null) {
-    expected = "a string or null";
-    return false;
-  }
-  return true;
-}
-
 bool SnapshotHandler::record_value(JsonType type, std::string* text) {
-  std::string_view expected;
-  const bool set =
-      in_notes()
-          ? set_record_text(note_, kNoteFields[record_field_].member, type, text, expected)
-          : set_record_text(entry_, kEntryFields[record_field_].member, type, text, expected);
-  if (!set) {
-    return wrong_type(expected, type);
+  const auto set = [&](auto& record, const auto& member) {
+    return std::visit([&](auto text_member) { return set_text(record, text_member, type, text); },
+                      member);
+  };
+  const auto expected = in_notes() ? set(note_, kNoteFields[record_field_].member)
+                                   : set(entry_, kEntryFields[record_field_].member);
+  if (expected) {
+    return wrong_type(*expected, type);
   }
   record_field_ = kNone;
   return true;
