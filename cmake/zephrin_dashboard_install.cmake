@@ -20,6 +20,21 @@ install(FILES
 if(TARGET zephrin_dashboard_cards)
   install(TARGETS zephrin_dashboard_cards RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET zephrin_dashboard_cards_help_documents)
+  # Where man, bash-completion, zsh and fish look under a prefix.
+  foreach(document MAN_PAGE BASH_COMPLETION ZSH_COMPLETION FISH_COMPLETION)
+    get_target_property(${document} zephrin_dashboard_cards_help_documents ${document})
+  endforeach()
+  get_target_property(program zephrin_dashboard_cards OUTPUT_NAME)
+  install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${BASH_COMPLETION}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME ${program})
+  install(FILES ${ZSH_COMPLETION}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+  install(FILES ${FISH_COMPLETION}
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+endif()
 
 install(EXPORT zephrin_dashboard_targets
   NAMESPACE app::

@@ -255,7 +255,13 @@ void append_page_start(std::string& out, const CardsSummary& summary) {
   out += std::to_string(summary.missing_partial_data);
   out += " missing partial data · now ";
   append_html_escaped(out, format_rfc3339(summary.now).value_or("(out of range)"));
-  out += "</p>\n</header>\n<main class=\"grid\">\n";
+  out += "</p>\n";
+  if (!summary.links_left_out.empty()) {
+    out += R"(<p class="summary">)";
+    append_html_escaped(out, summary.links_left_out);
+    out += "</p>\n";
+  }
+  out += "</header>\n<main class=\"grid\">\n";
 }
 
 void append_card_html(std::string& out, const DashboardCard& card, std::size_t index,

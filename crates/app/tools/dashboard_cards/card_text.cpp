@@ -30,7 +30,7 @@ void line(std::string& out, std::string_view label, std::string_view value) {
 
 }  // namespace
 
-void append_card_text(std::string& out, const DashboardCard& card) {
+void append_card_text(std::string& out, const DashboardCard& card, bool admin_links) {
   out.append("[").append(shown_text(card.initials)).append("] ");
   out.append(shown_text(card.customer_name)).append("  (").append(shown_text(card.id)).append(")");
   out.append(card.stale ? "  STALE\n" : "\n");
@@ -55,6 +55,9 @@ void append_card_text(std::string& out, const DashboardCard& card) {
   }
   line(out, "updated", updated + (card.stale ? " (stale)" : ""));
   line(out, "readiness", to_string(card.readiness));
+  if (!admin_links) {
+    return;
+  }
   line(out, "customer",
        card.shopify_customer_url ? shown_text(*card.shopify_customer_url) : "(none)");
   line(out, "order", card.shopify_order_url ? shown_text(*card.shopify_order_url) : "(none)");

@@ -11,7 +11,8 @@ namespace app::dashboard::tools {
 // Appends one card as a block of lines. Texts from the data are shown as
 // shown_text() makes them, so data can neither drive the terminal nor
 // reorder a line. Cards are separated by a blank line, which the caller
-// writes between them.
-void append_card_text(std::string& out, const DashboardCard& card);
+// writes between them. Without `admin_links` the lines of the two admin
+// links are left out.
+void append_card_text(std::string& out, const DashboardCard& card, bool admin_links);
 
 }  // namespace app::dashboard::tools

@@ -19,6 +19,9 @@ CardWriter::CardWriter(std::FILE* stream, OutputFormat format, const CardsSummar
     buffer_ += '[';
   } else if (format_ == OutputFormat::Html) {
     append_page_start(buffer_, summary_);
+  } else if (format_ == OutputFormat::Text && !summary_.links_left_out.empty() &&
+             summary_.cards != 0) {
+    buffer_ += "(" + summary_.links_left_out + ")\n\n";
   }
 }
 
@@ -36,7 +39,7 @@ void CardWriter::write(const DashboardCard& card) {
       if (written_ != 0) {
         buffer_ += '\n';
       }
-      append_card_text(buffer_, card);
+      append_card_text(buffer_, card, summary_.links_left_out.empty());
       break;
     case OutputFormat::Html:
       append_card_html(buffer_, card, written_, summary_.now);

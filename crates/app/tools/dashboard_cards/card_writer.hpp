@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.hpp"
 #include "dashboard/records.hpp"
-#include "options.hpp"
 
 namespace app::dashboard::tools {
 
@@ -22,6 +22,9 @@ struct CardsSummary {
   std::size_t stale = 0;
   std::size_t missing_partial_data = 0;
   TimePoint now;
+  // When not empty, the cards carry no admin links, and this says why: the
+  // text view and the page say it once, at the top.
+  std::string links_left_out;
 };
 
 class CardWriter {

@@ -3,26 +3,33 @@
 //
 // The input is read whole, then checked in a first pass that keeps no
 // snapshot; only when all of it is good does a second pass project each
-// snapshot and write its card at once. So bad input leaves standard output
-// empty, and memory stays near the input's own size.
+// snapshot and write its card at once. So bad input leaves the output
+// untouched, and memory stays near the input's own size. Every way the
+// program ends is a row of kExitStatuses, with a line of its own.
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "card_writer.hpp"
+#include "command_line.hpp"
 #include "dashboard/projection.hpp"
 #include "input_bytes.hpp"
 #include "options.hpp"
+#include "output_file.hpp"
 #include "platform.hpp"
 #include "sample.hpp"
+#include "shown_text.hpp"
 #include "snapshot_reader.hpp"
 #include "tool_error.hpp"
 
@@ -31,25 +38,30 @@ namespace {
 using namespace app::dashboard;
 using namespace app::dashboard::tools;
 
-constexpr std::string_view kProgram = "dashboard_cards";
-
 int report(const ToolError& error) {
   std::cerr << describe(error) << '\n';
   return static_cast<int>(error.status);
 }
 
-int output_failed() {
+int report(ExitStatus status, const std::string& message) {
+  return report({.status = status, .source = std::string(kProgramName), .message = message});
+}
+
+// The output could not be written, to `file` when one is named.
+int output_failed(const std::optional<std::string>& file) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
   const std::string reason = std::strerror(errno);
-  return report({.status = ExitStatus::OutputFailed,
-                 .source = std::string(kProgram),
-                 .message = "cannot write the output: " + reason});
+  if (file) {
+    return report(ExitStatus::OutputFailed,
+                  "cannot write " + shown_text(*file) + ": " + reason + "; it is left as it was");
+  }
+  return report(ExitStatus::OutputFailed, "cannot write the output: " + reason);
 }
 
 int write_text(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (!written || std::fflush(stdout) != 0) {
-    return output_failed();
+    return output_failed(std::nullopt);
   }
   return static_cast<int>(ExitStatus::Success);
 }
@@ -57,6 +69,12 @@ int write_text(std::string_view text) {
 TimePoint current_time() {
   // The one place that reads the clock.
   return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now());
+}
+
+std::optional<std::string> store_from_environment() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+  const char* value = std::getenv(std::string(kStoreVariable).c_str());
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 void count(CardsSummary& summary, const DashboardSnapshot& snapshot) {
@@ -69,34 +87,64 @@ using SnapshotSink = std::function<void(DashboardSnapshot&&)>;
 // Hands every snapshot to the sink in order, or stops at the first problem.
 using SnapshotSource = std::function<std::optional<ToolError>(const SnapshotSink&)>;
 
-// Projects each snapshot of `each_snapshot` and writes its card at once.
-int write_cards(const Options& options, const CardsSummary& summary,
-                const SnapshotSource& each_snapshot) {
+// Projects each snapshot of `each_snapshot` and writes its card at once, to
+// standard output or through an OutputFile.
+int write_cards(const Options& options, CardsSummary summary, const SnapshotSource& each_snapshot) {
+  const bool admin_links = !options.store.empty();
+  if (!admin_links) {
+    // A link without a store leads nowhere: the tool leaves them out.
+    summary.links_left_out = "admin links left out: no store given; name it with --store or " +
+                             std::string(kStoreVariable);
+  }
+  std::unique_ptr<OutputFile> file;
+  std::FILE* stream = stdout;
+  if (options.output) {
+    file = OutputFile::create(*options.output);
+    if (!file) {
+      return output_failed(options.output);
+    }
+    stream = file->stream();
+  }
   const OutputFormat format =
       options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
-  CardWriter writer(stdout, format, summary);
+  CardWriter writer(stream, format, summary);
   const auto error = each_snapshot([&](DashboardSnapshot&& snapshot) {
-    writer.write(project_snapshot(snapshot, options.store, summary.now));
+    DashboardCard card = project_snapshot(snapshot, options.store, summary.now);
+    if (!admin_links) {
+      card.shopify_customer_url.reset();
+      card.shopify_order_url.reset();
+    }
+    writer.write(card);
   });
   if (error) {
     // The first pass accepted these very bytes; this cannot happen.
-    return report(*error);
+    ToolError fault = *error;
+    fault.status = ExitStatus::InternalError;
+    return report(fault);
   }
-  return writer.finish() ? static_cast<int>(ExitStatus::Success) : output_failed();
+  if (!writer.finish() || (file && !file->commit())) {
+    return output_failed(options.output);
+  }
+  const bool null_links = format == OutputFormat::Json || format == OutputFormat::Ndjson;
+  if (!admin_links && null_links && summary.cards != 0) {
+    std::cerr << kProgramName << ": shopify_customer_url and shopify_order_url are null: no "
+              << "store given; name it with --store or " << kStoreVariable << '\n';
+  }
+  return static_cast<int>(ExitStatus::Success);
 }
 
 int run(const std::vector<std::string>& arguments) {
-  const auto parsed = parse_options(arguments);
+  const auto parsed = parse_options(arguments, store_from_environment());
   if (const auto* message = std::get_if<std::string>(&parsed)) {
-    return report(
-        {.source = std::string(kProgram), .message = *message + "; see dashboard_cards --help"});
+    return report(ExitStatus::BadInput,
+                  *message + "; see " + std::string(kProgramName) + " --help");
   }
   const auto& options = std::get<Options>(parsed);
   if (options.help) {
     return write_text(usage_text());
   }
   if (options.version) {
-    return write_text("dashboard_cards " ZEPHRIN_DASHBOARD_VERSION "\n");
+    return write_text(std::string(kProgramName) + " " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
 
   CardsSummary summary{.now = options.now.value_or(current_time())};
@@ -114,9 +162,8 @@ int run(const std::vector<std::string>& arguments) {
   }
 
   if (!options.input && is_terminal(stdin)) {
-    return report({.source = std::string(kProgram),
-                   .message = "no input: name a snapshot file, - for standard input, "
-                              "or --sample"});
+    return report(ExitStatus::BadInput,
+                  "no input: name a snapshot file, - for standard input, or --sample");
   }
   const std::string name = options.input.value_or("-");
   const std::string source = name == "-" ? "standard input" : name;
@@ -144,12 +191,19 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An exception unwinds run(), whose OutputFile then removes its
+  // temporary file.
   try {
     prepare_standard_streams();
     return run(command_line_arguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgramName << ": out of memory\n";
+    return static_cast<int>(ExitStatus::OutOfMemory);
   } catch (const std::exception& error) {
-    // Only running out of memory can get here.
-    std::cerr << kProgram << ": " << error.what() << '\n';
-    return static_cast<int>(ExitStatus::OutputFailed);
+    std::cerr << kProgramName << ": internal error: " << error.what() << '\n';
+    return static_cast<int>(ExitStatus::InternalError);
+  } catch (...) {
+    std::cerr << kProgramName << ": internal error: an unknown exception\n";
+    return static_cast<int>(ExitStatus::InternalError);
   }
 }

@@ -1,8 +1,7 @@
 #include "options.hpp"
 
-#include <getopt.h>
-
-#include <array>
+#include <algorithm>
+#include <vector>
 
 #include "rfc3339.hpp"
 #include "shown_text.hpp"
@@ -11,119 +10,247 @@ namespace app::dashboard::tools {
 
 namespace {
 
-enum LongOnly : int { kStore = 256, kNow, kFormat, kSample, kVersion };
-
-const std::array<option, 7> kLongOptions{{
-    {"store", required_argument, nullptr, kStore},
-    {"now", required_argument, nullptr, kNow},
-    {"format", required_argument, nullptr, kFormat},
-    {"sample", no_argument, nullptr, kSample},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
-}};
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kHelpColumn = 24;  // where the options' help starts
+constexpr std::size_t kExitColumn = 9;   // where an exit status's meaning starts
 
 std::optional<OutputFormat> format_named(std::string_view name) {
-  if (name == "json") {
-    return OutputFormat::Json;
-  }
-  if (name == "ndjson") {
-    return OutputFormat::Ndjson;
-  }
-  if (name == "text") {
-    return OutputFormat::Text;
-  }
-  if (name == "html") {
-    return OutputFormat::Html;
+  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
+    if (kFormatNames[i] == name) {
+      return static_cast<OutputFormat>(i);
+    }
   }
   return std::nullopt;
 }
 
-// The option as the user wrote it, without an attached value.
-std::string option_name(std::string_view argument) {
-  return std::string(argument.substr(0, argument.find('=')));
+// "a, b, c or d"
+std::string listed(std::span<const std::string_view> words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i != 0) {
+      text += i + 1 == words.size() ? " or " : ", ";
+    }
+    text += words[i];
+  }
+  return text;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The format a file's name asks for by its extension, in any case.
+std::optional<OutputFormat> format_of_file(std::string_view name) {
+  for (std::size_t i = 0; i < kFormatExtensions.size(); ++i) {
+    const std::string_view extension = kFormatExtensions[i];
+    if (name.size() > extension.size() &&
+        std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
+                   [](char a, char b) { return a == ascii_lower(b); })) {
+      return static_cast<OutputFormat>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string store_handle_problem(std::string_view value) {
+  return "a store handle is the ASCII letters, digits and hyphens of the store's admin "
+         "address, admin.shopify.com/store/HANDLE; got " +
+         quoted_excerpt(value);
+}
+
+// The row of the long option `name`: an exact match, or else the only one
+// that `name` begins.
+std::variant<const OptionSpec*, std::string> long_option(std::string_view name) {
+  std::vector<const OptionSpec*> matches;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.long_name == name) {
+      return &spec;
+    }
+    if (!name.empty() && spec.long_name.starts_with(name)) {
+      matches.push_back(&spec);
+    }
+  }
+  if (matches.size() == 1) {
+    return matches.front();
+  }
+  if (matches.empty()) {
+    return "unknown option " + quoted_excerpt("--" + std::string(name));
+  }
+  std::string message = "option --" + std::string(name) + " is ambiguous:";
+  for (const OptionSpec* spec : matches) {
+    message += " --" + std::string(spec->long_name);
+  }
+  return message;
+}
+
+const OptionSpec* short_option(char name) {
+  const auto* spec = std::find_if(kOptions.begin(), kOptions.end(),
+                                  [name](const OptionSpec& row) { return row.short_name == name; });
+  return spec == kOptions.end() || name == '\0' ? nullptr : spec;
+}
+
+// Applies one option and its value; a message when the value is wrong.
+std::optional<std::string> apply(Options& options, OptionId id, std::string_view value) {
+  switch (id) {
+    case OptionId::Store:
+      if (!is_store_handle(value)) {
+        return "option --store: " + store_handle_problem(value);
+      }
+      options.store = value;
+      return std::nullopt;
+    case OptionId::Now: {
+      auto time = parse_rfc3339(value);
+      if (const auto* problem = std::get_if<TimeError>(&time)) {
+        return "option --now: " + problem->reason + ": " + quoted_excerpt(value);
+      }
+      options.now = std::get<TimePoint>(time);
+      return std::nullopt;
+    }
+    case OptionId::Format:
+      options.format = format_named(value);
+      if (!options.format) {
+        return "option --format: expected " + listed(kFormatNames) + ", got " +
+               quoted_excerpt(value);
+      }
+      return std::nullopt;
+    case OptionId::Output:
+      if (value.empty()) {
+        return std::string("option --output needs a file name");
+      }
+      options.output = value;
+      return std::nullopt;
+    case OptionId::Sample:
+      options.sample = true;
+      return std::nullopt;
+    case OptionId::Help:
+      options.help = true;
+      return std::nullopt;
+    case OptionId::Version:
+      options.version = true;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Appends `text` broken into lines of at most kHelpWidth columns, each
+// after `indent` spaces but the first, which continues the current line.
+void append_wrapped(std::string& out, std::string_view text, std::size_t indent) {
+  std::size_t column = indent;
+  bool line_start = true;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line_start && column + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+      line_start = true;
+    }
+    if (!line_start) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    line_start = false;
+  }
+  out += '\n';
+}
+
+// "  FORMS   text", the text starting at `column`, or on the next line
+// when FORMS reach it.
+void append_help_row(std::string& out, const std::string& forms, std::string_view text,
+                     std::size_t column = kHelpColumn) {
+  out += "  " + forms;
+  if (2 + forms.size() + 2 > column) {
+    out += '\n';
+    out.append(column, ' ');
+  } else {
+    out.append(column - 2 - forms.size(), ' ');
+  }
+  append_wrapped(out, text, column);
 }
 
 }  // namespace
 
-std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments) {
-  // getopt_long wants the C form of the command line, program name first.
-  std::vector<std::string> words{"dashboard_cards"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
+bool is_store_handle(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
 
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
+                                                 std::optional<std::string> store_variable) {
   Options options;
-  bool store_given = false;
-  optind = 0;  // start over, as for a new command line
-  opterr = 0;  // the messages are ours
-  for (;;) {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): options are parsed on the main thread
-    const int code = getopt_long(argc, argv.data(), ":h", kLongOptions.data(), nullptr);
-    if (code == -1) {
-      break;
+  std::vector<std::string> inputs;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (options_ended || word == "-" || !word.starts_with('-')) {
+      inputs.push_back(word);
+      continue;
     }
-    const std::string_view value = optarg != nullptr ? optarg : "";
-    switch (code) {
-      case kStore:
-        options.store = value;
-        store_given = true;
-        break;
-      case kNow: {
-        auto time = parse_rfc3339(value);
-        if (const auto* problem = std::get_if<TimeError>(&time)) {
-          return "option --now: " + problem->reason + ": " + quoted_excerpt(value);
-        }
-        options.now = std::get<TimePoint>(time);
-        break;
+    if (word == "--") {
+      options_ended = true;
+      continue;
+    }
+    const bool has_next = i + 1 < arguments.size();
+    if (word.starts_with("--")) {
+      const std::size_t equals = word.find('=');
+      const std::string_view name = std::string_view(word).substr(2, equals - 2);
+      auto found = long_option(name);
+      if (auto* message = std::get_if<std::string>(&found)) {
+        return *message;
       }
-      case kFormat:
-        options.format = format_named(value);
-        if (!options.format) {
-          return "option --format: expected json, ndjson, text or html, got " +
-                 quoted_excerpt(value);
+      const OptionSpec& spec = *std::get<const OptionSpec*>(found);
+      const std::string shown = "--" + std::string(spec.long_name);
+      std::string_view value;
+      if (spec.value_name.empty()) {
+        if (equals != std::string::npos) {
+          return "option " + shown + " takes no value";
         }
-        break;
-      case kSample:
-        options.sample = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case kVersion:
-        options.version = true;
-        break;
-      case ':': {
-        // Some C libraries report a value given to an option that takes
-        // none this way too.
-        const std::string& word = words[static_cast<std::size_t>(optind - 1)];
-        const bool given = word.find('=') != std::string::npos;
-        return "option " + option_name(word) + (given ? " takes no value" : " needs a value");
+      } else if (equals != std::string::npos) {
+        value = std::string_view(word).substr(equals + 1);
+      } else if (has_next) {
+        value = arguments[++i];
+      } else {
+        return "option " + shown + " needs a value";
       }
-      default: {
-        const std::string& word = words[static_cast<std::size_t>(optind - 1)];
-        if (optopt != 0 && word.starts_with("--") && word.find('=') != std::string::npos) {
-          return "option " + option_name(word) + " takes no value";
+      if (auto problem = apply(options, spec.id, value)) {
+        return *problem;
+      }
+      continue;
+    }
+    // One or more short options: "-h", "-fjson", "-f json".
+    for (std::size_t j = 1; j < word.size(); ++j) {
+      const OptionSpec* spec = short_option(word[j]);
+      if (spec == nullptr) {
+        return "unknown option " + quoted_excerpt(std::string{'-', word[j]});
+      }
+      std::string_view value;
+      if (!spec->value_name.empty()) {
+        if (j + 1 < word.size()) {
+          value = std::string_view(word).substr(j + 1);
+        } else if (has_next) {
+          value = arguments[++i];
+        } else {
+          return "option -" + std::string{spec->short_name} + " needs a value";
         }
-        if (optopt != 0 && !word.starts_with("--")) {
-          return "unknown option " + quoted_excerpt(std::string{'-', static_cast<char>(optopt)});
-        }
-        return "unknown option " + quoted_excerpt(option_name(word));
+      }
+      if (auto problem = apply(options, spec->id, value)) {
+        return *problem;
+      }
+      if (!spec->value_name.empty()) {
+        break;
       }
     }
   }
 
-  for (auto i = static_cast<std::size_t>(optind); i < words.size(); ++i) {
-    if (options.input) {
-      return "more than one input: " + quoted_excerpt(*options.input) + " and " +
-             quoted_excerpt(words[i]);
-    }
-    options.input = words[i];
+  if (inputs.size() > 1) {
+    return "more than one input: " + quoted_excerpt(inputs[0]) + " and " +
+           quoted_excerpt(inputs[1]);
+  }
+  if (!inputs.empty()) {
+    options.input = inputs[0];
   }
   if (options.help || options.version) {
     return options;
@@ -131,43 +258,53 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
   if (options.sample && options.input) {
     return "give either --sample or an input, not both";
   }
-  if (options.sample && !store_given) {
+  if (options.store.empty() && store_variable && !store_variable->empty()) {
+    if (!is_store_handle(*store_variable)) {
+      return std::string(kStoreVariable) + ": " + store_handle_problem(*store_variable);
+    }
+    options.store = *store_variable;
+  }
+  if (options.sample && options.store.empty()) {
     options.store = kSampleStore;
+  }
+  if (options.output && !options.format) {
+    options.format = format_of_file(*options.output);
+    if (!options.format) {
+      return "option --output: cannot tell the format from the name " +
+             quoted_excerpt(*options.output) + ": end it in " + listed(kFormatExtensions) +
+             ", or give --format " + listed(kFormatNames);
+    }
   }
   return options;
 }
 
 std::string usage_text() {
-  return R"(Usage: dashboard_cards [options] [FILE|-]
-       dashboard_cards [options] --sample
-
-Projects order snapshots into the cards the dashboard shows.
-
-Input: a JSON array of snapshots, UTF-8, from FILE or, with - or without a
-FILE when standard input is not a terminal, from standard input. Fields are
-named as the snapshot's fields; optional texts may be left out or null,
-lists and flags may be left out; "id" and "customer_name" are required; a
-field may be given once. "updated_at" is an RFC 3339 time such as
-"2026-02-27T10:15:00Z"; a fraction of a second may have any number of
-digits and is rounded toward the past to 100 ns, and a leap second (:60)
-reads as the last 100 ns of its minute.
-
-Options:
-  --store SLUG       the Shopify store in the admin links
-                     (default: empty, or maplecrest7 with --sample)
-  --now TIME         the current time, RFC 3339 (default: the system clock)
-  --format FORMAT    json: an array, one card per line; ndjson: one card per
-                     line, no array; text: for people; html: a page
-                     (default: text on a terminal, else json)
-  --sample           project a built-in set of snapshots that shows every rule
-  -h, --help         show this help
-  --version          show the version
-  --                 end of the options: what follows is the input's name
-
-Exit status: 0 on success; 2 for bad input or options, with one line on
-standard error and nothing on standard output; 1 when the output cannot be
-written.
-)";
+  const std::string program(kProgramName);
+  std::string out = "Usage: " + program + " [OPTION]... [FILE|-]\n";
+  out += "       " + program + " [OPTION]... --sample\n\n";
+  out += "Projects order snapshots into the cards the dashboard shows.\n\n";
+  append_wrapped(out, kInputDescription, 0);
+  out += "\nOptions:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string forms = spec.short_name != '\0' ? std::string{'-', spec.short_name} + ", " : "";
+    forms += "--" + std::string(spec.long_name);
+    if (!spec.value_name.empty()) {
+      forms += " " + std::string(spec.value_name);
+    }
+    std::string text(spec.summary);
+    if (!spec.details.empty()) {
+      text += ". " + std::string(spec.details);
+    }
+    append_help_row(out, forms, text);
+  }
+  append_help_row(out, "--", "end of the options: what follows is the input's name");
+  out += "\nEnvironment:\n";
+  append_help_row(out, std::string(kStoreVariable), "the store handle when --store gives none");
+  out += "\nExit status:\n";
+  for (const ExitStatusSpec& row : kExitStatuses) {
+    append_help_row(out, exit_code_text(row), row.meaning, kExitColumn);
+  }
+  return out;
 }
 
 }  // namespace app::dashboard::tools

@@ -1,7 +1,9 @@
-// The command line of dashboard_cards, read with the C library's
-// getopt_long: options in any order, "--name value" or "--name=value", and
-// "--" to end the options. Parsing has no side effects beyond getopt's own
-// globals, and prints nothing: a problem comes back as a one-line message.
+// The command line of dashboard_cards, read as GNU tools read theirs:
+// options anywhere among the other arguments, "--name value",
+// "--name=value", a unique prefix of a long name, "-f value", "-fvalue",
+// and "--" to end the options. The options are those of command_line.hpp's
+// table. Parsing is a pure function: it reads no environment and prints
+// nothing; a problem comes back as a one-line message.
 #pragma once
 
 #include <optional>
@@ -9,28 +11,35 @@
 #include <variant>
 #include <vector>
 
+#include "command_line.hpp"
 #include "dashboard/records.hpp"
 
 namespace app::dashboard::tools {
 
-enum class OutputFormat { Json, Ndjson, Text, Html };
-
-// The store the built-in sample's links name unless --store says otherwise.
+// The store the built-in sample's links name unless the user names one.
 inline constexpr std::string_view kSampleStore = "maplecrest7";
 
 struct Options {
   std::optional<std::string> input;    // a file name, or "-"; absent: standard input
   bool sample = false;                 // project the built-in snapshots instead
-  std::string store;                   // empty for files unless given; kSampleStore for --sample
+  std::string store;                   // a store handle; empty when none is known
   std::optional<TimePoint> now;        // absent: the current time
-  std::optional<OutputFormat> format;  // absent: text on a terminal, else JSON
+  std::optional<OutputFormat> format;  // from --format or --output's name; absent: text on a
+                                       // terminal, else JSON
+  std::optional<std::string> output;   // a file to write; absent: standard output
   bool help = false;
   bool version = false;
 };
 
 // The options of `arguments` (without the program name), or a one-line
-// message saying what is wrong with them.
-std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments);
+// message saying what is wrong with them. `store_variable` is the value of
+// the environment variable kStoreVariable, if set: the store unless
+// --store names one.
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
+                                                 std::optional<std::string> store_variable = {});
+
+// True for a store handle: one or more ASCII letters, digits and hyphens.
+bool is_store_handle(std::string_view text);
 
 // The text --help prints.
 std::string usage_text();

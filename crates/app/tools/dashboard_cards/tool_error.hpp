@@ -1,4 +1,5 @@
-// The one error type of dashboard_cards and its one table of exit statuses.
+// The one error type of dashboard_cards; its exit statuses are in
+// command_line.hpp.
 //
 // Every refusal, whichever layer finds it (the options, the input's
 // encoding, the JSON reader, a field's type, a range check, the time
@@ -12,13 +13,9 @@
 #include <optional>
 #include <string>
 
-namespace app::dashboard::tools {
+#include "command_line.hpp"
 
-enum class ExitStatus : int {
-  Success = 0,
-  OutputFailed = 1,  // the output could not be written
-  BadInput = 2,      // bad options or bad input; nothing was written
-};
+namespace app::dashboard::tools {
 
 struct ToolError {
   ExitStatus status = ExitStatus::BadInput;
