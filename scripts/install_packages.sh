@@ -11,7 +11,7 @@
 set -euo pipefail
 
 tool=(cmake g++ make nlohmann-json3-dev)
-test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium)
+test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium mandoc)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
 ci=("${test[@]}" libbenchmark-dev clang libclang-rt-14-dev
   googletest g++-mingw-w64-x86-64 wine wine64)

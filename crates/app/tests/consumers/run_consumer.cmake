@@ -39,7 +39,11 @@ if(CONSUMER STREQUAL "find_package")
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets-${build_type}.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets.cmake
-    lib/libzephrin_dashboard.a)
+    lib/libzephrin_dashboard.a
+    share/bash-completion/completions/dashboard_cards
+    share/fish/vendor_completions.d/dashboard_cards.fish
+    share/man/man1/dashboard_cards.1
+    share/zsh/site-functions/_dashboard_cards)
   if(NOT installed STREQUAL expected)
     string(REPLACE ";" "\n  " installed "${installed}")
     message(FATAL_ERROR "the install put other files than expected:\n  ${installed}")

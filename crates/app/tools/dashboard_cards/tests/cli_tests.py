@@ -6,14 +6,22 @@
 With a RUNNER (the Windows build under Wine: `wine64`), each run is
 RUNNER PATH_TO_DASHBOARD_CARDS ARGS; the cases that only make sense on
 Linux are skipped then.
+
+The table of command lines runs every row three ways, as people type them:
+the options before the input's name, after it, and after "-" with the input
+on standard input; all three must give the same result. The runs go through
+a pool of processes at once, since under Wine each start takes seconds.
 """
 
+import concurrent.futures
 import json
 import os
 import pathlib
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 COMMAND = []  # the runner, if any, and the program
@@ -44,15 +52,403 @@ SNAPSHOTS = [
 ]
 
 
-def run_in(folder, *args, stdin=None, stdout=subprocess.PIPE):
-    # Wine decodes the arguments and file names by the locale: UTF-8.
-    env = dict(os.environ, LC_ALL="C.UTF-8")
+STORE_VARIABLE = "DASHBOARD_CARDS_STORE"
+
+
+def run_in(folder, *args, stdin=None, stdout=subprocess.PIPE, env=None):
+    # Wine decodes the arguments and file names by the locale: UTF-8. The
+    # store comes from the row, never from the caller's environment.
+    environment = {k: v for k, v in os.environ.items() if k != STORE_VARIABLE}
+    environment.update(LC_ALL="C.UTF-8", **(env or {}))
     return subprocess.run([*COMMAND, *args], cwd=folder, input=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, env=env, timeout=120)
+                          stderr=subprocess.PIPE, env=environment, timeout=300)
 
 
-def run(*args, stdin=None):
-    return run_in(None, *args, stdin=stdin)
+def run(*args, stdin=None, env=None):
+    return run_in(None, *args, stdin=stdin, env=env)
+
+
+def run_all(calls):
+    """Runs each (args, kwargs) of `calls` at once; the results in order."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
+        return list(pool.map(lambda call: run_in(*call[0], **call[1]), calls))
+
+
+def card_ids(stdout):
+    return [card["id"] for card in json.loads(stdout)]
+
+
+def check_cards(test, result):
+    test.assertEqual(result.returncode, 0, result.stderr)
+    test.assertEqual(result.stderr, b"")
+    cards = json.loads(result.stdout)
+    test.assertEqual([card["id"] for card in cards], ["r-1", "r-2"])
+    first, second = cards
+    test.assertEqual(len(first), 36)
+    test.assertEqual(first["initials"], "W")
+    test.assertEqual(first["contact_label"], "@wren")
+    test.assertEqual(first["status"], "In Transit")
+    test.assertEqual(first["latest_status_label"], "Shipped")
+    test.assertEqual(first["latest_status_items"], ["Hoodie", "Mug"])
+    test.assertEqual(first["shopify_order_url"],
+                     "https://admin.shopify.com/store/maplecrest7/orders/ord-456")
+    test.assertEqual(first["updated_at"], "2026-03-01T11:30:00.25Z")
+    test.assertFalse(first["stale"])
+    test.assertEqual(first["readiness"], "Ready")
+    test.assertEqual(second["initials"], "SS")
+    test.assertEqual(second["status"], "Missing")
+    test.assertEqual(second["contact_label"], "No contact info")
+    test.assertIsNone(second["shopify_customer_url"])
+    test.assertTrue(second["stale"])
+    test.assertEqual(second["readiness"], "MissingPartialData")
+
+
+NO_STORE_NOTE = ("admin links left out: no store given; name it with --store or "
+                 "DASHBOARD_CARDS_STORE")
+NULL_LINKS_LINE = ("dashboard_cards: shopify_customer_url and shopify_order_url are null: no "
+                   "store given; name it with --store or DASHBOARD_CARDS_STORE\n").encode()
+
+
+def check_no_store_json(test, result):
+    test.assertEqual(result.returncode, 0, result.stderr)
+    test.assertEqual(result.stderr, NULL_LINKS_LINE)
+    text = result.stdout.decode()
+    cards = json.loads(text) if text.startswith("[") else map(json.loads, text.splitlines())
+    for card in cards:
+        test.assertIsNone(card["shopify_customer_url"])
+        test.assertIsNone(card["shopify_order_url"])
+
+
+def check_no_store_text(test, result):
+    test.assertEqual(result.returncode, 0, result.stderr)
+    test.assertEqual(result.stderr, b"")
+    text = result.stdout.decode()
+    test.assertTrue(text.startswith(f"({NO_STORE_NOTE})\n\n[W] wrenna"), text[:200])
+    test.assertEqual(text.count("admin links"), 1)
+    test.assertNotIn("customer  ", text)
+    test.assertNotIn("order  ", text)
+
+
+def check_no_store_page(test, result):
+    test.assertEqual(result.returncode, 0, result.stderr)
+    test.assertEqual(result.stderr, b"")
+    page = result.stdout.decode()
+    header = page[page.index("<header>"):page.index("</header>")]
+    test.assertIn(NO_STORE_NOTE, header)
+    test.assertEqual(page.count("admin links"), 1)
+    test.assertNotIn("<a ", page)
+
+
+def check_store_page(store):
+    def check(test, result):
+        test.assertEqual(result.returncode, 0, result.stderr)
+        page = result.stdout.decode()
+        test.assertIn(f'href="https://admin.shopify.com/store/{store}/orders/ord-456"', page)
+        test.assertIn("wrenna", page)
+    return check
+
+
+def check_same_bytes(expected_file):
+    def check(test, result):
+        test.assertEqual(result.returncode, 0, result.stderr)
+        test.assertEqual(result.stdout.decode("utf-8"),
+                         (HERE / "expected" / expected_file).read_text(encoding="utf-8"))
+    return check
+
+
+def check_ndjson(test, result):
+    test.assertEqual(result.returncode, 0, result.stderr)
+    lines = result.stdout.decode("utf-8").splitlines()
+    test.assertEqual([json.loads(line)["id"] for line in lines], ["r-1", "r-2"])
+    test.assertIn("/store/maplecrest7/", lines[0])
+
+
+def refused(line):
+    """Exit status 2, nothing on standard output, and this one line on
+    standard error, where {source} is the input as the tool names it."""
+    def check(test, result, source):
+        test.assertEqual(result.returncode, 2, result.stderr[:300])
+        test.assertEqual(result.stdout, b"")
+        error = result.stderr.decode("utf-8")  # never raw bytes: this would fail
+        test.assertLess(len(error), 1000)
+        test.assertEqual(error, line.replace("{source}", str(source)) + "\n")
+    check.needs_source = True
+    return check
+
+
+GOOD = '{"id": "a", "customer_name": "b"}'
+DIGITS = "9" * 1_000_000
+SEE_HELP = "; see dashboard_cards --help"
+HANDLE = ("a store handle is the ASCII letters, digits and hyphens of the store's admin "
+          "address, admin.shopify.com/store/HANDLE; got ")
+STORE = ["--store", "maplecrest7"]
+
+# (what, options, input (None: SNAPSHOTS), environment, check)
+COMMAND_LINES = [
+    ("JSON to a pipe", [*STORE, "--now", NOW], None, {}, check_cards),
+    ("--name=value", ["--store=maplecrest7", f"--now={NOW}", "--format=json"], None, {},
+     check_cards),
+    ("short forms", ["-s", "maplecrest7", "--now", NOW, "-f", "json"], None, {}, check_cards),
+    ("short forms with their values attached", ["-smaplecrest7", "--now", NOW, "-fjson"], None,
+     {}, check_cards),
+    ("long names cut to a unique prefix", ["--st", "maplecrest7", "--no", NOW, "--form", "json"],
+     None, {}, check_cards),
+    ("ndjson", ["--format", "ndjson", *STORE, "--now", NOW], None, {}, check_ndjson),
+    ("text", ["--format", "text", *STORE, "--now", NOW], None, {}, check_same_bytes("two_cards.txt")),
+    ("the page", ["-f", "html", "--store", "acme", "--now", NOW], None, {},
+     check_store_page("acme")),
+    ("the store from the environment", ["-f", "html", "--now", NOW], None,
+     {STORE_VARIABLE: "from-env"}, check_store_page("from-env")),
+    ("--store wins over the environment", ["-f", "html", "-s", "given", "--now", NOW], None,
+     {STORE_VARIABLE: "from-env"}, check_store_page("given")),
+    ("no store: JSON links are null", ["--now", NOW], None, {}, check_no_store_json),
+    ("no store: NDJSON links are null", ["-f", "ndjson", "--now", NOW], None, {},
+     check_no_store_json),
+    ("no store: the text leaves links out", ["-f", "text", "--now", NOW], None, {},
+     check_no_store_text),
+    ("no store: the page leaves links out", ["-f", "html", "--now", NOW], None, {},
+     check_no_store_page),
+    ("no snapshots, JSON", ["-f", "json"], "[]", {}, lambda test, result: test.assertEqual(
+        (result.returncode, result.stdout, result.stderr), (0, b"[]\n", b""))),
+    ("no snapshots, NDJSON", ["-f", "ndjson"], "[]", {}, lambda test, result: test.assertEqual(
+        (result.returncode, result.stdout, result.stderr), (0, b"", b""))),
+    ("no snapshots, text", ["-f", "text"], "[]", {}, lambda test, result: test.assertEqual(
+        (result.returncode, result.stdout, result.stderr), (0, b"", b""))),
+    ("unknown option", ["--bogus"], None, {},
+     refused('dashboard_cards: unknown option "--bogus"' + SEE_HELP)),
+    ("unknown short option", ["-x"], None, {},
+     refused('dashboard_cards: unknown option "-x"' + SEE_HELP)),
+    ("a value for a flag", ["--version=yes"], None, {},
+     refused("dashboard_cards: option --version takes no value" + SEE_HELP)),
+    ("ambiguous prefix", ["--s", "x"], None, {},
+     refused("dashboard_cards: option --s is ambiguous: --store --sample" + SEE_HELP)),
+    ("unknown format", ["--format", "xml"], None, {},
+     refused('dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'
+             + SEE_HELP)),
+    ("bad --now", ["--now", "noon"], None, {},
+     refused('dashboard_cards: option --now: not an RFC 3339 time: expected a date as '
+             'YYYY-MM-DD: "noon"' + SEE_HELP)),
+    ("--now: a day the month lacks", ["--now", "2026-02-30T00:00:00Z"], None, {},
+     refused('dashboard_cards: option --now: day out of range for the month: '
+             '"2026-02-30T00:00:00Z"' + SEE_HELP)),
+    ("a store that is no handle", ["--store", "my shop/x?y"], None, {},
+     refused(f'dashboard_cards: option --store: {HANDLE}"my shop/x?y"' + SEE_HELP)),
+    ("an empty store", ["--store="], None, {},
+     refused(f'dashboard_cards: option --store: {HANDLE}""' + SEE_HELP)),
+    ("a store from the environment that is no handle", ["-f", "json"], None,
+     {STORE_VARIABLE: "acme.com"},
+     refused(f'dashboard_cards: DASHBOARD_CARDS_STORE: {HANDLE}"acme.com"' + SEE_HELP)),
+    ("an output name that gives no format", ["-o", "cards.xml"], None, {},
+     refused('dashboard_cards: option --output: cannot tell the format from the name '
+             '"cards.xml": end it in .json, .ndjson, .txt or .html, or give --format json, '
+             'ndjson, text or html' + SEE_HELP)),
+]
+
+# Bad input, whichever layer finds it, with options around it:
+# (what, input, the error line after "{source}: ").
+BAD_INPUT = [
+    ("malformed JSON", '[{"id": "a",\n  "customer_name": }]',
+     'snapshot 0: field "customer_name": line 2, column 20: not valid JSON: '
+     "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"),
+    ("wrong type", '[{"id": "a", "customer_name": "b", "items": "Mug"}]',
+     'snapshot 0: field "items": expected an array, got a string'),
+    ("unknown field", '[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
+     'snapshot 1: field "customer_nmae": unknown field'),
+    ("missing id", '[{"customer_name": "b"}]', 'snapshot 0: field "id": missing'),
+    ("not an object", "[1]", "snapshot 0: expected an object, got a number"),
+    ("duplicate key", '[{"id": "a", "customer_name": "b", "id": "c"}]',
+     'snapshot 0: field "id": given twice; one of the values would be lost'),
+    ("number out of range", f'[{GOOD}, {{"id": "a", "customer_name": "b", "partial": 1e400}}]',
+     'snapshot 1: field "partial": line 1, column 86: number out of range: "1e400"'),
+    ("over-long number", f"[{DIGITS}]",
+     f'line 1, column 1000001: number out of range: "{"9" * 64}..." (1000000 bytes)'),
+    ("over-long text in a time", f'[{{"id": "a", "customer_name": "b", "updated_at": "{DIGITS}"}}]',
+     'snapshot 0: field "updated_at": not an RFC 3339 time: expected a date '
+     f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)'),
+    ("time: month", f'[{GOOD}, {GOOD}, {{"id": "d", "customer_name": "e", '
+                    '"updated_at": "2026-13-01T00:00:00Z"}]',
+     'snapshot 2: field "updated_at": month out of range: "2026-13-01T00:00:00Z"'),
+    ("time: no offset", '[{"id": "a", "customer_name": "b", "updated_at": "2026-01-01T00:00:00"}]',
+     'snapshot 0: field "updated_at": no offset: end the time with Z or +hh:mm: '
+     '"2026-01-01T00:00:00"'),
+    ("time: out of range",
+     '[{"id": "a", "customer_name": "b", "updated_at": "0000-01-01T00:30:00+01:00"}]',
+     'snapshot 0: field "updated_at": outside the years 0000 to 9999 in UTC: '
+     '"0000-01-01T00:30:00+01:00"'),
+    ("UTF-16", '[{"id": "a", "customer_name": "b"}]'.encode("utf-16"),
+     "the file is UTF-16; save it as UTF-8"),
+    ("UTF-16 without a byte-order mark", '[{"id": "a"}]'.encode("utf-16-le"),
+     "the file is UTF-16; save it as UTF-8"),
+    ("UTF-32", '[]'.encode("utf-32"), "the file is UTF-32; save it as UTF-8"),
+    ("empty file", b"", "empty input"),
+    ("not UTF-8", b'[{"id": "caf\xe9\x1b[2J", "customer_name": "b"}]',
+     'snapshot 0: field "id": line 1, column 14: not valid JSON: syntax error '
+     'while parsing value - invalid string: ill-formed UTF-8 byte; last read: '
+     '"\\"caf\\xe9<U+001B>"'),
+    ("trailing text", '[] x',
+     'line 1, column 4: not valid JSON: syntax error while parsing value - '
+     'invalid literal; last read: "[] x"'),
+]
+COMMAND_LINES += [(f"bad input: {what}", ["-f", "json", "-s", "acme", "--now", NOW], content, {},
+                   refused("{source}: " + line)) for what, content, line in BAD_INPUT]
+
+
+class CommandLines(unittest.TestCase):
+    def test_every_row_with_the_options_before_after_and_after_dash(self):
+        with tempfile.TemporaryDirectory() as folder:
+            calls = []
+            for index, (what, options, content, env, _) in enumerate(COMMAND_LINES):
+                if content is None:
+                    content = json.dumps(SNAPSHOTS)
+                data = content if isinstance(content, bytes) else content.encode("utf-8")
+                row_folder = pathlib.Path(folder) / str(index)
+                row_folder.mkdir()
+                (row_folder / "snapshots.json").write_bytes(data)
+                calls += [((row_folder, *options, "snapshots.json"), {"env": env}),
+                          ((row_folder, "snapshots.json", *options), {"env": env}),
+                          ((row_folder, "-", *options), {"env": env, "stdin": data})]
+            results = run_all(calls)
+        for index, (what, options, _, _, check) in enumerate(COMMAND_LINES):
+            before, after, after_dash = results[3 * index:3 * index + 3]
+            for order, result in (("before", before), ("after", after), ("after -", after_dash)):
+                with self.subTest(what, options=order):
+                    if getattr(check, "needs_source", False):
+                        source = "standard input" if order == "after -" else "snapshots.json"
+                        check(self, result, source)
+                    else:
+                        check(self, result)
+                    if order != "before":
+                        self.assertEqual((result.returncode, result.stdout),
+                                         (before.returncode, before.stdout))
+                    self.assertNotIn(b"store//", result.stdout)
+
+
+class Positions(unittest.TestCase):
+    """What depends on where the words stand."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = pathlib.Path(self.folder.name)
+        self.file = self.path / "snapshots.json"
+        self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_positions(self):
+        dashed = self.path / "--sample"
+        dashed.write_bytes(self.file.read_bytes())
+        # A file that an option's value names must not be read in place of
+        # the input.
+        (self.path / "html").write_text("[]")
+        (self.path / NOW).write_text("[]")
+        named = self.path / "Ünïcode snapshots.json"
+        named.write_bytes(self.file.read_bytes())
+        cases = [
+            ("-- ends the options", [*STORE, "--now", NOW, "--", "--sample"], None, check_cards),
+            ("a file named like a format beside the input",
+             ["--store", "acme", "snapshots.json", "--format", "html"], None,
+             check_store_page("acme")),
+            ("a file named like the time beside standard input",
+             ["-", *STORE, "--now", NOW], self.file.read_bytes(), check_cards),
+            ("a non-ASCII name", [*STORE, "--now", NOW, "Ünïcode snapshots.json"], None,
+             check_cards),
+            ("no name: standard input", [*STORE, "--now", NOW], self.file.read_bytes(),
+             check_cards),
+        ]
+        results = run_all([((self.path, *args), {"stdin": stdin})
+                           for _, args, stdin, _ in cases])
+        for (what, _, _, check), result in zip(cases, results):
+            with self.subTest(what):
+                check(self, result)
+
+    def test_refused_positions(self):
+        cases = [
+            (["--sample", "--store"], "dashboard_cards: option --store needs a value"),
+            (["snapshots.json", "-f"], "dashboard_cards: option -f needs a value"),
+            (["--sample", "a.json"], "dashboard_cards: give either --sample or an input, not both"),
+            (["a.json", "--now", NOW, "b.json"],
+             'dashboard_cards: more than one input: "a.json" and "b.json"'),
+        ]
+        results = run_all([((self.path, *args), {}) for args, _ in cases])
+        for (args, line), result in zip(cases, results):
+            with self.subTest(args=args):
+                refused(line + SEE_HELP)(self, result, None)
+
+
+class OutputFile(unittest.TestCase):
+    """-o FILE: all of the output or none of it, never a partial file."""
+
+    OLD = b"the previous page\n"
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = pathlib.Path(self.folder.name)
+        (self.path / "snapshots.json").write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def files(self):
+        return sorted(entry.name for entry in self.path.iterdir())
+
+    def test_output_files(self):
+        (self.path / "bad.json").write_text("[1]")
+        (self.path / "kept.html").write_bytes(self.OLD)
+        (self.path / "folder.html").mkdir()
+        cases = [
+            ("the format from the name", ["snapshots.json", *STORE, "-o", "cards.ndjson"]),
+            ("the extension in capitals", ["snapshots.json", *STORE, "-o", "cards.HTML"]),
+            ("--format over the name", ["snapshots.json", *STORE, "-f", "json", "-o", "cards.txt"]),
+            ("a refused input", ["bad.json", *STORE, "-o", "kept.html"]),
+            ("a folder in the way", ["snapshots.json", *STORE, "--output=folder.html"]),
+            ("a folder that is not there", ["snapshots.json", *STORE, "-o", "none/cards.json"]),
+        ]
+        results = dict(zip([what for what, _ in cases],
+                           run_all([((self.path, *args), {}) for _, args in cases])))
+        for what, result in results.items():
+            self.assertEqual(result.stdout, b"", what)
+        self.assertEqual(results["the format from the name"].returncode, 0)
+        ndjson = (self.path / "cards.ndjson").read_text().splitlines()
+        self.assertEqual([json.loads(line)["id"] for line in ndjson], ["r-1", "r-2"])
+        self.assertTrue((self.path / "cards.HTML").read_text().startswith("<!DOCTYPE html>"))
+        self.assertEqual(card_ids((self.path / "cards.txt").read_bytes()), ["r-1", "r-2"])
+        self.assertEqual(results["a refused input"].returncode, 2)
+        self.assertEqual((self.path / "kept.html").read_bytes(), self.OLD)
+        for what in ("a folder in the way", "a folder that is not there"):
+            result = results[what]
+            self.assertEqual(result.returncode, 1, what)
+            self.assertTrue(result.stderr.startswith(b"dashboard_cards: cannot write "), what)
+            self.assertTrue(result.stderr.endswith(b"; it is left as it was\n"), what)
+            self.assertEqual(len(result.stderr.splitlines()), 1, what)
+        # Nothing else, and no temporary file left behind.
+        self.assertEqual(self.files(), ["bad.json", "cards.HTML", "cards.ndjson", "cards.txt",
+                                        "folder.html", "kept.html", "snapshots.json"])
+
+    def test_a_signal_leaves_the_file_as_it_was(self):
+        if UNDER_RUNNER:
+            self.skipTest("POSIX signals")
+        snapshot = dict(SNAPSHOTS[0], notes=[{"date": "2026-02-27", "body": "x" * 100}] * 5)
+        big = self.path / "big.json"
+        big.write_text(json.dumps([dict(snapshot, id=f"r-{i}") for i in range(20_000)]))
+        target = self.path / "cards.json"
+        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM):
+            with self.subTest(signal=number.name):
+                target.write_bytes(self.OLD)
+                process = subprocess.Popen([*COMMAND, "big.json", *STORE, "-o", "cards.json"],
+                                           cwd=self.path, stderr=subprocess.PIPE)
+                deadline = time.monotonic() + 60
+                while not any(name.startswith(".cards.json.") for name in self.files()):
+                    self.assertIsNone(process.poll(), "finished before the signal")
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.001)
+                process.send_signal(number)
+                _, error = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, -number)
+                self.assertEqual(error, f"dashboard_cards: stopped by {number.name}; cards.json "
+                                        "is left as it was\n".encode())
+                self.assertEqual(target.read_bytes(), self.OLD)
+                self.assertEqual(self.files(), ["big.json", "cards.json", "snapshots.json"])
 
 
 class Projects(unittest.TestCase):
@@ -64,77 +460,14 @@ class Projects(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def check_cards(self, result):
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, b"")
-        cards = json.loads(result.stdout)
-        self.assertEqual([card["id"] for card in cards], ["r-1", "r-2"])
-        first, second = cards
-        self.assertEqual(len(first), 36)
-        self.assertEqual(first["initials"], "W")
-        self.assertEqual(first["contact_label"], "@wren")
-        self.assertEqual(first["status"], "In Transit")
-        self.assertEqual(first["latest_status_label"], "Shipped")
-        self.assertEqual(first["latest_status_items"], ["Hoodie", "Mug"])
-        self.assertEqual(first["shopify_order_url"],
-                         "https://admin.shopify.com/store/maplecrest7/orders/ord-456")
-        self.assertEqual(first["updated_at"], "2026-03-01T11:30:00.25Z")
-        self.assertFalse(first["stale"])
-        self.assertEqual(first["readiness"], "Ready")
-        self.assertEqual(second["initials"], "SS")
-        self.assertEqual(second["status"], "Missing")
-        self.assertEqual(second["contact_label"], "No contact info")
-        self.assertIsNone(second["shopify_customer_url"])
-        self.assertTrue(second["stale"])
-        self.assertEqual(second["readiness"], "MissingPartialData")
-
-    def test_a_file(self):
-        self.check_cards(run("--store", "maplecrest7", "--now", NOW, str(self.file)))
-
-    def test_standard_input(self):
-        self.check_cards(run("--store=maplecrest7", f"--now={NOW}", "--format", "json", "-",
-                             stdin=self.file.read_bytes()))
-
-    def test_standard_input_without_a_name(self):
-        self.check_cards(run("--store", "maplecrest7", "--now", NOW, stdin=self.file.read_bytes()))
-
-    def test_double_dash_ends_the_options(self):
-        dashed = pathlib.Path(self.folder.name) / "--sample"
-        dashed.write_bytes(self.file.read_bytes())
-        self.check_cards(run_in(self.folder.name, "--store", "maplecrest7", "--now", NOW, "--",
-                                "--sample"))
-
-    def test_a_file_with_a_non_ascii_name(self):
-        named = pathlib.Path(self.folder.name) / "Ünïcode snapshots.json"
-        named.write_bytes(self.file.read_bytes())
-        self.check_cards(run_in(self.folder.name, "--store", "maplecrest7", "--now", NOW,
-                                "Ünïcode snapshots.json"))
-
     def test_json_is_one_card_per_line(self):
-        result = run("--now", NOW, str(self.file))
+        result = run("--now", NOW, str(self.file), *STORE)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode("utf-8").split("\n")
         self.assertEqual([lines[0], lines[-3], lines[-2], lines[-1]], ["[", lines[-3], "]", ""])
         self.assertEqual(len(lines), 5)
         self.assertEqual(json.loads(lines[1].rstrip(","))["id"], "r-1")
         self.assertEqual(json.loads(result.stdout)[1]["id"], "r-2")
-
-    def test_ndjson(self):
-        result = run("--format", "ndjson", "--store", "maplecrest7", "--now", NOW, str(self.file))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        lines = result.stdout.decode("utf-8").splitlines()
-        self.assertEqual([json.loads(line)["id"] for line in lines], ["r-1", "r-2"])
-
-    def test_no_snapshots(self):
-        for form, expected in (("json", b"[]\n"), ("ndjson", b""), ("text", b"")):
-            result = run("--format", form, "-", stdin=b"[]")
-            self.assertEqual((result.returncode, result.stdout), (0, expected), form)
-
-    def test_text_rendering(self):
-        result = run("--format", "text", "--store", "maplecrest7", "--now", NOW, str(self.file))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        expected = (HERE / "expected" / "two_cards.txt").read_text(encoding="utf-8")
-        self.assertEqual(result.stdout.decode("utf-8"), expected)
 
     def test_sample_shows_every_rule(self):
         result = run("--sample", "--now", NOW, "--store", "maplecrest7")
@@ -172,7 +505,7 @@ class Projects(unittest.TestCase):
 
     def test_text_view_shows_data_never_control(self):
         snapshot = {"id": "r\u202e-1", "customer_name": "\u001b[2Jx\u0085y\u2066z"}
-        result = run("--format", "text", "--now", NOW, "-",
+        result = run("--format", "text", "--now", NOW, "-", *STORE,
                      stdin=json.dumps([snapshot]).encode("utf-8"))
         self.assertEqual(result.returncode, 0, result.stderr)
         first = result.stdout.decode("utf-8").splitlines()[0]
@@ -194,61 +527,8 @@ class Projects(unittest.TestCase):
         self.assertIn(b"cannot write the output", result.stderr)
 
 
+
 class RefusesBadInput(unittest.TestCase):
-    """Each bad input, whichever layer finds it: exit status 2, one line on
-    standard error, nothing on standard output."""
-
-    GOOD = '{"id": "a", "customer_name": "b"}'
-    DIGITS = "9" * 1_000_000
-
-    # (what, file content, the error line)
-    CASES = [
-        ("malformed JSON", '[{"id": "a",\n  "customer_name": }]',
-         'snapshots.json: snapshot 0: field "customer_name": line 2, column 20: not valid JSON: '
-         "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"),
-        ("wrong type", '[{"id": "a", "customer_name": "b", "items": "Mug"}]',
-         'snapshots.json: snapshot 0: field "items": expected an array, got a string'),
-        ("unknown field", '[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
-         'snapshots.json: snapshot 1: field "customer_nmae": unknown field'),
-        ("missing id", '[{"customer_name": "b"}]', 'snapshots.json: snapshot 0: field "id": missing'),
-        ("not an object", "[1]", "snapshots.json: snapshot 0: expected an object, got a number"),
-        ("duplicate key", '[{"id": "a", "customer_name": "b", "id": "c"}]',
-         'snapshots.json: snapshot 0: field "id": given twice; one of the values would be lost'),
-        ("number out of range", f'[{GOOD}, {{"id": "a", "customer_name": "b", "partial": 1e400}}]',
-         'snapshots.json: snapshot 1: field "partial": line 1, column 86: number out of range: '
-         '"1e400"'),
-        ("over-long number", f"[{DIGITS}]",
-         f'snapshots.json: line 1, column 1000001: number out of range: "{"9" * 64}..." '
-         "(1000000 bytes)"),
-        ("over-long text in a time", f'[{{"id": "a", "customer_name": "b", "updated_at": "{DIGITS}"}}]',
-         'snapshots.json: snapshot 0: field "updated_at": not an RFC 3339 time: expected a date '
-         f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)'),
-        ("time: month", f'[{GOOD}, {GOOD}, {{"id": "d", "customer_name": "e", '
-                        '"updated_at": "2026-13-01T00:00:00Z"}]',
-         'snapshots.json: snapshot 2: field "updated_at": month out of range: '
-         '"2026-13-01T00:00:00Z"'),
-        ("time: no offset", '[{"id": "a", "customer_name": "b", "updated_at": "2026-01-01T00:00:00"}]',
-         'snapshots.json: snapshot 0: field "updated_at": no offset: end the time with Z or '
-         '+hh:mm: "2026-01-01T00:00:00"'),
-        ("time: out of range",
-         '[{"id": "a", "customer_name": "b", "updated_at": "0000-01-01T00:30:00+01:00"}]',
-         'snapshots.json: snapshot 0: field "updated_at": outside the years 0000 to 9999 in UTC: '
-         '"0000-01-01T00:30:00+01:00"'),
-        ("UTF-16", '[{"id": "a", "customer_name": "b"}]'.encode("utf-16"),
-         "snapshots.json: the file is UTF-16; save it as UTF-8"),
-        ("UTF-16 without a byte-order mark", '[{"id": "a"}]'.encode("utf-16-le"),
-         "snapshots.json: the file is UTF-16; save it as UTF-8"),
-        ("UTF-32", '[]'.encode("utf-32"), "snapshots.json: the file is UTF-32; save it as UTF-8"),
-        ("empty file", b"", "snapshots.json: empty input"),
-        ("not UTF-8", b'[{"id": "caf\xe9\x1b[2J", "customer_name": "b"}]',
-         'snapshots.json: snapshot 0: field "id": line 1, column 14: not valid JSON: syntax error '
-         'while parsing value - invalid string: ill-formed UTF-8 byte; last read: '
-         '"\\"caf\\xe9<U+001B>"'),
-        ("trailing text", '[] x',
-         "snapshots.json: line 1, column 4: not valid JSON: syntax error while parsing value - "
-         'invalid literal; last read: "[] x"'),
-    ]
-
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.path = pathlib.Path(self.folder.name)
@@ -262,15 +542,6 @@ class RefusesBadInput(unittest.TestCase):
         error = result.stderr.decode("utf-8")  # never raw bytes: this would fail
         self.assertLess(len(error), 1000)
         self.assertEqual(error.splitlines()[0], expected_error)
-
-    def test_bad_input_table(self):
-        for what, content, expected in self.CASES:
-            with self.subTest(what):
-                file = self.path / "snapshots.json"
-                file.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
-                result = run_in(self.path, "snapshots.json")
-                self.check_refusal(result, expected)
-                self.assertEqual(len(result.stderr.splitlines()), 1)
 
     def test_bad_standard_input(self):
         self.check_refusal(run("-", stdin=b"[1]"),
@@ -290,29 +561,6 @@ class RefusesBadInput(unittest.TestCase):
         self.check_refusal(result, "missing.json: cannot read: No such file or directory")
         result = run_in(self.path, ".")
         self.check_refusal(result, ".: cannot read: Is a directory")
-
-    def test_bad_options(self):
-        cases = [
-            (["--bogus"], 'dashboard_cards: unknown option "--bogus"'),
-            (["-x"], 'dashboard_cards: unknown option "-x"'),
-            (["--sample=yes"], "dashboard_cards: option --sample takes no value"),
-            (["--sample", "--format", "xml"],
-             'dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'),
-            (["--sample", "--now", "noon"],
-             'dashboard_cards: option --now: not an RFC 3339 time: expected a date as '
-             'YYYY-MM-DD: "noon"'),
-            (["--sample", "--now", "2026-02-30T00:00:00Z"],
-             'dashboard_cards: option --now: day out of range for the month: '
-             '"2026-02-30T00:00:00Z"'),
-            (["--sample", "--store"], "dashboard_cards: option --store needs a value"),
-            (["--sample", "a.json"], "dashboard_cards: give either --sample or an input, not both"),
-            (["a.json", "b.json"], 'dashboard_cards: more than one input: "a.json" and "b.json"'),
-        ]
-        for args, expected in cases:
-            with self.subTest(args=args):
-                result = run(*args)
-                self.check_refusal(result, expected + "; see dashboard_cards --help")
-                self.assertEqual(len(result.stderr.splitlines()), 1)
 
 
 if __name__ == "__main__":

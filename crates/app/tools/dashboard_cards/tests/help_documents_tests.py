@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Installs the build into an empty prefix and checks dashboard_cards' man
+page and shell completions where they land: the man page renders with no
+warning, names every option that --help names, and the bash completion,
+loaded in bash, completes options and their values.
+
+    help_documents_tests.py CMAKE BUILD_DIR MANDOC
+"""
+
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CMAKE = BUILD_DIR = MANDOC = None
+PREFIX = None  # the installed tree, set up once
+
+
+def setUpModule():
+    global PREFIX
+    PREFIX = tempfile.TemporaryDirectory()
+    subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", PREFIX.name], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def tearDownModule():
+    PREFIX.cleanup()
+
+
+def installed(relative):
+    return pathlib.Path(PREFIX.name) / relative
+
+
+class ManPage(unittest.TestCase):
+    def test_renders_without_warnings(self):
+        page = installed("share/man/man1/dashboard_cards.1")
+        result = subprocess.run([MANDOC, "-Tlint", "-W", "warning", str(page)],
+                                capture_output=True, text=True)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+        rendered = subprocess.run([MANDOC, "-Tutf8", str(page)], capture_output=True,
+                                  check=True).stdout.decode()
+        for section in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS"):
+            self.assertIn(section, re.sub(".\b", "", rendered))
+
+    def test_names_every_option_of_the_help(self):
+        page = installed("share/man/man1/dashboard_cards.1").read_text()
+        help_text = subprocess.run([str(installed("bin/dashboard_cards")), "--help"],
+                                   capture_output=True, check=True, text=True).stdout
+        options = set(re.findall(r"^  (?:-\w, )?(--[a-z-]+)", help_text, re.MULTILINE))
+        self.assertGreaterEqual(len(options), 7)
+        for option in options:
+            self.assertIn("\\fB" + option.replace("-", "\\-") + "\\fR", page)
+
+
+class BashCompletion(unittest.TestCase):
+    def complete(self, line):
+        """What bash offers for `line` (completing its last word)."""
+        script = installed("share/bash-completion/completions/dashboard_cards")
+        words = line.split(" ")
+        if "=" in words[-1]:  # bash splits --name=value at the =
+            name, value = words[-1].split("=", 1)
+            words[-1:] = [name, "=", value] if value else [name, "="]
+        quoted = " ".join("'" + word + "'" for word in words)
+        program = f"""
+            source '{script}'
+            COMP_WORDS=({quoted})
+            COMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))
+            COMP_LINE='{line}'
+            COMP_POINT=${{#COMP_LINE}}
+            complete -p dashboard_cards >/dev/null || exit 3
+            _dashboard_cards dashboard_cards "${{COMP_WORDS[COMP_CWORD]}}" \
+                "${{COMP_WORDS[COMP_CWORD-1]}}"
+            printf '%s\\n' "${{COMPREPLY[@]}}"
+        """
+        with tempfile.TemporaryDirectory() as empty:
+            result = subprocess.run(["bash", "--norc", "--noprofile", "-c", program], cwd=empty,
+                                    capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return sorted(filter(None, result.stdout.split("\n")))
+
+    def test_completions(self):
+        formats = ["html", "json", "ndjson", "text"]
+        cases = [
+            ("dashboard_cards --for", ["--format"]),
+            ("dashboard_cards --format ", formats),
+            ("dashboard_cards snapshots.json -f nd", ["ndjson"]),
+            ("dashboard_cards --format=", formats),
+            ("dashboard_cards --format=t", ["text"]),
+            ("dashboard_cards snapshots.json --o", ["--output"]),
+            ("dashboard_cards --s", ["--sample", "--store"]),
+            ("dashboard_cards --store ", []),
+            ("dashboard_cards -- --f", []),  # after --, only file names
+        ]
+        for line, expected in cases:
+            with self.subTest(line):
+                self.assertEqual(self.complete(line), expected)
+
+
+class Installed(unittest.TestCase):
+    def test_completions_for_every_shell(self):
+        for relative in ("share/bash-completion/completions/dashboard_cards",
+                         "share/zsh/site-functions/_dashboard_cards",
+                         "share/fish/vendor_completions.d/dashboard_cards.fish"):
+            with self.subTest(relative):
+                text = installed(relative).read_text()
+                self.assertIn("--format", text.replace("-l format", "--format"))
+                self.assertIn("json ndjson text html", text)
+
+
+if __name__ == "__main__":
+    CMAKE, BUILD_DIR, MANDOC = sys.argv[1:4]
+    del sys.argv[1:]
+    unittest.main(verbosity=2)
