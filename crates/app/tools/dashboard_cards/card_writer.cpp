@@ -1,5 +1,7 @@
 #include "card_writer.hpp"
 
+#include <utility>
+
 #include "card_html.hpp"
 #include "card_json.hpp"
 #include "card_text.hpp"
@@ -12,8 +14,8 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 }  // namespace
 
-CardWriter::CardWriter(std::FILE* stream, OutputFormat format, const CardsSummary& summary)
-    : stream_(stream), format_(format), summary_(summary) {
+CardWriter::CardWriter(std::FILE* stream, OutputFormat format, CardsSummary summary)
+    : stream_(stream), format_(format), summary_(std::move(summary)) {
   buffer_.reserve(kBlockSize + kBlockSize / 4);
   if (format_ == OutputFormat::Json) {
     buffer_ += '[';

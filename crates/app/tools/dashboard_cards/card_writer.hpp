@@ -29,7 +29,7 @@ struct CardsSummary {
 
 class CardWriter {
  public:
-  CardWriter(std::FILE* stream, OutputFormat format, const CardsSummary& summary);
+  CardWriter(std::FILE* stream, OutputFormat format, CardsSummary summary);
   CardWriter(const CardWriter&) = delete;
   CardWriter& operator=(const CardWriter&) = delete;
   ~CardWriter() = default;

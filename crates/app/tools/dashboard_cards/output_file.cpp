@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command_line.hpp"
+#include "shown_text.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -72,10 +73,10 @@ void write_error(std::string_view text) {
 
 // A new file that may be deleted while open, so that the signal handler
 // can remove it.
-std::FILE* open_new(const std::string& path, const std::string& /*beside*/) {
+std::FILE* open_new(const std::string& temporary, const std::string& /*replaced*/) {
   HANDLE handle =
-      CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
     return nullptr;
@@ -111,17 +112,17 @@ void write_error(std::string_view text) {
 
 // A new file with the permissions of the file it will replace, or else
 // those a new file gets.
-std::FILE* open_new(const std::string& path, const std::string& beside) {
+std::FILE* open_new(const std::string& temporary, const std::string& replaced) {
   struct stat existing {};
   mode_t mode = 0;
-  if (::stat(beside.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+  if (::stat(replaced.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);  // one thread: reading it means setting it
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (descriptor == -1) {
     return nullptr;
   }
@@ -129,7 +130,7 @@ std::FILE* open_new(const std::string& path, const std::string& beside) {
   if (stream == nullptr) {
     const int saved = errno;
     ::close(descriptor);
-    ::unlink(path.c_str());
+    ::unlink(temporary.c_str());
     errno = saved;
   }
   return stream;
@@ -156,22 +157,22 @@ extern "C" void on_signal(int signal) {
     write_error(signal_name(signal));
     write_error(handler_message_end);
   }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  static_cast<void>(std::signal(signal, SIG_DFL));
+  static_cast<void>(std::raise(signal));
 }
 
 void arm_handlers(const std::string& temporary, const std::string& path) {
   handler_path = temporary;
-  handler_message_end = "; " + path + " is left as it was\n";
+  handler_message_end = "; " + shown_text(path) + " is left as it was\n";
   handler_armed = 1;
   for (const int signal : kCleanedUpSignals) {
-    std::signal(signal, on_signal);
+    static_cast<void>(std::signal(signal, on_signal));
   }
 }
 
 void disarm_handlers() {
   for (const int signal : kCleanedUpSignals) {
-    std::signal(signal, SIG_DFL);
+    static_cast<void>(std::signal(signal, SIG_DFL));
   }
   handler_armed = 0;
 }
@@ -184,7 +185,8 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
   const std::string name = end == std::string::npos ? path : path.substr(end + 1);
   // A hidden name that says whose it is; a counter steps past leftovers.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = folder + "." + name + ".partial-" + std::to_string(attempt);
+    std::string temporary = folder;
+    temporary.append(".").append(name).append(".partial-").append(std::to_string(attempt));
     std::FILE* stream = open_new(temporary, path);
     if (stream != nullptr) {
       arm_handlers(temporary, path);
