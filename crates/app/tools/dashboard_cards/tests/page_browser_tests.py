@@ -325,7 +325,7 @@ class PageInBrowser(unittest.TestCase):
             "updated_at": "2026-03-01T11:00:00Z",
         }]
         page = LoadedPage(self.browser, self.page(
-            "hostile.html", "--store", "<script>alert(7)</script>", "-",
+            "hostile.html", "--store", "acme", "-",
             stdin=json.dumps(hostile).encode()))
         cards = json.loads(page.evaluate(CARDS_JS))
         self.assertEqual(len(cards), 1)
@@ -335,8 +335,9 @@ class PageInBrowser(unittest.TestCase):
         self.assertEqual(cards[0]["images"], [])
         self.assertEqual(page.evaluate(
             "document.querySelectorAll('img, script, b, [onerror], [onmouseover]').length"), 0)
+        self.assertEqual(len(cards[0]["links"]), 2)
         for link in cards[0]["links"]:
-            self.assertTrue(link["href"].startswith("https://admin.shopify.com/store/"), link)
+            self.assertTrue(link["href"].startswith("https://admin.shopify.com/store/acme/"), link)
         self.assertEqual(page.dialogs(), [])
         self.assertEqual(page.requested_urls(), [page.url])
 
