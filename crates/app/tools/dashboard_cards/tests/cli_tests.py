@@ -518,6 +518,24 @@ class Projects(unittest.TestCase):
             self.assertTrue(result.stdout.startswith(b"Usage:" if option == "--help"
                                                      else b"dashboard_cards "))
 
+    def test_running_out_of_memory_is_status_3(self):
+        if UNDER_RUNNER or "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
+            self.skipTest("needs a plain Linux build: sanitizers reserve the address space")
+        import resource
+        big = pathlib.Path(self.folder.name) / "big.json"
+        with open(big, "wb") as file:
+            file.truncate(512 << 20)  # sparse: no disk, no reading before the allocation
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+        result = subprocess.run([*COMMAND, str(big), *STORE, "-o", "cards.json"],
+                                cwd=self.folder.name, capture_output=True, timeout=60,
+                                preexec_fn=limit_memory)
+        self.assertEqual((result.returncode, result.stderr),
+                         (3, b"dashboard_cards: out of memory\n"))
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["big.json", "snapshots.json"])
+
     def test_output_failure_is_status_1(self):
         if UNDER_RUNNER or not os.path.exists("/dev/full"):
             self.skipTest("no /dev/full")
