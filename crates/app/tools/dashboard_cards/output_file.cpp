@@ -102,6 +102,9 @@ bool replace(const std::string& from, const std::string& to) {
 
 std::size_t folder_end(const std::string& path) { return path.find_last_of("/\\:"); }
 
+// Windows has no signal mask; its console handler runs on a thread of its own.
+class SignalsHeld {};
+
 #else
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
@@ -144,6 +147,27 @@ bool replace(const std::string& from, const std::string& to) {
 
 std::size_t folder_end(const std::string& path) { return path.rfind('/'); }
 
+// Holds back the signals that the handler serves while it lives, so that
+// one arriving between creating the temporary file and arming the handler
+// is served once the handler knows the file.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kCleanedUpSignals) {
+      sigaddset(&held, signal);
+    }
+    static_cast<void>(::sigprocmask(SIG_BLOCK, &held, &previous_));
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { static_cast<void>(::sigprocmask(SIG_SETMASK, &previous_, nullptr)); }
+
+ private:
+  sigset_t previous_{};
+};
+
 #endif
 
 // Removes the temporary file, says so, and ends the program as `signal`
@@ -183,6 +207,7 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
   const std::size_t end = folder_end(path);
   const std::string folder = end == std::string::npos ? "" : path.substr(0, end + 1);
   const std::string name = end == std::string::npos ? path : path.substr(end + 1);
+  const SignalsHeld held;
   // A hidden name that says whose it is; a counter steps past leftovers.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = folder;
