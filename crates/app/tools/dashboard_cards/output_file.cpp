@@ -103,7 +103,10 @@ bool replace(const std::string& from, const std::string& to) {
 std::size_t folder_end(const std::string& path) { return path.find_last_of("/\\:"); }
 
 // Windows has no signal mask; its console handler runs on a thread of its own.
-class SignalsHeld {};
+class SignalsHeld {
+ public:
+  SignalsHeld() {}  // user-provided: the holder is a named object that does nothing here
+};
 
 #else
 
@@ -158,11 +161,15 @@ class SignalsHeld {
     for (const int signal : kCleanedUpSignals) {
       sigaddset(&held, signal);
     }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
     static_cast<void>(::sigprocmask(SIG_BLOCK, &held, &previous_));
   }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
-  ~SignalsHeld() { static_cast<void>(::sigprocmask(SIG_SETMASK, &previous_, nullptr)); }
+  ~SignalsHeld() {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
+    static_cast<void>(::sigprocmask(SIG_SETMASK, &previous_, nullptr));
+  }
 
  private:
   sigset_t previous_{};
