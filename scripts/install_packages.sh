@@ -7,14 +7,15 @@
 #     test   build and run every test
 #     bench  run the benchmarks and the tool's comparison with jq
 #     ci     everything CI runs: the tests, the sanitizer and fuzz builds,
-#            the benchmarks' build, and the Windows build under Wine
+#            the benchmarks' build, and the Windows build under Wine, which
+#            compiles simdjson from Debian's source package (see below)
 set -euo pipefail
 
-tool=(cmake g++ make nlohmann-json3-dev)
+tool=(cmake g++ make libsimdjson-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium mandoc)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
 ci=("${test[@]}" libbenchmark-dev clang libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64)
+  googletest g++-mingw-w64-x86-64 wine wine64 dpkg-dev)
 
 wanted=()
 for group in "${@:-tool}"; do
@@ -30,21 +31,59 @@ for group in "${@:-tool}"; do
   esac
 done
 
+# The Windows build compiles simdjson's single-file sources, taken from
+# Debian's source package of the same version as libsimdjson-dev, into this
+# folder (the build looks for them here).
+simdjson_source=/usr/local/src/simdjson
+
+sudo=()
+if ((EUID != 0)); then
+  sudo=(sudo)
+fi
+
+# Fetches them with a source list of its own in a scratch folder, so the
+# machine's apt setup is left as it is.
+fetch_simdjson_source() {
+  local version codename scratch
+  version=$(dpkg-query -W -f='${Version}' libsimdjson-dev)
+  if [[ -f $simdjson_source/DEBIAN_VERSION && $(<"$simdjson_source/DEBIAN_VERSION") == "$version" ]]; then
+    return 0
+  fi
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  scratch=$(mktemp -d)
+  mkdir -p "$scratch/lists/partial" "$scratch/cache/archives/partial" "$scratch/source"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+    "http://deb.debian.org/debian $codename main" >"$scratch/sources.list"
+  local apt_private=(-q -o "Dir::Etc::SourceList=$scratch/sources.list"
+    -o Dir::Etc::SourceParts=/dev/null -o "Dir::State::Lists=$scratch/lists"
+    -o "Dir::Cache=$scratch/cache" -o APT::Sandbox::User=root)
+  echo "fetching simdjson $version's sources from Debian into $simdjson_source"
+  apt-get "${apt_private[@]}" update >/dev/null
+  (cd "$scratch/source" && apt-get "${apt_private[@]}" source "simdjson=$version" >/dev/null)
+  "${sudo[@]}" mkdir -p "$simdjson_source"
+  "${sudo[@]}" cp "$scratch"/source/simdjson-*/singleheader/simdjson.h \
+    "$scratch"/source/simdjson-*/singleheader/simdjson.cpp \
+    "$scratch"/source/simdjson-*/LICENSE "$simdjson_source/"
+  echo "$version" | "${sudo[@]}" tee "$simdjson_source/DEBIAN_VERSION" >/dev/null
+  rm -rf "$scratch"
+}
+
 missing=()
 for package in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
 done
-((${#missing[@]} == 0)) && exit 0
-
-# Each package once, in the order first asked for.
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
-echo "installing: ${missing[*]}"
-sudo=()
-if ((EUID != 0)); then
-  sudo=(sudo)
+if ((${#missing[@]} > 0)); then
+  # Each package once, in the order first asked for.
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+  echo "installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+for group in "$@"; do
+  if [[ $group == ci ]]; then
+    fetch_simdjson_source
+  fi
+done

@@ -1,27 +1,77 @@
-// The one list of a card's fields, for code that must treat every field:
-// the tool's JSON writer, the tests' card printer and the fuzz checks.
+// The one list of the fields of each record, for code that must treat
+// every field: the tool's snapshot reader and JSON writer, its field list
+// (--fields), the tests' card printer and the fuzz checks.
 //
 // `for_each_card_field(card, visit)` calls `visit(name, value)` once per
 // field of `DashboardCard`, in the record's order, with the field's name as
-// it is written in JSON. It binds every member by a structured binding, so a
-// field added to the card stops this header from compiling until it is
-// listed here too, and whoever visits the fields then sees it. The same goes
-// for the entry and list-item records. Private to the library's own tools
-// and tests: it is not installed.
+// it is written in JSON; `for_each_snapshot_field` does the same for
+// `DashboardSnapshot`, and the entry, note and list-item records have theirs.
+// Each binds every member by a structured binding, so a member added to a
+// record stops this header from compiling until it is listed here too, and
+// whoever visits the fields then sees it. The snapshot's lists take a
+// snapshot or a const one, so that the reader can fill one through them.
+// Private to the library's own tools and tests: it is not installed.
 #pragma once
 
+#include <concepts>
 #include <string_view>
+#include <type_traits>
 
 #include "dashboard/records.hpp"
 
 namespace app::dashboard {
 
-template <typename Visitor>
-void for_each_entry_field(const SnapshotEntry& entry, Visitor&& visit) {
-  const auto& [text, detail_1, detail_2] = entry;
+// `Record`, or a const one.
+template <typename Record, typename Wanted>
+concept RecordOf = std::same_as<std::remove_const_t<Record>, Wanted>;
+
+template <RecordOf<SnapshotEntry> Entry, typename Visitor>
+void for_each_entry_field(Entry& entry, Visitor&& visit) {
+  auto& [text, detail_1, detail_2] = entry;
   visit(std::string_view("text"), text);
   visit(std::string_view("detail_1"), detail_1);
   visit(std::string_view("detail_2"), detail_2);
+}
+
+template <RecordOf<SnapshotNote> Note, typename Visitor>
+void for_each_note_field(Note& note, Visitor&& visit) {
+  auto& [date, body, detail] = note;
+  visit(std::string_view("date"), date);
+  visit(std::string_view("body"), body);
+  visit(std::string_view("detail"), detail);
+}
+
+// The snapshot's fields in the record's order, named as the input names
+// them.
+template <RecordOf<DashboardSnapshot> Snapshot, typename Visitor>
+void for_each_snapshot_field(Snapshot& snapshot, Visitor&& visit) {
+  auto& [id, customer_name, contact_handle, avatar_key, shopify_customer_id, shopify_order_id,
+         detail_text_1, detail_text_2, tracking_status, tracking_date, items, entries, notes,
+         updated_at, detail_text_3, detail_text_4, detail_text_5, detail_text_6, detail_text_7,
+         detail_list_1, detail_list_2, partial, detail_flag] = snapshot;
+  visit(std::string_view("id"), id);
+  visit(std::string_view("customer_name"), customer_name);
+  visit(std::string_view("contact_handle"), contact_handle);
+  visit(std::string_view("avatar_key"), avatar_key);
+  visit(std::string_view("shopify_customer_id"), shopify_customer_id);
+  visit(std::string_view("shopify_order_id"), shopify_order_id);
+  visit(std::string_view("detail_text_1"), detail_text_1);
+  visit(std::string_view("detail_text_2"), detail_text_2);
+  visit(std::string_view("tracking_status"), tracking_status);
+  visit(std::string_view("tracking_date"), tracking_date);
+  visit(std::string_view("items"), items);
+  visit(std::string_view("entries"), entries);
+  visit(std::string_view("notes"), notes);
+  visit(std::string_view("updated_at"), updated_at);
+  visit(std::string_view("detail_text_3"), detail_text_3);
+  visit(std::string_view("detail_text_4"), detail_text_4);
+  visit(std::string_view("detail_text_5"), detail_text_5);
+  visit(std::string_view("detail_text_6"), detail_text_6);
+  visit(std::string_view("detail_text_7"), detail_text_7);
+  visit(std::string_view("detail_list_1"), detail_list_1);
+  visit(std::string_view("detail_list_2"), detail_list_2);
+  visit(std::string_view("partial"), partial);
+  visit(std::string_view("detail_flag"), detail_flag);
 }
 
 template <typename Visitor>

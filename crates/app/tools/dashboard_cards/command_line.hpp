@@ -26,7 +26,7 @@ inline constexpr std::array<std::string_view, 4> kFormatNames{"json", "ndjson", 
 inline constexpr std::array<std::string_view, 4> kFormatExtensions{".json", ".ndjson", ".txt",
                                                                    ".html"};
 
-enum class OptionId { Store, Now, Format, Output, Sample, Help, Version };
+enum class OptionId { Store, Now, Format, Output, Sample, Fields, Help, Version };
 
 // What a shell offers for an option's value.
 enum class ValueCompletion {
@@ -89,6 +89,14 @@ inline constexpr std::array kOptions{
                "",
                ValueCompletion::None,
                {}},
+    OptionSpec{OptionId::Fields,
+               "fields",
+               '\0',
+               "",
+               "list the input's fields, their types and which are required, and exit",
+               "",
+               ValueCompletion::None,
+               {}},
     OptionSpec{
         OptionId::Help, "help", 'h', "", "show this help and exit", "", ValueCompletion::None, {}},
     OptionSpec{OptionId::Version,
@@ -103,9 +111,9 @@ inline constexpr std::array kOptions{
 
 // What --help and the man page say about the input.
 inline constexpr std::string_view kInputDescription =
-    "The input is a JSON array of snapshots, UTF-8, from FILE or, with - or without a FILE "
-    "when standard input is not a terminal, from standard input. Fields are named as the "
-    "snapshot's fields; optional texts may be left out or null, lists and flags may be left "
+    "The input is a JSON array of snapshots, or one snapshot per line (NDJSON), UTF-8, from "
+    "FILE or, with - or without a FILE when standard input is not a terminal, from standard "
+    "input. Fields are named as the snapshot's fields (--fields lists them); optional texts may be left out or null, lists and flags may be left "
     "out; \"id\" and \"customer_name\" are required; a field may be given once. "
     "\"updated_at\" is an RFC 3339 time such as 2026-02-27T10:15:00Z; a fraction of a second "
     "may have any number of digits and is rounded toward the past to 100 ns, and a leap "

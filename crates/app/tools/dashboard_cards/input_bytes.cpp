@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform.hpp"
+#include "snapshot_reader.hpp"
 
 namespace app::dashboard::tools {
 
@@ -30,15 +31,16 @@ std::size_t expected_size(std::FILE* stream) {
 std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
   constexpr std::size_t kFirstCapacity = 1 << 16;
   InputBytes input;
-  // One byte more than a regular file's size, so its end is seen at once.
-  std::size_t capacity = expected_size(stream) + 1;
-  capacity = capacity > 1 ? capacity : kFirstCapacity;
+  // One byte more than a regular file's size, so its end is seen at once,
+  // and the room the JSON reader may read past the end.
+  std::size_t capacity = expected_size(stream) + 1 + kReadPadding;
+  capacity = capacity > 1 + kReadPadding ? capacity : kFirstCapacity;
   input.data_.reset(static_cast<char*>(std::malloc(capacity)));  // NOLINT: grown by realloc
   if (!input.data_) {
     throw std::bad_alloc();
   }
   for (;;) {
-    if (input.size_ == capacity) {
+    if (capacity - input.size_ <= kReadPadding) {
       capacity *= 2;
       char* grown = static_cast<char*>(std::realloc(input.data_.get(), capacity));  // NOLINT
       if (grown == nullptr) {
@@ -47,8 +49,8 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
       static_cast<void>(input.data_.release());
       input.data_.reset(grown);
     }
-    const std::size_t count =
-        std::fread(input.data_.get() + input.size_, 1, capacity - input.size_, stream);
+    const std::size_t count = std::fread(input.data_.get() + input.size_, 1,
+                                         capacity - kReadPadding - input.size_, stream);
     input.size_ += count;
     if (count == 0) {
       break;
@@ -57,6 +59,7 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
   if (std::ferror(stream) != 0) {
     return cannot_read(errno);
   }
+  std::memset(input.data_.get() + input.size_, ' ', kReadPadding);
   return input;
 }
 

@@ -2,7 +2,8 @@
 // then projected in two passes, with nothing written before the first pass
 // has accepted all of them.
 //
-// The buffer grows with realloc, so for a large input of unknown length
+// The bytes are followed by the room the JSON reader may read past their
+// end (kReadPadding). The buffer grows with realloc, so for a large input of unknown length
 // (a pipe) the C library moves it with page remapping rather than copying,
 // and the resident memory stays close to the input's size.
 #pragma once
@@ -20,6 +21,7 @@ namespace app::dashboard::tools {
 
 class InputBytes {
  public:
+  // The input, followed by kReadPadding readable bytes.
   std::string_view view() const { return {data_.get(), size_}; }
 
   // All of `stream`, or a ToolError whose message says why it cannot be

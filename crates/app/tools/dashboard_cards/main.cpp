@@ -30,6 +30,7 @@
 #include "platform.hpp"
 #include "sample.hpp"
 #include "shown_text.hpp"
+#include "snapshot_fields.hpp"
 #include "snapshot_reader.hpp"
 #include "tool_error.hpp"
 
@@ -83,7 +84,6 @@ void count(CardsSummary& summary, const DashboardSnapshot& snapshot) {
   summary.missing_partial_data += snapshot.partial ? 1U : 0U;
 }
 
-using SnapshotSink = std::function<void(DashboardSnapshot&&)>;
 // Hands every snapshot to the sink in order, or stops at the first problem.
 using SnapshotSource = std::function<std::optional<ToolError>(const SnapshotSink&)>;
 
@@ -108,7 +108,7 @@ int write_cards(const Options& options, CardsSummary summary, const SnapshotSour
   const OutputFormat format =
       options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
   CardWriter writer(stream, format, summary);
-  const auto error = each_snapshot([&](DashboardSnapshot&& snapshot) {
+  const auto error = each_snapshot([&](const DashboardSnapshot& snapshot) {
     DashboardCard card = project_snapshot(snapshot, options.store, summary.now);
     if (!admin_links) {
       card.shopify_customer_url.reset();
@@ -143,6 +143,9 @@ int run(const std::vector<std::string>& arguments) {
   if (options.help) {
     return write_text(usage_text());
   }
+  if (options.fields) {
+    return write_text(field_list_text());
+  }
   if (options.version) {
     return write_text(std::string(kProgramName) + " " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
@@ -154,8 +157,8 @@ int run(const std::vector<std::string>& arguments) {
       count(summary, snapshot);
     }
     return write_cards(options, summary, [&](const SnapshotSink& deliver) {
-      for (DashboardSnapshot& snapshot : snapshots) {
-        deliver(std::move(snapshot));
+      for (const DashboardSnapshot& snapshot : snapshots) {
+        deliver(snapshot);
       }
       return std::optional<ToolError>();
     });
@@ -174,8 +177,8 @@ int run(const std::vector<std::string>& arguments) {
   }
   const std::string_view text = std::get<InputBytes>(input).view();
 
-  if (auto error =
-          read_snapshots(text, [&](DashboardSnapshot&& snapshot) { count(summary, snapshot); })) {
+  if (auto error = read_snapshots(
+          text, [&](const DashboardSnapshot& snapshot) { count(summary, snapshot); })) {
     error->source = source;
     return report(*error);
   }

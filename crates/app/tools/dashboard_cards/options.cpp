@@ -123,6 +123,9 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
     case OptionId::Help:
       options.help = true;
       return std::nullopt;
+    case OptionId::Fields:
+      options.fields = true;
+      return std::nullopt;
     case OptionId::Version:
       options.version = true;
       return std::nullopt;
@@ -252,7 +255,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
   if (!inputs.empty()) {
     options.input = inputs[0];
   }
-  if (options.help || options.version) {
+  if (options.help || options.version || options.fields) {
     return options;
   }
   if (options.sample && options.input) {

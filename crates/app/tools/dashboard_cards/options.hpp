@@ -28,6 +28,7 @@ struct Options {
                                        // terminal, else JSON
   std::optional<std::string> output;   // a file to write; absent: standard output
   bool help = false;
+  bool fields = false;  // list the input's fields instead
   bool version = false;
 };
 

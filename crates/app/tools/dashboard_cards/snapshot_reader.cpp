@@ -1,109 +1,376 @@
 #include "snapshot_reader.hpp"
 
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <algorithm>
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "dashboard/card_fields.hpp"
+#include "dashboard/utf8.hpp"
 #include "rfc3339.hpp"
 #include "shown_text.hpp"
+#include "snapshot_fields.hpp"
 
 namespace app::dashboard::tools {
 
 namespace {
 
-using json = nlohmann::json;
-using S = DashboardSnapshot;
+namespace od = simdjson::ondemand;
+using od::json_type;
 
-// The snapshot's members, as the input names them.
-using SnapshotMember =
-    std::variant<Text S::*, OptText S::*, TextList S::*, std::vector<SnapshotEntry> S::*,
-                 std::vector<SnapshotNote> S::*, std::optional<TimePoint> S::*, bool S::*>;
+static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING);
 
-struct SnapshotField {
-  std::string_view name;
-  SnapshotMember member;
-  bool required = false;
+// A problem found while reading. `field` grows from the inside out as the
+// refusal passes through the objects and lists that hold it: "body",
+// "[1].body", "notes[1].body". A refusal with a `json_error` is one of the
+// JSON text itself, located where the parser stopped.
+struct Refusal {
+  std::string field;
+  std::string message;
+  simdjson::error_code json_error = simdjson::SUCCESS;
 };
 
-const std::array<SnapshotField, 23> kSnapshotFields{{
-    {"id", &S::id, true},
-    {"customer_name", &S::customer_name, true},
-    {"contact_handle", &S::contact_handle},
-    {"avatar_key", &S::avatar_key},
-    {"shopify_customer_id", &S::shopify_customer_id},
-    {"shopify_order_id", &S::shopify_order_id},
-    {"detail_text_1", &S::detail_text_1},
-    {"detail_text_2", &S::detail_text_2},
-    {"tracking_status", &S::tracking_status},
-    {"tracking_date", &S::tracking_date},
-    {"items", &S::items},
-    {"entries", &S::entries},
-    {"notes", &S::notes},
-    {"updated_at", &S::updated_at},
-    {"detail_text_3", &S::detail_text_3},
-    {"detail_text_4", &S::detail_text_4},
-    {"detail_text_5", &S::detail_text_5},
-    {"detail_text_6", &S::detail_text_6},
-    {"detail_text_7", &S::detail_text_7},
-    {"detail_list_1", &S::detail_list_1},
-    {"detail_list_2", &S::detail_list_2},
-    {"partial", &S::partial},
-    {"detail_flag", &S::detail_flag},
-}};
+[[noreturn]] void refuse(std::string message) { throw Refusal{{}, std::move(message)}; }
 
-// The members of the records inside a snapshot's lists: all texts.
-template <typename Record>
-struct RecordField {
-  std::string_view name;
-  std::variant<Text Record::*, OptText Record::*> member;
-  bool required = false;
-};
-
-const std::array<RecordField<SnapshotEntry>, 3> kEntryFields{{
-    {"text", &SnapshotEntry::text, true},
-    {"detail_1", &SnapshotEntry::detail_1},
-    {"detail_2", &SnapshotEntry::detail_2},
-}};
-
-const std::array<RecordField<SnapshotNote>, 3> kNoteFields{{
-    {"date", &SnapshotNote::date, true},
-    {"body", &SnapshotNote::body, true},
-    {"detail", &SnapshotNote::detail},
-}};
-
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-template <typename Table>
-std::size_t find_field(const Table& table, std::string_view name) {
-  const auto found = std::find_if(table.begin(), table.end(),
-                                  [name](const auto& field) { return field.name == name; });
-  return found == table.end() ? kNone : static_cast<std::size_t>(found - table.begin());
+// The value of a parser's result, or a refusal of the JSON text.
+template <typename T>
+T checked(simdjson::simdjson_result<T>&& result) {
+  T value{};
+  if (const simdjson::error_code error = std::move(result).get(value)) {
+    throw Refusal{{}, {}, error};
+  }
+  return value;
 }
 
-enum class JsonType { Null, Boolean, Number, String, Object, Array };
-
-std::string type_name(JsonType type) {
-  switch (type) {
-    case JsonType::Null:
-      return "null";
-    case JsonType::Boolean:
-      return "a boolean";
-    case JsonType::Number:
-      return "a number";
-    case JsonType::String:
-      return "a string";
-    case JsonType::Object:
-      return "an object";
-    case JsonType::Array:
-      return "an array";
+// "notes" and "[1].body" -> "notes[1].body"; "[1]" and "body" -> "[1].body".
+void add_outer_name(Refusal& refusal, std::string_view outer) {
+  if (refusal.field.empty()) {
+    refusal.field = outer;
+  } else if (refusal.field.front() == '[') {
+    refusal.field.insert(0, outer);
+  } else {
+    refusal.field.insert(0, std::string(outer) + ".");
   }
-  return "a value";
+}
+
+std::string_view type_name(json_type type) {
+  switch (type) {
+    case json_type::array:
+      return "an array";
+    case json_type::object:
+      return "an object";
+    case json_type::number:
+      return "a number";
+    case json_type::string:
+      return "a string";
+    case json_type::boolean:
+      return "a boolean";
+    case json_type::null:
+      break;
+  }
+  return "null";
+}
+
+// Refuses a value of the wrong type, saying what `field` takes.
+void expect(json_type got, json_type wanted, const auto& field) {
+  if (got != wanted) {
+    refuse("expected " + std::string(expected_json(field)) + ", got " +
+           std::string(type_name(got)));
+  }
+}
+
+// A null that is really "null": the parser tells the type by its first
+// letter.
+bool is_null(od::value& value, json_type type) {
+  if (type != json_type::null) {
+    return false;
+  }
+  if (!checked(value.is_null())) {
+    throw Refusal{{}, {}, simdjson::N_ATOM_ERROR};
+  }
+  return true;
+}
+
+// --- The records' field tables, from card_fields.hpp ---
+
+template <typename Record, typename Visitor>
+void for_each_field(Record& record, Visitor&& visit) {
+  if constexpr (RecordOf<Record, DashboardSnapshot>) {
+    for_each_snapshot_field(record, visit);
+  } else if constexpr (RecordOf<Record, SnapshotEntry>) {
+    for_each_entry_field(record, visit);
+  } else {
+    for_each_note_field(record, visit);
+  }
+}
+
+// Calls `visit(member)` with the field at `index` in the record's order.
+template <typename Record, typename Visitor>
+void visit_field(Record& record, std::size_t index, Visitor&& visit) {
+  std::size_t i = 0;
+  for_each_field(record, [&](std::string_view /*name*/, auto& member) {
+    if (i++ == index) {
+      visit(member);
+    }
+  });
+}
+
+constexpr std::size_t kMostFields = 32;
+constexpr std::size_t kNoField = kMostFields;
+
+template <typename Record>
+class FieldNames {
+ public:
+  FieldNames() {
+    Record record{};
+    for_each_field(
+        record, [this](std::string_view name, const auto& /*member*/) { names_.push_back(name); });
+  }
+
+  // The index of `name`, or kNoField. Members usually come in the record's
+  // order, so the search starts after the previous one's index.
+  std::size_t find(std::string_view name, std::size_t after) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      const std::size_t index = (after + i) % names_.size();
+      if (names_[index] == name) {
+        return index;
+      }
+    }
+    return kNoField;
+  }
+
+  const std::vector<std::string_view>& all() const { return names_; }
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
+template <typename Record>
+const FieldNames<Record>& field_names() {
+  static const FieldNames<Record> names;
+  static_assert(sizeof(Record) > 0);
+  return names;
+}
+
+std::string unknown_field(std::string_view name, const std::vector<std::string_view>& names) {
+  const auto meant = closest_field(name, names);
+  return meant ? "unknown field; did you mean " + quoted_excerpt(*meant) + "?" : "unknown field";
+}
+
+// --- Values, read as their field's type ---
+
+template <typename Record>
+void read_object(od::value& value, Record& record);
+
+void read_value(od::value& value, Text& text) {
+  expect(checked(value.type()), json_type::string, text);
+  text = checked(value.get_string());
+}
+
+void read_value(od::value& value, OptText& text) {
+  const json_type type = checked(value.type());
+  if (is_null(value, type)) {
+    text.reset();
+    return;
+  }
+  expect(type, json_type::string, text);
+  text.emplace(checked(value.get_string()));
+}
+
+void read_value(od::value& value, std::optional<TimePoint>& time) {
+  const json_type type = checked(value.type());
+  if (is_null(value, type)) {
+    time.reset();
+    return;
+  }
+  expect(type, json_type::string, time);
+  const std::string_view text = checked(value.get_string());
+  auto parsed = parse_rfc3339(text);
+  if (const auto* problem = std::get_if<TimeError>(&parsed)) {
+    refuse(problem->reason + ": " + quoted_excerpt(text));
+  }
+  time = std::get<TimePoint>(parsed);
+}
+
+void read_value(od::value& value, bool& flag) {
+  expect(checked(value.type()), json_type::boolean, flag);
+  flag = checked(value.get_bool());
+}
+
+void read_value(od::value& value, SnapshotEntry& entry) { read_object(value, entry); }
+void read_value(od::value& value, SnapshotNote& note) { read_object(value, note); }
+
+template <typename Element>
+void read_value(od::value& value, std::vector<Element>& list) {
+  expect(checked(value.type()), json_type::array, list);
+  std::size_t index = 0;
+  for (auto element : checked(value.get_array())) {
+    od::value item = checked(std::move(element));
+    try {
+      read_value(item, list.emplace_back());
+    } catch (Refusal& refusal) {
+      add_outer_name(refusal, "[" + std::to_string(index) + "]");
+      throw;
+    }
+    ++index;
+  }
+}
+
+void clear(Text& text) { text.clear(); }
+template <typename Value>
+void clear(std::optional<Value>& value) {
+  value.reset();
+}
+template <typename Element>
+void clear(std::vector<Element>& list) {
+  list.clear();
+}
+void clear(bool& flag) { flag = false; }
+
+// Reads an object into `record` by its field table: each member is looked
+// up, then read as its field's type. The record's old values go first, but
+// its texts keep their storage for the next ones.
+template <typename Record>
+void read_object(od::value& value, Record& record) {
+  expect(checked(value.type()), json_type::object, record);
+  for_each_field(record, [](std::string_view /*name*/, auto& member) { clear(member); });
+  const FieldNames<Record>& names = field_names<Record>();
+  std::bitset<kMostFields> seen;
+  std::size_t previous = 0;
+  for (auto member : checked(value.get_object())) {
+    od::field field = checked(std::move(member));
+    const std::string_view name = checked(field.unescaped_key());
+    const std::size_t index = names.find(name, previous);
+    if (index == kNoField) {
+      throw Refusal{std::string(name), unknown_field(name, names.all())};
+    }
+    if (seen[index]) {
+      throw Refusal{std::string(name), "given twice; one of the values would be lost"};
+    }
+    seen.set(index);
+    previous = index + 1;
+    try {
+      visit_field(record, index,
+                  [&](auto& member_value) { read_value(field.value(), member_value); });
+    } catch (Refusal& refusal) {
+      add_outer_name(refusal, name);
+      throw;
+    }
+  }
+  std::size_t index = 0;
+  for_each_field(record, [&](std::string_view name, const auto& member) {
+    if (kRequired<std::remove_cvref_t<decltype(member)>> && !seen[index]) {
+      throw Refusal{std::string(name), "missing"};
+    }
+    ++index;
+  });
+}
+
+static_assert(kMostFields >= 23, "one bit per snapshot field");
+
+// --- Where the JSON text is wrong ---
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool is_structural(char c) {
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+}
+
+// The JSON token that starts `rest`, quoted for a message.
+std::string token_at(std::string_view rest) {
+  if (rest.empty()) {
+    return "the end of the input";
+  }
+  std::size_t length = 1;
+  if (!is_structural(rest.front())) {
+    while (length < rest.size() && length < 24 && !is_blank(rest[length]) &&
+           !is_structural(rest[length])) {
+      ++length;
+    }
+  }
+  return quoted_excerpt(rest.substr(0, length), 24);
+}
+
+// The tool's own words for what the parser found wrong at `rest`.
+std::string explain(simdjson::error_code error, std::string_view rest) {
+  switch (error) {
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+      return "the input ends inside an array or object";
+    case simdjson::UNCLOSED_STRING:
+      return "a string is not closed";
+    case simdjson::UNESCAPED_CHARS:
+      return "a control character in a string must be escaped";
+    case simdjson::STRING_ERROR:
+      return "a bad escape sequence in a string";
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+      return "expected true, false or null, got " + token_at(rest);
+    case simdjson::DEPTH_ERROR:
+      return "nested too deeply";
+    default:
+      return "unexpected " + token_at(rest);
+  }
+}
+
+// The first place in `text` from `from` (outside any string) where a string
+// holds a raw control character, or the start of a string that is never
+// closed; the end of `text` when there is none.
+std::size_t first_bad_string(std::string_view text, std::size_t from) {
+  std::size_t string_start = std::string_view::npos;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (string_start == std::string_view::npos) {
+      string_start = byte == '"' ? i : string_start;
+    } else if (byte == '\\') {
+      ++i;
+    } else if (byte == '"') {
+      string_start = std::string_view::npos;
+    } else if (byte < 0x20) {
+      return i;
+    }
+  }
+  return string_start == std::string_view::npos ? text.size() : string_start;
+}
+
+// The line and column (1-based, in bytes) of `offset` in `text`.
+void locate(ToolError& error, std::string_view text, std::size_t offset) {
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t line_start =
+      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  error.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  error.column = offset - line_start + 1;
+}
+
+// The first byte that is not part of well-formed UTF-8.
+std::size_t first_invalid_utf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+    if (!decoded.valid) {
+      return pos;
+    }
+    pos += decoded.length;
+  }
+  return pos;
+}
+
+ToolError not_utf8(std::string_view text) {
+  const std::size_t bad = first_invalid_utf8(text);
+  // A few bytes of context before it, starting on a character.
+  std::size_t from = bad - std::min<std::size_t>(bad, 8);
+  while (from < bad && (static_cast<unsigned char>(text[from]) & 0xC0U) == 0x80U) {
+    ++from;
+  }
+  ToolError error{.message = "not UTF-8: " + quoted_excerpt(text.substr(from, 24), 24) +
+                             "; save the file as UTF-8"};
+  locate(error, text, bad);
+  return error;
 }
 
 // The first zero-byte pattern of a UTF-16 or UTF-32 text: a byte-order mark,
@@ -126,367 +393,288 @@ std::string_view wide_encoding(std::string_view bytes) {
   return {};
 }
 
-// "[json.exception.parse_error.101] parse error at line 2, column 20: syntax
-// error while parsing value - unexpected '}'; ..." without the prefix up to
-// the explanation, and without the raw "; last read: '...'" the reader
-// appends, which the caller replaces by a safe excerpt.
-std::string_view reader_explanation(std::string_view what) {
-  if (const auto end = what.find("] "); end != std::string_view::npos) {
-    what.remove_prefix(end + 2);
-  }
-  if (what.starts_with("parse error")) {
-    if (const auto colon = what.find(": "); colon != std::string_view::npos) {
-      what.remove_prefix(colon + 2);
-    }
-  }
-  if (const auto last_read = what.find("; last read: "); last_read != std::string_view::npos) {
-    what = what.substr(0, last_read);
-  }
-  return what;
-}
+// --- The two forms of input ---
 
-// Stores a text member from a JSON value: a Text takes a string, an OptText
-// a string or null. On another type, returns what was expected instead.
-template <typename Record>
-std::optional<std::string_view> set_text(Record& record, Text Record::*member, JsonType type,
-                                         std::string* text) {
-  if (type != JsonType::String) {
-    return "a string";
-  }
-  record.*member = std::move(*text);
-  return std::nullopt;
-}
-
-template <typename Record>
-std::optional<std::string_view> set_text(Record& record, OptText Record::*member, JsonType type,
-                                         std::string* text) {
-  if (type == JsonType::String) {
-    record.*member = std::move(*text);
-  } else if (type != JsonType::Null) {
-    return "a string or null";
-  }
-  return std::nullopt;
-}
-
-// Receives the JSON reader's events (its SAX interface) and builds one
-// snapshot at a time. Every handler returns false to stop at the first
-// problem, which it keeps in `error`.
-class SnapshotHandler {
+class Reader {
  public:
-  SnapshotHandler(std::string_view text, const std::function<void(DashboardSnapshot&&)>& deliver)
-      : text_(text), deliver_(deliver) {}
+  Reader(std::string_view text, const SnapshotSink& sink) : text_(text), sink_(sink) {}
 
-  std::optional<ToolError> error;
-
-  bool null() { return value(JsonType::Null, nullptr, false); }
-  bool boolean(bool flag) { return value(JsonType::Boolean, nullptr, flag); }
-  bool number_integer(json::number_integer_t /*number*/) { return number(); }
-  bool number_unsigned(json::number_unsigned_t /*number*/) { return number(); }
-  bool number_float(json::number_float_t /*number*/, const std::string& /*text*/) {
-    return number();
-  }
-  bool string(std::string& text) { return value(JsonType::String, &text, false); }
-  bool binary(json::binary_t& /*bytes*/) { return number(); }  // never sent for JSON text
-  bool start_object(std::size_t /*size*/) { return value(JsonType::Object, nullptr, false); }
-  bool start_array(std::size_t /*size*/) { return value(JsonType::Array, nullptr, false); }
-  bool key(std::string& name);
-  bool end_object();
-  bool end_array();
-  bool parse_error(std::size_t position, const std::string& last_token,
-                   const nlohmann::detail::exception& exception);
+  std::optional<ToolError> read_array(std::size_t bracket);
+  std::optional<ToolError> read_lines(std::size_t first);
 
  private:
-  enum class Place { Top, Snapshots, Snapshot, List, Record, End };
+  // Part of the array, parsed as an array of its own: "[" (unless the text
+  // starts at the array's own bracket), whole snapshots, and "]" (unless it
+  // runs to the end of the input). So the parser's memory follows the
+  // window's size, not the input's.
+  struct Window {
+    std::size_t start = 0;  // in the input
+    bool opened = false;    // a "[" stands before the input's bytes
+    bool last = false;      // runs to the end of the input
+    std::size_t next = 0;   // where the next window starts, when not last
+    std::size_t size = 0;   // bytes taken from the input
+    std::size_t length = 0;  // of the window's text, before the padding
+  };
 
-  bool number() { return value(JsonType::Number, nullptr, false); }
-  bool value(JsonType type, std::string* text, bool flag);
-  bool snapshot_value(JsonType type, std::string* text, bool flag);
-  bool list_element(JsonType type, std::string* text);
-  bool record_value(JsonType type, std::string* text);
-  bool end_record();
-
-  bool fail(std::string field, std::string message);
-  bool wrong_type(std::string_view expected, JsonType got) {
-    return fail(path(), "expected " + std::string(expected) + ", got " + type_name(got));
+  // Snapshots from `start`: up to about `size` bytes of whole ones.
+  Window cut_window(std::size_t start, bool at_bracket, std::size_t size);
+  // Reads the window's snapshots; `index` counts them. Returns where a
+  // snapshot cut short by the window starts, when the window did not hold
+  // it whole; throws on a problem of the input.
+  std::optional<std::size_t> read_window(const Window& window, std::size_t& index);
+  ToolError located(const Refusal& refusal, std::size_t offset, std::size_t from) const;
+  ToolError text_after_array(std::size_t offset) const {
+    ToolError error{.message = "unexpected text after the array of snapshots: " +
+                               token_at(text_.substr(offset))};
+    locate(error, text_, offset);
+    return error;
   }
-  // Where the reader is: "updated_at", "items[2]", "notes[1].body".
-  std::string path() const;
-  const SnapshotField& field() const { return kSnapshotFields[field_]; }
-  bool in_notes() const {
-    return std::holds_alternative<std::vector<SnapshotNote> S::*>(field().member);
-  }
-  std::string_view record_field_name() const {
-    return in_notes() ? kNoteFields[record_field_].name : kEntryFields[record_field_].name;
-  }
+  void deliver() { sink_(snapshot_); }
 
   std::string_view text_;
-  const std::function<void(DashboardSnapshot&&)>& deliver_;
-  Place place_ = Place::Top;
-  std::size_t index_ = 0;  // of the snapshot being read
+  const SnapshotSink& sink_;
+  od::parser parser_;
   DashboardSnapshot snapshot_;
-  std::uint32_t seen_ = 0;     // one bit per snapshot field already given
-  std::size_t field_ = kNone;  // whose value comes next, or the list being read
-  std::size_t list_index_ = 0;
-  SnapshotEntry entry_;
-  SnapshotNote note_;
-  std::uint32_t record_seen_ = 0;
-  std::size_t record_field_ = kNone;
+  std::vector<char> window_;
 };
 
-bool SnapshotHandler::fail(std::string field, std::string message) {
-  ToolError problem;
-  if (place_ == Place::Snapshot || place_ == Place::List || place_ == Place::Record) {
-    problem.snapshot = index_;
-  }
-  problem.field = std::move(field);
-  problem.message = std::move(message);
-  error = std::move(problem);
-  return false;
-}
+constexpr std::size_t kWindowSize = std::size_t{4} << 20;
 
-std::string SnapshotHandler::path() const {
-  if (field_ == kNone || place_ == Place::Top || place_ == Place::Snapshots) {
-    return {};
-  }
-  std::string text(field().name);
-  if (place_ == Place::List || place_ == Place::Record) {
-    text += "[" + std::to_string(list_index_) + "]";
-  }
-  if (place_ == Place::Record && record_field_ != kNone) {
-    text += ".";
-    text += record_field_name();
-  }
-  return text;
-}
-
-bool SnapshotHandler::value(JsonType type, std::string* text, bool flag) {
-  switch (place_) {
-    case Place::Top:
-      if (type != JsonType::Array) {
-        return fail({}, "expected an array of snapshots, got " + type_name(type));
+Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_t size) {
+  Window window{.start = start, .opened = !at_bracket};
+  std::size_t end = text_.size();
+  if (start + size < text_.size()) {
+    // The last "}, {" in the second half of the window: most likely between
+    // two snapshots. When it is not, the snapshot it cuts is read again.
+    for (std::size_t brace = start + size; brace > start + size / 2; --brace) {
+      if (text_[brace] != '{') {
+        continue;
       }
-      place_ = Place::Snapshots;
-      return true;
-    case Place::Snapshots:
-      if (type != JsonType::Object) {
-        place_ = Place::Snapshot;  // the problem is the snapshot itself
-        return fail({}, "expected an object, got " + type_name(type));
+      std::size_t before = brace - 1;
+      while (is_blank(text_[before])) {
+        --before;
       }
-      place_ = Place::Snapshot;
-      snapshot_ = {};
-      seen_ = 0;
-      field_ = kNone;
-      return true;
-    case Place::Snapshot:
-      return snapshot_value(type, text, flag);
-    case Place::List:
-      return list_element(type, text);
-    case Place::Record:
-      return record_value(type, text);
-    case Place::End:
-      break;
-  }
-  return fail({}, "unexpected value after the array of snapshots");
-}
-
-bool SnapshotHandler::key(std::string& name) {
-  if (place_ == Place::Snapshot) {
-    const std::size_t found = find_field(kSnapshotFields, name);
-    if (found == kNone) {
-      return fail(std::move(name), "unknown field");
-    }
-    if ((seen_ & (1U << found)) != 0) {
-      return fail(std::move(name), "given twice; one of the values would be lost");
-    }
-    seen_ |= 1U << found;
-    field_ = found;
-    return true;
-  }
-  // In a record of a snapshot's list.
-  const std::size_t found =
-      in_notes() ? find_field(kNoteFields, name) : find_field(kEntryFields, name);
-  if (found == kNone) {
-    record_field_ = kNone;
-    return fail(path() + "." + name, "unknown field");
-  }
-  record_field_ = found;
-  if ((record_seen_ & (1U << found)) != 0) {
-    return fail(path(), "given twice; one of the values would be lost");
-  }
-  record_seen_ |= 1U << found;
-  return true;
-}
-
-bool SnapshotHandler::snapshot_value(JsonType type, std::string* text, bool flag) {
-  const SnapshotMember& member = field().member;
-  std::optional<std::string_view> expected;
-  if (const auto* text_member = std::get_if<Text S::*>(&member)) {
-    expected = set_text(snapshot_, *text_member, type, text);
-  } else if (const auto* opt_member = std::get_if<OptText S::*>(&member)) {
-    expected = set_text(snapshot_, *opt_member, type, text);
-  } else if (const auto* time_member = std::get_if<std::optional<TimePoint> S::*>(&member)) {
-    if (type == JsonType::String) {
-      auto time = parse_rfc3339(*text);
-      if (const auto* problem = std::get_if<TimeError>(&time)) {
-        return fail(path(), problem->reason + ": " + quoted_excerpt(*text));
+      if (text_[before] != ',') {
+        continue;
       }
-      snapshot_.*(*time_member) = std::get<TimePoint>(time);
-    } else if (type != JsonType::Null) {
-      return wrong_type("an RFC 3339 time or null", type);
+      do {
+        --before;
+      } while (is_blank(text_[before]));
+      if (text_[before] == '}') {
+        end = before + 1;
+        window.next = brace;
+        break;
+      }
     }
-  } else if (const auto* flag_member = std::get_if<bool S::*>(&member)) {
-    if (type != JsonType::Boolean) {
-      return wrong_type("true or false", type);
-    }
-    snapshot_.*(*flag_member) = flag;
-  } else {
-    // One of the lists.
-    if (type != JsonType::Array) {
-      return wrong_type("an array", type);
-    }
-    place_ = Place::List;
-    list_index_ = 0;
-    return true;
   }
-  if (expected) {
-    return wrong_type(*expected, type);
+  window.last = end == text_.size();
+  if (window.last) {
+    // Up to the array's closing bracket, if that is the last one: what
+    // follows it is refused once the array has been read.
+    const std::size_t close = text_.rfind(']');
+    const bool only_blanks_after =
+        close == std::string_view::npos ||
+        text_.find_first_not_of(" \t\n\r", close + 1) == std::string_view::npos;
+    end = only_blanks_after || close < start ? end : close + 1;
   }
-  field_ = kNone;
-  return true;
+  window.size = end - start;
+  window_.clear();
+  if (window.opened) {
+    window_.push_back('[');
+  }
+  window_.insert(window_.end(), text_.begin() + static_cast<std::ptrdiff_t>(start),
+                 text_.begin() + static_cast<std::ptrdiff_t>(end));
+  if (!window.last) {
+    window_.push_back(']');
+  }
+  window.length = window_.size();
+  window_.resize(window_.size() + simdjson::SIMDJSON_PADDING);
+  return window;
 }
 
-bool SnapshotHandler::list_element(JsonType type, std::string* text) {
-  if (const auto* list = std::get_if<TextList S::*>(&field().member)) {
-    if (type != JsonType::String) {
-      return wrong_type("a string", type);
-    }
-    (snapshot_.*(*list)).push_back(std::move(*text));
-    ++list_index_;
-    return true;
-  }
-  if (type != JsonType::Object) {
-    return wrong_type("an object", type);
-  }
-  place_ = Place::Record;
-  entry_ = {};
-  note_ = {};
-  record_seen_ = 0;
-  record_field_ = kNone;
-  return true;
-}
-
-bool SnapshotHandler::record_value(JsonType type, std::string* text) {
-  const auto set = [&](auto& record, const auto& member) {
-    return std::visit([&](auto text_member) { return set_text(record, text_member, type, text); },
-                      member);
+std::optional<std::size_t> Reader::read_window(const Window& window, std::size_t& index) {
+  const std::size_t length = window.length;
+  const std::size_t added = window.opened ? 1 : 0;
+  // Where in the input a place in the window is.
+  const auto offset_of = [&](const char* at) {
+    const auto in_window = static_cast<std::size_t>(at - window_.data());
+    return window.start + std::min(in_window - std::min(in_window, added), window.size);
   };
-  const auto expected = in_notes() ? set(note_, kNoteFields[record_field_].member)
-                                   : set(entry_, kEntryFields[record_field_].member);
-  if (expected) {
-    return wrong_type(*expected, type);
-  }
-  record_field_ = kNone;
-  return true;
-}
-
-template <typename Record, std::size_t N>
-std::optional<std::string_view> first_missing(const std::array<RecordField<Record>, N>& table,
-                                              std::uint32_t seen) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (table[i].required && (seen & (1U << i)) == 0) {
-      return table[i].name;
+  od::document document;
+  bool iterated = false;
+  std::size_t snapshot_start = window.start;
+  bool in_snapshot = false;
+  try {
+    document = checked(parser_.iterate(window_.data(), length, window_.size()));
+    iterated = true;
+    for (auto element : checked(document.get_array())) {
+      in_snapshot = true;
+      snapshot_start = offset_of(checked(document.current_location()));
+      od::value value = checked(std::move(element));
+      read_object(value, snapshot_);
+      deliver();
+      ++index;
+      in_snapshot = false;
     }
+    const char* after = nullptr;
+    if (!document.current_location().get(after)) {
+      throw text_after_array(offset_of(after));
+    }
+  } catch (Refusal& refusal) {
+    if (!window.last && !iterated && refusal.json_error == simdjson::UNCLOSED_STRING &&
+        window_[window.length - 2] != '"') {
+      // The window ends inside a text: close it, and the snapshot it cuts
+      // short is read again from the next window.
+      Window closed = window;
+      window_[closed.length - 1] = '"';
+      window_[closed.length++] = ']';
+      return read_window(closed, index);
+    }
+    if (!window.last && refusal.json_error != simdjson::SUCCESS) {
+      // Perhaps the window cut a snapshot short: read on from it.
+      return snapshot_start;
+    }
+    const char* at = nullptr;
+    const bool placed = iterated && refusal.json_error != simdjson::SUCCESS &&
+                        refusal.json_error != simdjson::INCOMPLETE_ARRAY_OR_OBJECT &&
+                        !document.current_location().get(at);
+    ToolError error = located(refusal, placed ? offset_of(at) : text_.size(), snapshot_start);
+    if (in_snapshot) {
+      error.snapshot = index;
+    }
+    throw error;
+  }
+  if (window.last && window.start + window.size < text_.size()) {
+    throw text_after_array(text_.find_first_not_of(" \t\n\r", window.start + window.size));
   }
   return std::nullopt;
 }
 
-bool SnapshotHandler::end_record() {
-  const auto missing = in_notes() ? first_missing(kNoteFields, record_seen_)
-                                  : first_missing(kEntryFields, record_seen_);
-  if (missing) {
-    return fail(path() + "." + std::string(*missing), "missing");
+ToolError Reader::located(const Refusal& refusal, std::size_t offset, std::size_t from) const {
+  ToolError error{.field = refusal.field, .message = refusal.message};
+  if (refusal.json_error == simdjson::SUCCESS) {
+    return error;
   }
-  if (in_notes()) {
-    (snapshot_.*std::get<std::vector<SnapshotNote> S::*>(field().member))
-        .push_back(std::move(note_));
-  } else {
-    (snapshot_.*std::get<std::vector<SnapshotEntry> S::*>(field().member))
-        .push_back(std::move(entry_));
+  simdjson::error_code json_error = refusal.json_error;
+  if (json_error == simdjson::UNCLOSED_STRING || json_error == simdjson::UNESCAPED_CHARS) {
+    offset = first_bad_string(text_, from);
+    // Nothing wrong with the strings of the whole input: a window of it
+    // ended inside one because the input ends too soon.
+    json_error = offset == text_.size() ? simdjson::INCOMPLETE_ARRAY_OR_OBJECT : json_error;
   }
-  place_ = Place::List;
-  ++list_index_;
-  return true;
+  error.message = "not valid JSON: " + explain(json_error, text_.substr(offset));
+  locate(error, text_, offset);
+  return error;
 }
 
-bool SnapshotHandler::end_object() {
-  if (place_ == Place::Record) {
-    return end_record();
+std::optional<ToolError> Reader::read_array(std::size_t bracket) {
+  std::size_t start = bracket;
+  std::size_t size = kWindowSize;
+  std::size_t index = 0;
+  try {
+    for (;;) {
+      const Window window = cut_window(start, start == bracket, size);
+      const std::size_t first_index = index;
+      const auto cut_short = read_window(window, index);
+      if (!cut_short) {
+        if (window.last) {
+          return std::nullopt;
+        }
+        start = window.next;
+        size = kWindowSize;
+      } else if (index == first_index) {
+        size *= 2;  // not one whole snapshot in the window
+      } else {
+        start = *cut_short;
+        size = kWindowSize;
+      }
+    }
+  } catch (ToolError& error) {
+    return std::move(error);
   }
-  // The end of a snapshot.
-  for (std::size_t i = 0; i < kSnapshotFields.size(); ++i) {
-    if (kSnapshotFields[i].required && (seen_ & (1U << i)) == 0) {
-      return fail(std::string(kSnapshotFields[i].name), "missing");
+}
+
+std::optional<ToolError> Reader::read_lines(std::size_t first) {
+  std::size_t start = first;
+  std::size_t batch = kWindowSize;
+  for (;;) {
+    const std::string_view rest = text_.substr(start);
+    std::size_t snapshot_start = start;
+    try {
+      od::document_stream stream = checked(parser_.iterate_many(rest.data(), rest.size(), batch));
+      for (auto it = stream.begin(); it != stream.end(); ++it) {
+        snapshot_start = start + it.current_index();
+        od::document_reference document = checked(*it);
+        try {
+          od::value value = checked(document.get_value());
+          read_object(value, snapshot_);
+        } catch (Refusal& refusal) {
+          // A problem inside this line's snapshot: the line says which.
+          const char* at = nullptr;
+          const bool placed =
+              refusal.json_error != simdjson::SUCCESS && !document.current_location().get(at);
+          ToolError error =
+              located(refusal, placed ? static_cast<std::size_t>(at - text_.data()) : text_.size(),
+                      snapshot_start);
+          ToolError line;
+          locate(line, text_, snapshot_start);
+          error.snapshot_line = line.line;
+          throw error;
+        }
+        deliver();
+      }
+      if (stream.truncated_bytes() != 0) {
+        throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
+      }
+      return std::nullopt;
+    } catch (Refusal& refusal) {
+      if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {
+        // A snapshot longer than the batch: read on from it with room for it.
+        start = snapshot_start;
+        batch *= 2;
+        continue;
+      }
+      return located(refusal, text_.size(), snapshot_start);
+    } catch (ToolError& error) {
+      return std::move(error);
     }
   }
-  deliver_(std::move(snapshot_));
-  ++index_;
-  place_ = Place::Snapshots;
-  return true;
-}
-
-bool SnapshotHandler::end_array() {
-  if (place_ == Place::List) {
-    place_ = Place::Snapshot;
-    field_ = kNone;
-  } else {
-    place_ = Place::End;
-  }
-  return true;
-}
-
-bool SnapshotHandler::parse_error(std::size_t position, const std::string& last_token,
-                                  const nlohmann::detail::exception& exception) {
-  // `position` counts the bytes read: the column is that of the last one,
-  // where the reader saw that the text cannot go on.
-  const std::size_t offset = std::min(position, text_.size());
-  const std::size_t at = offset > 0 ? offset - 1 : 0;
-  const std::string_view before = text_.substr(0, at);
-  const std::size_t line_start =
-      before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-
-  std::string message;
-  if (exception.id == 406) {
-    message = "number out of range: " + quoted_excerpt(last_token);
-  } else {
-    const std::string_view what = exception.what();
-    message = "not valid JSON: " + shown_text(reader_explanation(what));
-    if (what.find("; last read: ") != std::string_view::npos) {
-      message += "; last read: " + quoted_excerpt(last_token);
-    }
-  }
-  fail(path(), std::move(message));
-  error->line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  error->column = at - line_start + 1;
-  return false;
 }
 
 }  // namespace
 
-std::optional<ToolError> read_snapshots(
-    std::string_view json_text, const std::function<void(DashboardSnapshot&&)>& on_snapshot) {
-  const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+std::string with_read_padding(std::string_view text) {
+  std::string padded(text);
+  padded.append(kReadPadding, ' ');
+  return padded;
+}
+
+std::optional<ToolError> read_snapshots(std::string_view json_text,
+                                        const SnapshotSink& on_snapshot) {
   if (std::all_of(json_text.begin(), json_text.end(), is_blank)) {
     return ToolError{.message = "empty input"};
   }
   if (const std::string_view encoding = wide_encoding(json_text); !encoding.empty()) {
     return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
   }
-  SnapshotHandler handler(json_text, on_snapshot);
-  const bool read = json::sax_parse(json_text.begin(), json_text.end(), &handler);
-  if (!read && !handler.error) {
-    return ToolError{.message = "not valid JSON"};
+  if (!simdjson::validate_utf8(json_text)) {
+    return not_utf8(json_text);
   }
-  return handler.error;
+  const std::size_t first = json_text.find_first_not_of(
+      " \t\n\r", json_text.starts_with("\xef\xbb\xbf") ? 3 : 0);  // after a byte-order mark
+  if (first == std::string_view::npos) {
+    return ToolError{.message = "empty input"};
+  }
+  Reader reader(json_text, on_snapshot);
+  if (json_text[first] == '[') {
+    return reader.read_array(first);
+  }
+  if (json_text[first] == '{') {
+    return reader.read_lines(first);
+  }
+  return ToolError{.message =
+                       "expected a JSON array of snapshots, or one snapshot per line "
+                       "(NDJSON)"};
 }
 
 }  // namespace app::dashboard::tools

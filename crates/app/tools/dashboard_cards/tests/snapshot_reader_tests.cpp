@@ -1,16 +1,21 @@
-// Snapshots read from JSON text: every field, and the first problem
-// reported with the snapshot's index, the field's name and, where the JSON
-// reader finds it, the line and column. Cards written back as JSON.
+// Snapshots read from JSON text, as an array or one per line: every field,
+// and the first problem reported with the snapshot's index (or line), the
+// field's name and, where the JSON text itself is wrong, the line and
+// column. Cards written back as JSON.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "card_json.hpp"
+#include "dashboard/card_fields.hpp"
 #include "dashboard/projection.hpp"
+#include "snapshot_fields.hpp"
+#include "snapshot_json.hpp"
 #include "snapshot_reader.hpp"
 
 namespace app::dashboard::tools {
@@ -22,9 +27,11 @@ struct ReadResult {
 };
 
 ReadResult read(std::string_view text) {
+  const std::string padded = with_read_padding(text);
   ReadResult result;
   result.error = read_snapshots(
-      text, [&](DashboardSnapshot&& snapshot) { result.snapshots.push_back(std::move(snapshot)); });
+      std::string_view(padded).substr(0, text.size()),
+      [&](const DashboardSnapshot& snapshot) { result.snapshots.push_back(snapshot); });
   return result;
 }
 
@@ -84,72 +91,120 @@ TEST(read_snapshots, reads_every_field) {
 
 TEST(read_snapshots, names_the_first_problem) {
   struct Case {
+    std::string what;
     std::string json;
     std::string description;
   };
   const Case cases[] = {
-      {R"({})", "in.json: expected an array of snapshots, got an object"},
-      {R"([{"id": "a", "customer_name": "b"}, 7])",
+      {"a second snapshot that is not an object", R"([{"id": "a", "customer_name": "b"}, 7])",
        "in.json: snapshot 1: expected an object, got a number"},
-      {R"([{"customer_name": "b"}])", R"(in.json: snapshot 0: field "id": missing)"},
-      {R"([{"id": "a"}])", R"(in.json: snapshot 0: field "customer_name": missing)"},
-      {R"([{"id": "a", "customer_name": "b", "itmes": []}])",
-       R"(in.json: snapshot 0: field "itmes": unknown field)"},
-      {R"([{"id": 5, "customer_name": "b"}])",
+      {"no id", R"([{"customer_name": "b"}])", R"(in.json: snapshot 0: field "id": missing)"},
+      {"no name", R"([{"id": "a"}])", R"(in.json: snapshot 0: field "customer_name": missing)"},
+      {"a misspelt field", R"([{"id": "a", "customer_name": "b", "itmes": []}])",
+       R"(in.json: snapshot 0: field "itmes": unknown field; did you mean "items"?)"},
+      {"part of a field's name", R"([{"id": "a", "customer_name": "b", "status": "x"}])",
+       R"(in.json: snapshot 0: field "status": unknown field; did you mean "tracking_status"?)"},
+      {"a field like none", R"([{"id": "a", "customer_name": "b", "colour": "x"}])",
+       R"(in.json: snapshot 0: field "colour": unknown field)"},
+      {"a number for a text", R"([{"id": 5, "customer_name": "b"}])",
        R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
-      {R"([{"id": null, "customer_name": "b"}])",
+      {"null for a required text", R"([{"id": null, "customer_name": "b"}])",
        R"(in.json: snapshot 0: field "id": expected a string, got null)"},
-      {R"([{"id": "a", "customer_name": "b", "contact_handle": 1}])",
+      {"a number for an optional text",
+       R"([{"id": "a", "customer_name": "b", "contact_handle": 1}])",
        R"(in.json: snapshot 0: field "contact_handle": expected a string or null, got a number)"},
-      {R"([{"id": "a", "customer_name": "b", "items": ["x", 2]}])",
+      {"a number in a list", R"([{"id": "a", "customer_name": "b", "items": ["x", 2]}])",
        R"(in.json: snapshot 0: field "items[1]": expected a string, got a number)"},
-      {R"([{"id": "a", "customer_name": "b", "items": {}}])",
+      {"an object for a list", R"([{"id": "a", "customer_name": "b", "items": {}}])",
        R"(in.json: snapshot 0: field "items": expected an array, got an object)"},
-      {R"([{"id": "a", "customer_name": "b", "partial": "yes"}])",
+      {"a text for a flag", R"([{"id": "a", "customer_name": "b", "partial": "yes"}])",
        R"(in.json: snapshot 0: field "partial": expected true or false, got a string)"},
-      {R"([{"id": "a", "customer_name": "b", "notes": [{"date": ""}]}])",
+      {"a huge number for a flag", R"([{"id": "a", "customer_name": "b", "partial": 1e400}])",
+       R"(in.json: snapshot 0: field "partial": expected true or false, got a number)"},
+      {"a number for a time", R"([{"id": "a", "customer_name": "b", "updated_at": 0}])",
+       R"(in.json: snapshot 0: field "updated_at": expected an RFC 3339 time or null, got a number)"},
+      {"a note without its body", R"([{"id": "a", "customer_name": "b", "notes": [{"date": ""}]}])",
        R"(in.json: snapshot 0: field "notes[0].body": missing)"},
-      {R"([{"id": "a", "customer_name": "b", "notes": [{"date": "", "body": "", "date": ""}]}])",
+      {"a note's field twice",
+       R"([{"id": "a", "customer_name": "b", "notes": [{"date": "", "body": "", "date": ""}]}])",
        R"(in.json: snapshot 0: field "notes[0].date": given twice; one of the values would be lost)"},
-      {R"([{"id": "a", "customer_name": "b", "entries": [{"text": ""}, {"text": "", "extra": 1}]}])",
+      {"an unknown field in an entry",
+       R"([{"id": "a", "customer_name": "b", "entries": [{"text": ""}, {"text": "", "extra": 1}]}])",
        R"(in.json: snapshot 0: field "entries[1].extra": unknown field)"},
-      {R"([{"id": "a", "customer_name": "b", "entries": [[]]}])",
+      {"a number in an entry's text",
+       R"([{"id": "a", "customer_name": "b", "entries": [{"text": ""}, {"text": 1}]}])",
+       R"(in.json: snapshot 0: field "entries[1].text": expected a string, got a number)"},
+      {"an array for an entry", R"([{"id": "a", "customer_name": "b", "entries": [[]]}])",
        R"(in.json: snapshot 0: field "entries[0]": expected an object, got an array)"},
-      {R"([{"id": "a", "customer_name": "b", "id": "c"}])",
+      {"a field twice", R"([{"id": "a", "customer_name": "b", "id": "c"}])",
        R"(in.json: snapshot 0: field "id": given twice; one of the values would be lost)"},
-      {R"([{"id": "a", "customer_name": "b", "updated_at": "yesterday"}])",
+      {"a time that is not one",
+       R"([{"id": "a", "customer_name": "b", "updated_at": "yesterday"}])",
        R"(in.json: snapshot 0: field "updated_at": not an RFC 3339 time: expected a date as YYYY-MM-DD: "yesterday")"},
-      {R"([{"id": "a", "customer_name": "b", "updated_at": "2026-13-01T00:00:00Z"}])",
+      {"month 13", R"([{"id": "a", "customer_name": "b", "updated_at": "2026-13-01T00:00:00Z"}])",
        R"(in.json: snapshot 0: field "updated_at": month out of range: "2026-13-01T00:00:00Z")"},
-      // Found by the JSON reader: with the line and column.
-      {"[{\"id\": \"a\",\n  \"customer_name\": }]",
+      // The JSON text itself is wrong: with the line and column.
+      {"no value", "[{\"id\": \"a\",\n  \"customer_name\": }]",
        "in.json: snapshot 0: field \"customer_name\": line 2, column 20: not valid JSON: "
-       "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
-      {R"([{"id": "a", "customer_name": "b", "x": 1e400}])",
-       R"(in.json: snapshot 0: field "x": unknown field)"},
-      {R"([{"id": "a", "customer_name": "b", "partial": 1e400}])",
-       R"(in.json: snapshot 0: field "partial": line 1, column 51: number out of range: "1e400")"},
-      {"[" + std::string(100'000, '9') + "]",
-       "in.json: line 1, column 100001: number out of range: \"" + std::string(64, '9') +
-           "...\" (100000 bytes)"},
-      {"[{\"id\": \"caf\xe9\"}]",
-       "in.json: snapshot 0: field \"id\": line 1, column 14: not valid JSON: syntax error "
-       "while parsing value - invalid string: ill-formed UTF-8 byte; last read: "
-       "\"\\\"caf\\xe9\\\"\""},
-      {R"([{"id": "a", "customer_name": "b"}] x)",
-       "in.json: line 1, column 37: not valid JSON: syntax error while parsing value - invalid "
-       "literal; last read: \"\\\"b\\\"}] x\""},
+       "unexpected \"}\""},
+      {"no comma", R"([{"id": "a" "customer_name": "b"}])",
+       "in.json: snapshot 0: line 1, column 13: not valid JSON: unexpected "
+       "\"\\\"customer_name\\\"\""},
+      {"a misspelt literal", R"([{"id": "a", "customer_name": "b", "partial": ture}])",
+       "in.json: snapshot 0: field \"partial\": line 1, column 47: not valid JSON: unexpected "
+       "\"ture\""},
+      {"a bad escape", R"([{"id": "a\q", "customer_name": "b"}])",
+       "in.json: snapshot 0: field \"id\": line 1, column 14: not valid JSON: a bad escape "
+       "sequence "
+       "in a string"},
+      {"a raw control character", "[{\"id\": \"a\",\n \"customer_name\": \"b\x01\"}]",
+       "in.json: line 2, column 21: not valid JSON: a control character in a string must be "
+       "escaped"},
+      {"a string never closed", "[{\"id\": \"a\", \"customer_name\": \"b}]",
+       "in.json: line 1, column 31: not valid JSON: a string is not closed"},
+      {"the input ends inside the array", R"([{"id": "a", "customer_name": "b"})",
+       "in.json: line 1, column 35: not valid JSON: the input ends inside an array or object"},
+      {"a long number for a snapshot", "[" + std::string(100'000, '9') + "]",
+       "in.json: snapshot 0: expected an object, got a number"},
+      {"text after the array", R"([{"id": "a", "customer_name": "b"}] x)",
+       "in.json: line 1, column 37: unexpected text after the array of snapshots: \"x\""},
+      {"a second array", "[]\n[]",
+       "in.json: line 2, column 1: unexpected text after the array "
+       "of snapshots: \"[\""},
+      // Bytes that are not UTF-8, shown escaped.
+      {"Latin-1", "[{\"id\": \"caf\xe9\"}]",
+       "in.json: line 1, column 13: not UTF-8: \"d\\\": \\\"caf\\xe9\\\"}]\"; save the file as "
+       "UTF-8"},
+      // NDJSON: the line names the snapshot.
+      {"NDJSON: a field missing", "{\"id\": \"a\", \"customer_name\": \"b\"}\n{\"id\": \"c\"}\n",
+       "in.json: line 2: field \"customer_name\": missing"},
+      {"NDJSON: no value", "{\"id\": \"a\", \"customer_name\": \"b\"}\n\n{\"id\": }\n",
+       "in.json: line 3: field \"id\": column 8: not valid JSON: unexpected \"}\""},
+      {"NDJSON: an array on a line", "{\"id\": \"a\", \"customer_name\": \"b\"}\n[1]\n",
+       "in.json: line 2: expected an object, got an array"},
+      {"NDJSON: a raw control character", "{\"id\": \"a\", \"customer_name\": \"b\x01\"}\n",
+       "in.json: line 1, column 32: not valid JSON: a control character in a string must be "
+       "escaped"},
+      {"NDJSON: the last line cut short",
+       "{\"id\": \"a\", \"customer_name\": \"b\"}\n{\"id\": \"c\"",
+       "in.json: line 2, column 11: not valid JSON: the input ends inside an array or object"},
       // Found before the JSON reader starts.
-      {"", "in.json: empty input"},
-      {" \n\t", "in.json: empty input"},
-      {std::string("\xff\xfe[\0]\0", 6), "in.json: the file is UTF-16; save it as UTF-8"},
-      {std::string("[\0]\0", 4), "in.json: the file is UTF-16; save it as UTF-8"},
-      {std::string("\0[\0]", 4), "in.json: the file is UTF-16; save it as UTF-8"},
-      {std::string("\xff\xfe\0\0[\0\0\0", 8), "in.json: the file is UTF-32; save it as UTF-8"},
-      {std::string("\0\0\0[\0\0\0]", 8), "in.json: the file is UTF-32; save it as UTF-8"},
+      {"a CSV file", "id,customer_name\na,b\n",
+       "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
+      {"nothing", "", "in.json: empty input"},
+      {"only blanks", " \n\t", "in.json: empty input"},
+      {"UTF-16 with a byte-order mark", std::string("\xff\xfe[\0]\0", 6),
+       "in.json: the file is UTF-16; save it as UTF-8"},
+      {"UTF-16LE", std::string("[\0]\0", 4), "in.json: the file is UTF-16; save it as UTF-8"},
+      {"UTF-16BE", std::string("\0[\0]", 4), "in.json: the file is UTF-16; save it as UTF-8"},
+      {"UTF-32 with a byte-order mark", std::string("\xff\xfe\0\0[\0\0\0", 8),
+       "in.json: the file is UTF-32; save it as UTF-8"},
+      {"UTF-32BE", std::string("\0\0\0[\0\0\0]", 8),
+       "in.json: the file is UTF-32; save it as UTF-8"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(problem(c.json), c.description) << c.json.substr(0, 80);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(problem(c.json), c.description);
   }
 }
 
@@ -157,6 +212,8 @@ TEST(read_snapshots, accepts_what_is_well_formed) {
   const std::string cases[] = {
       "[]",
       "\xef\xbb\xbf[]",  // a UTF-8 byte-order mark
+      "\xef\xbb\xbf{\"id\": \"\", \"customer_name\": \"\"}",
+      "{\"id\": \"\", \"customer_name\": \"\"}\r\n\r\n{\"id\": \"\", \"customer_name\": \"\"}",
       " [ { \"id\" : \"\" , \"customer_name\" : \"\" } ]\n",
       R"([{"id": "a", "customer_name": "b", "updated_at": null, "contact_handle": null}])",
       R"([{"id": "a", "customer_name": "\u00e9\ud83d\ude00", "items": []}])",
@@ -182,23 +239,161 @@ TEST(append_card_json, writes_every_field_in_order) {
   append_card_json(text, card);
   EXPECT_EQ(text.find('\n'), std::string::npos) << "one card, one line";
 
-  const auto json = nlohmann::ordered_json::parse(text);
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : json.items()) {
-    keys.push_back(key);
+  simdjson::dom::parser parser;
+  const simdjson::dom::object json = parser.parse(text).get_object();
+  std::vector<std::string_view> keys;
+  for (const auto member : json) {
+    keys.push_back(member.key);
   }
   ASSERT_EQ(keys.size(), 36U);
   EXPECT_EQ(keys.front(), "id");
   EXPECT_EQ(keys[18], "detail_text_5");  // before detail_text_4, as on the card
   EXPECT_EQ(keys.back(), "blank_flag_4");
-  EXPECT_EQ(json["customer_name"], "Wrenna \"W\"\n\x01");
-  EXPECT_EQ(json["readiness"], "MissingPartialData");
-  EXPECT_EQ(json["updated_at"], "1970-01-01T00:01:40.5Z");
-  EXPECT_EQ(json["latest_status_label"], "Shipped");
-  EXPECT_EQ(json["detail_text_3"], "bad \xef\xbf\xbd byte");
+  EXPECT_EQ(std::string_view(json["customer_name"]), "Wrenna \"W\"\n\x01");
+  EXPECT_EQ(std::string_view(json["readiness"]), "MissingPartialData");
+  EXPECT_EQ(std::string_view(json["updated_at"]), "1970-01-01T00:01:40.5Z");
+  EXPECT_EQ(std::string_view(json["latest_status_label"]), "Shipped");
+  EXPECT_EQ(std::string_view(json["detail_text_3"]), "bad \xef\xbf\xbd byte");
   EXPECT_TRUE(json["shopify_order_url"].is_null());
-  EXPECT_EQ(json["blank_list"][0]["text_4"], "4");
-  EXPECT_EQ(json["entries"][0].dump(), R"({"text":"e","detail_1":null,"detail_2":"d"})");
+  EXPECT_EQ(std::string_view(json["blank_list"].at(0)["text_4"]), "4");
+  EXPECT_EQ(simdjson::minify(json["entries"].at(0)),
+            R"({"text":"e","detail_1":null,"detail_2":"d"})");
+}
+
+TEST(append_card_json, writes_times_and_texts_as_they_are) {
+  struct Case {
+    std::string what;
+    std::optional<TimePoint> time;
+    std::string text;
+    std::string expected;  // "updated_at":...,"customer_name":...
+  };
+  const Case cases[] = {
+      {"whole seconds", TimePoint{std::chrono::seconds{100}}, "plain",
+       R"("1970-01-01T00:01:40Z" "plain")"},
+      {"a fraction without trailing zeros", TimePoint{Ticks{1'234'500}}, "tab\there",
+       R"("1970-01-01T00:00:00.12345Z" "tab\there")"},
+      {"the last tick of the years written",
+       TimePoint{std::chrono::sys_days{std::chrono::year{10000} / 1 / 1}} - Ticks{1},
+       "\xc3\xa9\xe2\x80\xae\"\\",
+       "\"9999-12-31T23:59:59.9999999Z\" \"\xc3\xa9\xe2\x80\xae\\\"\\\\\""},
+      {"the first instant", TimePoint{std::chrono::sys_days{std::chrono::year{0} / 1 / 1}},
+       std::string("\x1f\x7f\0", 3),
+       R"("0000-01-01T00:00:00Z" "\u001f)"
+       "\x7f"
+       R"(\u0000")"},
+      {"no time", std::nullopt, "\xe9 cut \xf0\x9f", "null \"\xef\xbf\xbd cut \xef\xbf\xbd\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DashboardCard card;
+    card.updated_at = c.time;
+    card.customer_name = c.text;
+    std::string text;
+    append_card_json(text, card);
+    const auto value_of = [&](std::string_view key) {
+      const std::string marker = "\"" + std::string(key) + "\":";
+      const std::size_t start = text.find(marker) + marker.size();
+      return text.substr(start, text.find(",\"", start) - start);
+    };
+    EXPECT_EQ(value_of("updated_at") + " " + value_of("customer_name"), c.expected);
+  }
+}
+
+// Snapshots of every shape, many enough to fill several of the reader's
+// windows, with texts that look like the boundaries between snapshots.
+std::vector<DashboardSnapshot> many_snapshots() {
+  std::vector<DashboardSnapshot> snapshots;
+  for (int i = 0; i < 14'000; ++i) {
+    DashboardSnapshot s{.id = "r-" + std::to_string(i),
+                        .customer_name = "name }, {\"id\": " + std::to_string(i)};
+    if (i % 3 == 0) {
+      s.entries = {{.text = "a"}, {.text = "b", .detail_1 = "}, {"}, {.text = "c"}};
+    }
+    if (i % 7 == 0) {
+      s.notes = {
+          {.date = "2026-02-27", .body = std::string(static_cast<std::size_t>(i % 500), 'x')}};
+    }
+    if (i % 2 == 0) {
+      s.updated_at = TimePoint{std::chrono::seconds{i}};
+    }
+    s.items = {"Hoodie", "Mug"};
+    s.partial = i % 5 == 0;
+    snapshots.push_back(std::move(s));
+  }
+  // One far longer than a window.
+  snapshots[9'876].detail_text_7 = std::string(std::size_t{5} << 20, 'y');
+  return snapshots;
+}
+
+TEST(read_snapshots, reads_large_inputs_the_same_in_every_form) {
+  const std::vector<DashboardSnapshot> snapshots = many_snapshots();
+  std::string one_line = "[";
+  std::string pretty = "[\n";
+  std::string lines;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    const std::string json = testing::snapshot_json(snapshots[i]);
+    one_line += (i == 0 ? "" : ",") + json;
+    pretty += (i == 0 ? "  " : ",\n  ") + json;
+    lines += json + "\n";
+  }
+  one_line += "]";
+  pretty += "\n]\n";
+  for (const auto& [what, text] :
+       {std::pair{"one line", one_line}, std::pair{"pretty", pretty}, std::pair{"NDJSON", lines}}) {
+    SCOPED_TRACE(what);
+    const ReadResult result = read(text);
+    ASSERT_FALSE(result.error) << describe(*result.error);
+    ASSERT_EQ(result.snapshots.size(), snapshots.size());
+    EXPECT_TRUE(result.snapshots == snapshots);
+  }
+}
+
+TEST(read_snapshots, locates_problems_deep_in_large_inputs) {
+  const std::vector<DashboardSnapshot> snapshots = many_snapshots();
+  std::string array = "[\n";
+  std::string lines;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    std::string json = testing::snapshot_json(snapshots[i]);
+    if (i == 13'000) {
+      json.replace(json.find("\"id\":"), 5, "\"idd\":");
+    }
+    array += (i == 0 ? "" : ",\n") + json;
+    lines += json + "\n";
+  }
+  array += "\n]\n";
+  EXPECT_EQ(problem(array),
+            "in.json: snapshot 13000: field \"idd\": unknown field; did you mean "
+            "\"id\"?");
+  EXPECT_EQ(problem(lines),
+            "in.json: line 13001: field \"idd\": unknown field; did you mean "
+            "\"id\"?");
+  array.insert(array.rfind("}\n]"), ",");
+  EXPECT_EQ(problem(array.replace(array.find("\"idd\":"), 6, "\"id\":")),
+            "in.json: snapshot 13999: line 14001, column " +
+                std::to_string(array.size() - array.rfind("\n", array.size() - 5) - 4) +
+                ": not valid JSON: unexpected \"}\"");
+}
+
+TEST(snapshot_field_rows, lists_every_field_with_its_type) {
+  const std::vector<FieldRow> rows = snapshot_field_rows();
+  std::size_t snapshot_fields = 0;
+  const DashboardSnapshot empty{};
+  for_each_snapshot_field(empty,
+                          [&](std::string_view, const auto&) { ++snapshot_fields; });
+  EXPECT_EQ(rows.size(), snapshot_fields + 6);  // and the entries' and notes' three each
+  const auto row = [&](std::string_view name) {
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const FieldRow& r) { return r.name == name; });
+    return found == rows.end() ? std::string("(none)")
+                               : std::string(found->type) + (found->required ? ", required" : "");
+  };
+  EXPECT_EQ(row("id"), "string, required");
+  EXPECT_EQ(row("avatar_key"), "string or null");
+  EXPECT_EQ(row("notes[].body"), "string, required");
+  EXPECT_EQ(row("entries[].detail_2"), "string or null");
+  EXPECT_EQ(row("updated_at"), "RFC 3339 time or null");
+  EXPECT_EQ(row("detail_list_2"), "array of strings");
+  EXPECT_EQ(row("partial"), "true or false");
 }
 
 }  // namespace
