@@ -113,7 +113,8 @@ inline constexpr std::array kOptions{
 inline constexpr std::string_view kInputDescription =
     "The input is a JSON array of snapshots, or one snapshot per line (NDJSON), UTF-8, from "
     "FILE or, with - or without a FILE when standard input is not a terminal, from standard "
-    "input. Fields are named as the snapshot's fields (--fields lists them); optional texts may be left out or null, lists and flags may be left "
+    "input. Fields are named as the snapshot's fields (--fields lists them); optional texts may be "
+    "left out or null, lists and flags may be left "
     "out; \"id\" and \"customer_name\" are required; a field may be given once. "
     "\"updated_at\" is an RFC 3339 time such as 2026-02-27T10:15:00Z; a fraction of a second "
     "may have any number of digits and is rounded toward the past to 100 ns, and a leap "

@@ -178,7 +178,8 @@ std::string zsh_completion() {
                     std::string(kRegenerate) + "\n\n_arguments -s -S \\\n";
   for (const OptionSpec& spec : kOptions) {
     const bool takes_value = !spec.value_name.empty();
-    const bool ends_run = spec.id == OptionId::Help || spec.id == OptionId::Version;
+    const bool ends_run =
+        spec.id == OptionId::Help || spec.id == OptionId::Version || spec.id == OptionId::Fields;
     std::string exclusions = ends_run ? "(- *)" : "";
     std::string forms;
     const std::string long_spec = long_form(spec) + (takes_value ? "=" : "");

@@ -248,20 +248,22 @@ COMMAND_LINES = [
 # (what, input, the error line after "{source}: ").
 BAD_INPUT = [
     ("malformed JSON", '[{"id": "a",\n  "customer_name": }]',
-     'snapshot 0: field "customer_name": line 2, column 20: not valid JSON: '
-     "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"),
+     'snapshot 0: field "customer_name": line 2, column 20: not valid JSON: unexpected "}"'),
     ("wrong type", '[{"id": "a", "customer_name": "b", "items": "Mug"}]',
      'snapshot 0: field "items": expected an array, got a string'),
     ("unknown field", '[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
-     'snapshot 1: field "customer_nmae": unknown field'),
+     'snapshot 1: field "customer_nmae": unknown field; did you mean "customer_name"?'),
+    ("unknown field like no other", '[{"id": "a", "customer_name": "b", "colour": "red"}]',
+     'snapshot 0: field "colour": unknown field'),
+    ("part of a field's name", '[{"id": "a", "customer_name": "b", "status": "Shipped"}]',
+     'snapshot 0: field "status": unknown field; did you mean "tracking_status"?'),
     ("missing id", '[{"customer_name": "b"}]', 'snapshot 0: field "id": missing'),
     ("not an object", "[1]", "snapshot 0: expected an object, got a number"),
     ("duplicate key", '[{"id": "a", "customer_name": "b", "id": "c"}]',
      'snapshot 0: field "id": given twice; one of the values would be lost'),
     ("number out of range", f'[{GOOD}, {{"id": "a", "customer_name": "b", "partial": 1e400}}]',
-     'snapshot 1: field "partial": line 1, column 86: number out of range: "1e400"'),
-    ("over-long number", f"[{DIGITS}]",
-     f'line 1, column 1000001: number out of range: "{"9" * 64}..." (1000000 bytes)'),
+     'snapshot 1: field "partial": expected true or false, got a number'),
+    ("over-long number", f"[{DIGITS}]", "snapshot 0: expected an object, got a number"),
     ("over-long text in a time", f'[{{"id": "a", "customer_name": "b", "updated_at": "{DIGITS}"}}]',
      'snapshot 0: field "updated_at": not an RFC 3339 time: expected a date '
      f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)'),
@@ -282,12 +284,18 @@ BAD_INPUT = [
     ("UTF-32", '[]'.encode("utf-32"), "the file is UTF-32; save it as UTF-8"),
     ("empty file", b"", "empty input"),
     ("not UTF-8", b'[{"id": "caf\xe9\x1b[2J", "customer_name": "b"}]',
-     'snapshot 0: field "id": line 1, column 14: not valid JSON: syntax error '
-     'while parsing value - invalid string: ill-formed UTF-8 byte; last read: '
-     '"\\"caf\\xe9<U+001B>"'),
-    ("trailing text", '[] x',
-     'line 1, column 4: not valid JSON: syntax error while parsing value - '
-     'invalid literal; last read: "[] x"'),
+     'line 1, column 13: not UTF-8: "d\\": \\"caf\\xe9\\x1b[2J\\", \\"custome"; '
+     "save the file as UTF-8"),
+    ("Windows-1252 on the second line", b'[{"id": "a", "customer_name": "b"},\n'
+                                        b' {"id": "c", "customer_name": "Ren\xe9e"}]',
+     'line 2, column 35: not UTF-8: "e\\": \\"Ren\\xe9e\\"}]"; save the file as UTF-8'),
+    ("trailing text", '[] x', 'line 1, column 4: unexpected text after the array of snapshots: "x"'),
+    ("CSV", "id,customer_name\nr-1,Wrenna\n",
+     "expected a JSON array of snapshots, or one snapshot per line (NDJSON)"),
+    ("NDJSON: a field missing", f'{GOOD}\n{GOOD}\n{{"id": "c"}}\n',
+     'line 3: field "customer_name": missing'),
+    ("NDJSON: bad JSON", f'{GOOD}\n{{"id": "c", "customer_name": }}\n',
+     'line 2: field "customer_name": column 30: not valid JSON: unexpected "}"'),
 ]
 COMMAND_LINES += [(f"bad input: {what}", ["-f", "json", "-s", "acme", "--now", NOW], content, {},
                    refused("{source}: " + line)) for what, content, line in BAD_INPUT]
@@ -459,6 +467,37 @@ class Projects(unittest.TestCase):
 
     def tearDown(self):
         self.folder.cleanup()
+
+    def test_ndjson_in_gives_the_same_bytes(self):
+        lines = pathlib.Path(self.folder.name) / "snapshots.ndjson"
+        lines.write_text("".join(json.dumps(s) + "\n" for s in SNAPSHOTS), encoding="utf-8")
+        for form in ("json", "ndjson", "text", "html"):
+            with self.subTest(form):
+                common = ("--format", form, "--now", NOW, *STORE)
+                from_array = run(*common, str(self.file))
+                from_lines = run(*common, str(lines))
+                from_pipe = run(*common, "-", stdin=lines.read_bytes())
+                self.assertEqual(from_array.returncode, 0, from_array.stderr)
+                self.assertEqual(from_lines.stdout, from_array.stdout)
+                self.assertEqual(from_pipe.stdout, from_array.stdout)
+
+    def test_fields_match_the_readme(self):
+        result = run("--fields")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.decode("utf-8").splitlines()
+        self.assertEqual(lines[0].split(), ["field", "type", "required"])
+        listed = [tuple(part.strip() for part in line.split("  ") if part) for line in lines[1:]]
+        readme = (HERE.parents[4] / "README.md").read_text(encoding="utf-8").splitlines()
+        start = readme.index("| field | type | required |")
+        table = []
+        for line in readme[start + 2:]:
+            if not line.startswith("|"):
+                break
+            name, kind, required = (cell.strip() for cell in line.strip("|").split("|"))
+            table.append((name.strip("`"), kind, required))
+        self.assertEqual(table, listed)
+        self.assertIn(("id", "string", "yes"), listed)
+        self.assertIn(("notes[].body", "string", "yes"), listed)
 
     def test_json_is_one_card_per_line(self):
         result = run("--now", NOW, str(self.file), *STORE)
