@@ -17,10 +17,12 @@ void append_value(std::string& out, CardReadiness readiness) {
   append_json_string(out, to_string(readiness));
 }
 void append_value(std::string& out, const std::optional<TimePoint>& time) {
-  const auto text = time ? format_rfc3339(*time) : std::nullopt;
-  if (text) {
-    append_json_string(out, *text);
+  const std::size_t start = out.size();
+  out += '"';
+  if (time && append_rfc3339(out, *time)) {
+    out += '"';
   } else {
+    out.resize(start);
     out += "null";
   }
 }
@@ -51,12 +53,13 @@ struct MemberWriter {
   std::string& out;
   bool first = true;
 
+  // The names are the field table's own, plain ASCII: written as they are.
   template <typename Value>
   void operator()(std::string_view name, const Value& value) {
-    out += first ? "{" : ",";
+    out += first ? "{\"" : ",\"";
     first = false;
-    append_json_string(out, name);
-    out += ':';
+    out += name;
+    out += "\":";
     append_value(out, value);
   }
   void close() { out += first ? "{}" : "}"; }
@@ -74,61 +77,65 @@ void append_value(std::string& out, const CardListItem& item) {
   writer.close();
 }
 
+// What stands for a byte that cannot go out as it is: an escape, or U+FFFD
+// for a byte outside UTF-8.
+void append_escaped(std::string& out, unsigned char byte) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  switch (byte) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    default:
+      break;
+  }
+  if (byte >= 0x80) {
+    append_utf8(out, kReplacementCharacter);
+    return;
+  }
+  out += "\\u00";
+  out += kHexDigits[byte >> 4U];
+  out += kHexDigits[byte & 0xFU];
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
   out += '"';
+  std::size_t run_start = 0;  // of the bytes that go out as they are
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // Copy the run of bytes that need no escape in one step.
-    std::size_t end = pos;
-    while (end < text.size()) {
-      const auto byte = static_cast<unsigned char>(text[end]);
-      if (byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80) {
-        break;
-      }
-      ++end;
-    }
-    out.append(text, pos, end - pos);
-    pos = end;
-    if (pos == text.size()) {
-      break;
-    }
     const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
+      ++pos;
+      continue;
+    }
+    std::size_t length = 1;
     if (byte >= 0x80) {
       const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
       if (decoded.valid) {
-        out.append(text, pos, decoded.length);
-      } else {
-        append_utf8(out, kReplacementCharacter);
+        pos += decoded.length;
+        continue;
       }
-      pos += decoded.length;
-      continue;
+      length = decoded.length;
     }
-    switch (byte) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += "\\u00";
-        out += kHexDigits[byte >> 4U];
-        out += kHexDigits[byte & 0xFU];
-    }
-    ++pos;
+    out.append(text, run_start, pos - run_start);
+    append_escaped(out, byte);
+    pos += length;
+    run_start = pos;
   }
+  out.append(text, run_start);
   out += '"';
 }
 

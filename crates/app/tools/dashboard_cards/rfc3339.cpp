@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 
 namespace app::dashboard::tools {
 
@@ -151,9 +150,9 @@ std::variant<TimePoint, TimeError> parse_rfc3339(std::string_view text) {
   return time;
 }
 
-std::optional<std::string> format_rfc3339(TimePoint time) {
+bool append_rfc3339(std::string& out, TimePoint time) {
   if (time < kFirstDay || time >= kLastDay + days{1}) {
-    return std::nullopt;
+    return false;
   }
   const auto day_start = std::chrono::floor<days>(time);
   const year_month_day date{sys_days{day_start}};
@@ -161,25 +160,37 @@ std::optional<std::string> format_rfc3339(TimePoint time) {
   const std::int64_t seconds_in_day = ticks_in_day / kTicksPerSecond;
   std::int64_t fraction = ticks_in_day % kTicksPerSecond;
 
-  char buffer[40];
-  int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld",
-                             static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                             static_cast<unsigned>(date.day()),
-                             static_cast<long long>(seconds_in_day / 3600),
-                             static_cast<long long>(seconds_in_day / 60 % 60),
-                             static_cast<long long>(seconds_in_day % 60));
-  std::string text(buffer, static_cast<std::size_t>(length));
-  if (fraction != 0) {
-    int digits = kFractionDigits;
-    while (fraction % 10 == 0) {
-      fraction /= 10;
-      --digits;
+  // "YYYY-MM-DDThh:mm:ss", then ".fffffff" without trailing zeros, then "Z".
+  char text[28] = "0000-00-00T00:00:00.0000000";
+  const auto put = [&text](std::size_t end, std::int64_t value, int digits) {
+    for (int i = 1; i <= digits; ++i, value /= 10) {
+      text[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
     }
-    length =
-        std::snprintf(buffer, sizeof buffer, ".%0*lld", digits, static_cast<long long>(fraction));
-    text.append(buffer, static_cast<std::size_t>(length));
+  };
+  put(4, static_cast<int>(date.year()), 4);
+  put(7, static_cast<unsigned>(date.month()), 2);
+  put(10, static_cast<unsigned>(date.day()), 2);
+  put(13, seconds_in_day / 3600, 2);
+  put(16, seconds_in_day / 60 % 60, 2);
+  put(19, seconds_in_day % 60, 2);
+  std::size_t length = 19;
+  if (fraction != 0) {
+    put(27, fraction, kFractionDigits);
+    length = 27;
+    while (text[length - 1] == '0') {
+      --length;
+    }
   }
-  text += 'Z';
+  out.append(text, length);
+  out += 'Z';
+  return true;
+}
+
+std::optional<std::string> format_rfc3339(TimePoint time) {
+  std::string text;
+  if (!append_rfc3339(text, time)) {
+    return std::nullopt;
+  }
   return text;
 }
 

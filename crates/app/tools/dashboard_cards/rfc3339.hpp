@@ -32,4 +32,8 @@ std::variant<TimePoint, TimeError> parse_rfc3339(std::string_view text);
 // Absent for an instant outside the years 0000 to 9999.
 std::optional<std::string> format_rfc3339(TimePoint time);
 
+// Appends the same text to `out`; false, with nothing appended, for an
+// instant outside the years 0000 to 9999.
+bool append_rfc3339(std::string& out, TimePoint time);
+
 }  // namespace app::dashboard::tools

@@ -408,11 +408,11 @@ class Reader {
   // runs to the end of the input). So the parser's memory follows the
   // window's size, not the input's.
   struct Window {
-    std::size_t start = 0;  // in the input
-    bool opened = false;    // a "[" stands before the input's bytes
-    bool last = false;      // runs to the end of the input
-    std::size_t next = 0;   // where the next window starts, when not last
-    std::size_t size = 0;   // bytes taken from the input
+    std::size_t start = 0;   // in the input
+    bool opened = false;     // a "[" stands before the input's bytes
+    bool last = false;       // runs to the end of the input
+    std::size_t next = 0;    // where the next window starts, when not last
+    std::size_t size = 0;    // bytes taken from the input
     std::size_t length = 0;  // of the window's text, before the padding
   };
 
@@ -530,7 +530,8 @@ std::optional<std::size_t> Reader::read_window(const Window& window, std::size_t
       window_[closed.length++] = ']';
       return read_window(closed, index);
     }
-    if (!window.last && refusal.json_error != simdjson::SUCCESS) {
+    if (!window.last && refusal.json_error != simdjson::SUCCESS &&
+        refusal.json_error != simdjson::UTF8_ERROR) {
       // Perhaps the window cut a snapshot short: read on from it.
       return snapshot_start;
     }
@@ -554,6 +555,11 @@ ToolError Reader::located(const Refusal& refusal, std::size_t offset, std::size_
   ToolError error{.field = refusal.field, .message = refusal.message};
   if (refusal.json_error == simdjson::SUCCESS) {
     return error;
+  }
+  if (refusal.json_error == simdjson::UTF8_ERROR) {
+    // The parser checks every byte before it reads a window or batch, and
+    // those before it passed: the first bad byte of the input is in it.
+    return not_utf8(text_);
   }
   simdjson::error_code json_error = refusal.json_error;
   if (json_error == simdjson::UNCLOSED_STRING || json_error == simdjson::UNESCAPED_CHARS) {
@@ -656,9 +662,6 @@ std::optional<ToolError> read_snapshots(std::string_view json_text,
   }
   if (const std::string_view encoding = wide_encoding(json_text); !encoding.empty()) {
     return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
-  }
-  if (!simdjson::validate_utf8(json_text)) {
-    return not_utf8(json_text);
   }
   const std::size_t first = json_text.find_first_not_of(
       " \t\n\r", json_text.starts_with("\xef\xbb\xbf") ? 3 : 0);  // after a byte-order mark
