@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds dashboard_cards in Release mode and compares it with jq on
-# generated files of 200,000 and 1,000,000 snapshots (kept in
-# build/bench-data). Usage: crates/app/bench/tool_vs_jq.sh [runs]
+# Builds dashboard_cards and the simdjson floor program in Release mode and
+# compares the tool with jq and the floor on generated files of 200,000 and
+# 1,000,000 snapshots (kept in build/bench-data).
+# Usage: crates/app/bench/tool_vs_jq.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 scripts/install_packages.sh bench
-cmake --workflow --preset release > /dev/null
-python3 crates/app/bench/tool_vs_jq.py build/release/crates/app/tools/dashboard_cards/dashboard_cards \
-  build/bench-data --runs "${1:-3}"
+build=build/tool-bench
+cmake --preset release -B "$build" -DZEPHRIN_DASHBOARD_BUILD_BENCHMARKS=ON > /dev/null
+cmake --build "$build" -j2 --target zephrin_dashboard_cards zephrin_dashboard_json_floor > /dev/null
+python3 crates/app/bench/tool_vs_jq.py "$build/crates/app/tools/dashboard_cards/dashboard_cards" \
+  "$build/crates/app/bench/json_floor" build/bench-data --runs "${1:-3}"
