@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "byte_reader.hpp"
 #include "dashboard/card_fields.hpp"
@@ -23,38 +25,35 @@
 namespace app::dashboard::fuzzing {
 namespace {
 
-DashboardSnapshot read_snapshot(ByteReader& in) {
-  DashboardSnapshot s;
-  s.id = in.take_text();
-  s.customer_name = in.take_text();
-  s.contact_handle = in.take_opt_text();
-  s.avatar_key = in.take_opt_text();
-  s.shopify_customer_id = in.take_opt_text();
-  s.shopify_order_id = in.take_opt_text();
-  s.detail_text_1 = in.take_opt_text();
-  s.detail_text_2 = in.take_opt_text();
-  s.tracking_status = in.take_opt_text();
-  s.tracking_date = in.take_opt_text();
-  s.items = in.take_list();
-  for (std::uint8_t n = in.take_byte() % 3U; n > 0; --n) {
-    s.entries.push_back({in.take_text(), in.take_opt_text(), in.take_opt_text()});
-  }
-  for (std::uint8_t n = in.take_byte() % 3U; n > 0; --n) {
-    s.notes.push_back({in.take_text(), in.take_text(), in.take_opt_text()});
-  }
+// Each field of a snapshot from the fuzzer's bytes, by its type.
+void take(ByteReader& in, Text& text) { text = in.take_text(); }
+void take(ByteReader& in, OptText& text) { text = in.take_opt_text(); }
+void take(ByteReader& in, TextList& list) { list = in.take_list(); }
+void take(ByteReader& in, bool& flag) { flag = in.take_bool(); }
+void take(ByteReader& in, std::optional<TimePoint>& time) {
   if (in.take_bool()) {
-    s.updated_at = TimePoint{Ticks{in.take_int64()}};
+    time = TimePoint{Ticks{in.take_int64()}};
   }
-  s.detail_text_3 = in.take_opt_text();
-  s.detail_text_4 = in.take_opt_text();
-  s.detail_text_5 = in.take_opt_text();
-  s.detail_text_6 = in.take_opt_text();
-  s.detail_text_7 = in.take_opt_text();
-  s.detail_list_1 = in.take_list();
-  s.detail_list_2 = in.take_list();
-  s.partial = in.take_bool();
-  s.detail_flag = in.take_bool();
-  return s;
+}
+template <typename Record>
+void take(ByteReader& in, std::vector<Record>& list) {
+  for (std::uint8_t n = in.take_byte() % 3U; n > 0; --n) {
+    Record& record = list.emplace_back();
+    const auto field = [&in](std::string_view /*name*/, auto& value) { take(in, value); };
+    if constexpr (std::is_same_v<Record, SnapshotEntry>) {
+      for_each_entry_field(record, field);
+    } else {
+      for_each_note_field(record, field);
+    }
+  }
+}
+
+// Every field of the snapshot, from the field table.
+DashboardSnapshot read_snapshot(ByteReader& in) {
+  DashboardSnapshot snapshot;
+  for_each_snapshot_field(snapshot,
+                          [&in](std::string_view /*name*/, auto& value) { take(in, value); });
+  return snapshot;
 }
 
 // 128 bits hold the difference of any two 64-bit tick counts.

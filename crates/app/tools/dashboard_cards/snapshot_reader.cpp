@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -130,6 +131,9 @@ class FieldNames {
     Record record{};
     for_each_field(
         record, [this](std::string_view name, const auto& /*member*/) { names_.push_back(name); });
+    if (names_.size() > kMostFields) {
+      throw std::logic_error("more fields than the reader's set of seen fields holds");
+    }
   }
 
   // The index of `name`, or kNoField. Members usually come in the record's
@@ -153,7 +157,6 @@ class FieldNames {
 template <typename Record>
 const FieldNames<Record>& field_names() {
   static const FieldNames<Record> names;
-  static_assert(sizeof(Record) > 0);
   return names;
 }
 
@@ -271,7 +274,6 @@ void read_object(od::value& value, Record& record) {
   });
 }
 
-static_assert(kMostFields >= 23, "one bit per snapshot field");
 
 // --- Where the JSON text is wrong ---
 
