@@ -18,7 +18,7 @@ namespace od = simdjson::ondemand;
 // read.
 std::size_t visit(od::value value) {
   od::json_type type{};
-  if (value.type().get(type)) {
+  if (value.type().get(type) != simdjson::SUCCESS) {
     return 0;
   }
   std::size_t count = 1;
@@ -28,7 +28,8 @@ std::size_t visit(od::value value) {
       for (auto field : value.get_object()) {
         std::string_view key;
         od::value item;
-        if (!field.unescaped_key().get(key) && !field.value().get(item)) {
+        if (field.unescaped_key().get(key) == simdjson::SUCCESS &&
+            field.value().get(item) == simdjson::SUCCESS) {
           count += visit(item);
         }
       }
@@ -36,7 +37,7 @@ std::size_t visit(od::value value) {
     case od::json_type::array:
       for (auto element : value.get_array()) {
         od::value item;
-        if (!element.get(item)) {
+        if (element.get(item) == simdjson::SUCCESS) {
           count += visit(item);
         }
       }
@@ -76,8 +77,9 @@ int main(int argc, char** argv) {
   od::parser parser;
   od::document document;
   od::value root;
-  if (simdjson::padded_string::load(argv[1]).get(text) || parser.iterate(text).get(document) ||
-      document.get_value().get(root)) {
+  if (simdjson::padded_string::load(argv[1]).get(text) != simdjson::SUCCESS ||
+      parser.iterate(text).get(document) != simdjson::SUCCESS ||
+      document.get_value().get(root) != simdjson::SUCCESS) {
     static_cast<void>(std::fputs("json_floor: cannot read the file as JSON\n", stderr));
     return 1;
   }

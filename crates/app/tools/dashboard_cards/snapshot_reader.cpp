@@ -40,9 +40,9 @@ struct Refusal {
 
 // The value of a parser's result, or a refusal of the JSON text.
 template <typename T>
-T checked(simdjson::simdjson_result<T>&& result) {
+T checked(simdjson::simdjson_result<T> result) {
   T value{};
-  if (const simdjson::error_code error = std::move(result).get(value)) {
+  if (const simdjson::error_code error = std::move(result).get(value); error != simdjson::SUCCESS) {
     throw Refusal{{}, {}, error};
   }
   return value;
@@ -213,7 +213,7 @@ void read_value(od::value& value, std::vector<Element>& list) {
   expect(checked(value.type()), json_type::array, list);
   std::size_t index = 0;
   for (auto element : checked(value.get_array())) {
-    od::value item = checked(std::move(element));
+    od::value item = checked(element);
     try {
       read_value(item, list.emplace_back());
     } catch (Refusal& refusal) {
@@ -273,7 +273,6 @@ void read_object(od::value& value, Record& record) {
     ++index;
   });
 }
-
 
 // --- Where the JSON text is wrong ---
 
@@ -512,14 +511,14 @@ std::optional<std::size_t> Reader::read_window(const Window& window, std::size_t
     for (auto element : checked(document.get_array())) {
       in_snapshot = true;
       snapshot_start = offset_of(checked(document.current_location()));
-      od::value value = checked(std::move(element));
+      od::value value = checked(element);
       read_object(value, snapshot_);
       deliver();
       ++index;
       in_snapshot = false;
     }
     const char* after = nullptr;
-    if (!document.current_location().get(after)) {
+    if (document.current_location().get(after) == simdjson::SUCCESS) {
       throw text_after_array(offset_of(after));
     }
   } catch (Refusal& refusal) {
@@ -540,12 +539,12 @@ std::optional<std::size_t> Reader::read_window(const Window& window, std::size_t
     const char* at = nullptr;
     const bool placed = iterated && refusal.json_error != simdjson::SUCCESS &&
                         refusal.json_error != simdjson::INCOMPLETE_ARRAY_OR_OBJECT &&
-                        !document.current_location().get(at);
+                        document.current_location().get(at) == simdjson::SUCCESS;
     ToolError error = located(refusal, placed ? offset_of(at) : text_.size(), snapshot_start);
     if (in_snapshot) {
       error.snapshot = index;
     }
-    throw error;
+    throw ToolError(std::move(error));
   }
   if (window.last && window.start + window.size < text_.size()) {
     throw text_after_array(text_.find_first_not_of(" \t\n\r", window.start + window.size));
@@ -566,6 +565,11 @@ ToolError Reader::located(const Refusal& refusal, std::size_t offset, std::size_
   simdjson::error_code json_error = refusal.json_error;
   if (json_error == simdjson::UNCLOSED_STRING || json_error == simdjson::UNESCAPED_CHARS) {
     offset = first_bad_string(text_, from);
+    // The parser checks strings and UTF-8 together, and which it reports
+    // first differs by processor: the first bad byte is the one shown.
+    if (first_invalid_utf8(text_) < offset) {
+      return not_utf8(text_);
+    }
     // Nothing wrong with the strings of the whole input: a window of it
     // ended inside one because the input ends too soon.
     json_error = offset == text_.size() ? simdjson::INCOMPLETE_ARRAY_OR_OBJECT : json_error;
@@ -609,7 +613,9 @@ std::optional<ToolError> Reader::read_lines(std::size_t first) {
     const std::string_view rest = text_.substr(start);
     std::size_t snapshot_start = start;
     try {
-      od::document_stream stream = checked(parser_.iterate_many(rest.data(), rest.size(), batch));
+      // No larger than the rest: the parser sets aside memory for a batch.
+      od::document_stream stream =
+          checked(parser_.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
       for (auto it = stream.begin(); it != stream.end(); ++it) {
         snapshot_start = start + it.current_index();
         od::document_reference document = checked(*it);
@@ -619,15 +625,15 @@ std::optional<ToolError> Reader::read_lines(std::size_t first) {
         } catch (Refusal& refusal) {
           // A problem inside this line's snapshot: the line says which.
           const char* at = nullptr;
-          const bool placed =
-              refusal.json_error != simdjson::SUCCESS && !document.current_location().get(at);
+          const bool placed = refusal.json_error != simdjson::SUCCESS &&
+                              document.current_location().get(at) == simdjson::SUCCESS;
           ToolError error =
               located(refusal, placed ? static_cast<std::size_t>(at - text_.data()) : text_.size(),
                       snapshot_start);
           ToolError line;
           locate(line, text_, snapshot_start);
           error.snapshot_line = line.line;
-          throw error;
+          throw ToolError(std::move(error));
         }
         deliver();
       }
