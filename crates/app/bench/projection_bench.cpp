@@ -123,9 +123,9 @@ BENCHMARK(BM_copy_cards)->Arg(1)->Arg(1'000)->Arg(100'000);
 BENCHMARK(BM_copy_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
 
 // A data folder with one avatar file, found through XDG_DATA_HOME.
-class AvatarCache {
+class AvatarFiles {
  public:
-  AvatarCache() { data_home_.add_file("c0ffee42.png"); }
+  AvatarFiles() { data_home_.add_file("c0ffee42.png"); }
 
   std::string path_of(const std::string& key) const {
     return (data_home_.avatars() / (key + ".png")).string();
@@ -135,15 +135,15 @@ class AvatarCache {
   app::dashboard::testing::TemporaryDataHome data_home_{"avatar-bench"};
 };
 
-const AvatarCache& avatar_cache() {
-  static const AvatarCache cache;
-  return cache;
+const AvatarFiles& avatar_files() {
+  static const AvatarFiles files;
+  return files;
 }
 
 const char* avatar_key(bool present) { return present ? "c0ffee42" : "deadbeef"; }
 
 void BM_cached_avatar_path(benchmark::State& state) {
-  avatar_cache();
+  avatar_files();
   const OptText key = avatar_key(state.range(0) != 0);
   for (auto _ : state) {
     auto path = cached_avatar_path(key);
@@ -153,7 +153,7 @@ void BM_cached_avatar_path(benchmark::State& state) {
 
 // The floor: one metadata query of the same path, nothing else.
 void BM_stat(benchmark::State& state) {
-  const std::string path = avatar_cache().path_of(avatar_key(state.range(0) != 0));
+  const std::string path = avatar_files().path_of(avatar_key(state.range(0) != 0));
   struct stat info {};
   for (auto _ : state) {
     benchmark::DoNotOptimize(::stat(path.c_str(), &info));

@@ -55,7 +55,7 @@ class ScopedEnv {
 // NOLINTEND(concurrency-mt-unsafe)
 
 // A fresh data folder with an empty avatar cache in it, removed afterwards.
-class AvatarCache : public ::testing::Test {
+class AvatarFolder : public ::testing::Test {
  protected:
   void touch(const fs::path& file) const { data_home_.add_file(file); }
 
@@ -67,9 +67,11 @@ class AvatarCache : public ::testing::Test {
   const fs::path& avatars_ = data_home_.avatars();
 };
 
-TEST_F(AvatarCache, cache_dir_is_under_the_data_folder) { EXPECT_EQ(avatar_cache_dir(), avatars_); }
+TEST_F(AvatarFolder, cache_dir_is_under_the_data_folder) {
+  EXPECT_EQ(avatar_cache_dir(), avatars_);
+}
 
-TEST_F(AvatarCache, finds_an_entry_of_any_kind) {
+TEST_F(AvatarFolder, finds_an_entry_of_any_kind) {
   touch("abc.png");
   fs::create_directory(avatars_ / "folder.png");
   touch(".png");
@@ -103,7 +105,7 @@ TEST_F(AvatarCache, finds_an_entry_of_any_kind) {
   EXPECT_TRUE(abc->ends_with("avatars/abc.png")) << *abc;
 }
 
-TEST_F(AvatarCache, refuses_keys_that_are_not_one_file_name) {
+TEST_F(AvatarFolder, refuses_keys_that_are_not_one_file_name) {
   // Each key has an entry it could reach if it were used as given.
   fs::create_directories(avatars_ / "sub");
   touch("sub/x.png");
