@@ -250,7 +250,11 @@ std::string SnapshotHandler::path() const {
   }
   std::string text(field().name);
   if (place_ == Place::List || place_ == Place::Record) {
-    text += "[" + std::to_string(list_index_) + "]";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about
+    // "[" + std::string in a Release build.
+    text += '[';
+    text += std::to_string(list_index_);
+    text += ']';
   }
   if (place_ == Place::Record && record_field_ != kNone) {
     text += ".";
