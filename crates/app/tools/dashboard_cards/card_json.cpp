@@ -11,6 +11,63 @@ namespace app::dashboard::tools {
 
 namespace {
 
+// Appends `text` as a JSON string, quotes included.
+void append_json_string(std::string& out, std::string_view text) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  out += '"';
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    // Copy the run of bytes that need no escape in one step.
+    std::size_t end = pos;
+    while (end < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[end]);
+      if (byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80) {
+        break;
+      }
+      ++end;
+    }
+    out.append(text, pos, end - pos);
+    pos = end;
+    if (pos == text.size()) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x80) {
+      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      if (decoded.valid) {
+        out.append(text, pos, decoded.length);
+      } else {
+        append_utf8(out, kReplacementCharacter);
+      }
+      pos += decoded.length;
+      continue;
+    }
+    switch (byte) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += "\\u00";
+        out += kHexDigits[byte >> 4U];
+        out += kHexDigits[byte & 0xFU];
+    }
+    ++pos;
+  }
+  out += '"';
+}
+
 void append_value(std::string& out, const Text& text) { append_json_string(out, text); }
 void append_value(std::string& out, bool flag) { out += flag ? "true" : "false"; }
 void append_value(std::string& out, CardReadiness readiness) {
@@ -75,62 +132,6 @@ void append_value(std::string& out, const CardListItem& item) {
 }
 
 }  // namespace
-
-void append_json_string(std::string& out, std::string_view text) {
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
-  out += '"';
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    // Copy the run of bytes that need no escape in one step.
-    std::size_t end = pos;
-    while (end < text.size()) {
-      const auto byte = static_cast<unsigned char>(text[end]);
-      if (byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80) {
-        break;
-      }
-      ++end;
-    }
-    out.append(text, pos, end - pos);
-    pos = end;
-    if (pos == text.size()) {
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte >= 0x80) {
-      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
-      if (decoded.valid) {
-        out.append(text, pos, decoded.length);
-      } else {
-        append_utf8(out, kReplacementCharacter);
-      }
-      pos += decoded.length;
-      continue;
-    }
-    switch (byte) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += "\\u00";
-        out += kHexDigits[byte >> 4U];
-        out += kHexDigits[byte & 0xFU];
-    }
-    ++pos;
-  }
-  out += '"';
-}
 
 void append_card_json(std::string& out, const DashboardCard& card) {
   MemberWriter writer{out};
