@@ -1,7 +1,9 @@
 // How close the projection comes to its floor, measured side by side:
 // - project_snapshots beside a plain copy of the cards it returns (the
 //   allocations and bytes a card must own) and a copy of the snapshots;
-// - cached_avatar_path beside one bare stat() of the same path;
+// - cached_avatar_path, which finds the folder on every call, and
+//   AvatarCache::path_for, with the folder found once, beside one bare
+//   stat() of the same path;
 // - initials_for for ASCII, Latin-1 and non-BMP names.
 // ratios.py turns a JSON run of this program into the ratios.
 
@@ -151,6 +153,18 @@ void BM_cached_avatar_path(benchmark::State& state) {
   }
 }
 
+// The folder found once, before the loop, as a caller that keeps an
+// AvatarCache does.
+void BM_avatar_cache_path_for(benchmark::State& state) {
+  avatar_files();
+  const AvatarCache avatars = AvatarCache::from_environment();
+  const OptText key = avatar_key(state.range(0) != 0);
+  for (auto _ : state) {
+    auto path = avatars.path_for(key);
+    benchmark::DoNotOptimize(path);
+  }
+}
+
 // The floor: one metadata query of the same path, nothing else.
 void BM_stat(benchmark::State& state) {
   const std::string path = avatar_files().path_of(avatar_key(state.range(0) != 0));
@@ -161,6 +175,7 @@ void BM_stat(benchmark::State& state) {
 }
 
 BENCHMARK(BM_cached_avatar_path)->ArgName("present")->Arg(1)->Arg(0);
+BENCHMARK(BM_avatar_cache_path_for)->ArgName("present")->Arg(1)->Arg(0);
 BENCHMARK(BM_stat)->ArgName("present")->Arg(1)->Arg(0);
 
 void BM_initials_for(benchmark::State& state, const char* name) {

@@ -272,8 +272,9 @@ OptText AvatarCache::path_for(const OptText& avatar_key) const {
   const std::string_view key = *avatar_key;
   const std::size_t length = prefix_.size() + key.size() + kExtension.size();
   // Most paths fit on the stack, so a missing file costs no allocation; the
-  // path is copied to the heap only when it is returned.
-  std::array<char, 512> buffer{};
+  // path is copied to the heap only when it is returned. Left uninitialised:
+  // clearing it would cost more than filling it.
+  std::array<char, 512> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   if (length < buffer.size()) {
     std::memcpy(buffer.data(), prefix_.data(), prefix_.size());
     std::memcpy(buffer.data() + prefix_.size(), key.data(), key.size());
