@@ -68,6 +68,7 @@ if(WIN32)
   set(pc_libs_private "-lshell32 -lole32 -luuid")
 endif()
 file(RELATIVE_PATH pc_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
 configure_file(cmake/zephrin_dashboard.pc.in ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
