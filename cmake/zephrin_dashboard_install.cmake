@@ -1,8 +1,10 @@
-# Install rules: the public headers, the static library, dashboard_cards
-# when it is built, and the CMake package that lets a caller write
+# Install rules: the public headers (the library's header file set), the
+# library, dashboard_cards when it is built, the CMake package that lets a
+# caller write
 #   find_package(zephrin_dashboard 0.1 CONFIG REQUIRED)
-#   target_link_libraries(x PRIVATE app::app)
-# The UTF-8 and upper-case helpers are private to the library and stay out.
+#   target_link_libraries(x PRIVATE zephrin::dashboard)
+# and a pkg-config file for builds without CMake. The private headers stay
+# out.
 
 include(CMakePackageConfigHelpers)
 
@@ -10,13 +12,9 @@ set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/zephrin_dashboard)
 
 install(TARGETS zephrin_dashboard EXPORT zephrin_dashboard_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES
-    crates/app/src/dashboard/avatar.hpp
-    crates/app/src/dashboard/external.hpp
-    crates/app/src/dashboard/projection.hpp
-    crates/app/src/dashboard/records.hpp
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dashboard)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET zephrin_dashboard_cards)
   install(TARGETS zephrin_dashboard_cards RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -37,15 +35,40 @@ if(TARGET zephrin_dashboard_cards_help_documents)
 endif()
 
 install(EXPORT zephrin_dashboard_targets
-  NAMESPACE app::
+  NAMESPACE zephrin::
   FILE zephrin_dashboard_targets.cmake
   DESTINATION ${package_dir})
 configure_package_config_file(cmake/zephrin_dashboard-config.cmake.in
   ${PROJECT_BINARY_DIR}/zephrin_dashboard-config.cmake
   INSTALL_DESTINATION ${package_dir})
+# While the major version is 0 a new minor version may break callers.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(compatibility SameMinorVersion)
+else()
+  set(compatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zephrin_dashboard-config-version.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY ${compatibility})
 install(FILES
     ${PROJECT_BINARY_DIR}/zephrin_dashboard-config.cmake
     ${PROJECT_BINARY_DIR}/zephrin_dashboard-config-version.cmake
   DESTINATION ${package_dir})
+
+# pkg-config: paths relative to the file's own place, so the installed tree
+# may move. A static library brings no dependencies beyond the C++ runtime,
+# which the caller's C++ compiler links; on Windows it needs the shell's
+# known-folder functions.
+get_target_property(library_type zephrin_dashboard TYPE)
+set(pc_cflags "")
+if(library_type STREQUAL "STATIC_LIBRARY")
+  set(pc_cflags " -DZEPHRIN_DASHBOARD_STATIC_DEFINE")
+endif()
+set(pc_libs_private "")
+if(WIN32)
+  set(pc_libs_private "-lshell32 -lole32 -luuid")
+endif()
+file(RELATIVE_PATH pc_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
+configure_file(cmake/zephrin_dashboard.pc.in ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

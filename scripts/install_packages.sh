@@ -4,7 +4,7 @@
 # project's packages: the README's commands and CI both call it.
 #   scripts/install_packages.sh [tool|test|bench|ci]...
 #     tool   build dashboard_cards in Release mode (the default)
-#     test   build and run every test
+#     test   build and run every test (the consumer tests use clang and pkg-config)
 #     bench  run the benchmarks and the tool's comparison with jq
 #     ci     everything CI runs: the tests, the sanitizer and fuzz builds,
 #            the benchmarks' build, and the Windows build under Wine, which
@@ -12,9 +12,10 @@
 set -euo pipefail
 
 tool=(cmake g++ make libsimdjson-dev)
-test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium mandoc)
+test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
+  mandoc clang pkgconf)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
-ci=("${test[@]}" libbenchmark-dev clang libclang-rt-14-dev
+ci=("${test[@]}" libbenchmark-dev libclang-rt-14-dev
   googletest g++-mingw-w64-x86-64 wine wine64 dpkg-dev)
 
 wanted=()

@@ -1,7 +1,9 @@
 // How close the projection comes to its floor, measured side by side:
 // - project_snapshots beside a plain copy of the cards it returns (the
 //   allocations and bytes a card must own) and a copy of the snapshots;
-// - cached_avatar_path beside one bare stat() of the same path;
+// - cached_avatar_path, which finds the folder on every call, and
+//   AvatarCache::path_for, with the folder found once, beside one bare
+//   stat() of the same path;
 // - initials_for for ASCII, Latin-1 and non-BMP names.
 // ratios.py turns a JSON run of this program into the ratios.
 
@@ -123,9 +125,9 @@ BENCHMARK(BM_copy_cards)->Arg(1)->Arg(1'000)->Arg(100'000);
 BENCHMARK(BM_copy_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
 
 // A data folder with one avatar file, found through XDG_DATA_HOME.
-class AvatarCache {
+class AvatarFiles {
  public:
-  AvatarCache() { data_home_.add_file("c0ffee42.png"); }
+  AvatarFiles() { data_home_.add_file("c0ffee42.png"); }
 
   std::string path_of(const std::string& key) const {
     return (data_home_.avatars() / (key + ".png")).string();
@@ -135,15 +137,15 @@ class AvatarCache {
   app::dashboard::testing::TemporaryDataHome data_home_{"avatar-bench"};
 };
 
-const AvatarCache& avatar_cache() {
-  static const AvatarCache cache;
-  return cache;
+const AvatarFiles& avatar_files() {
+  static const AvatarFiles files;
+  return files;
 }
 
 const char* avatar_key(bool present) { return present ? "c0ffee42" : "deadbeef"; }
 
 void BM_cached_avatar_path(benchmark::State& state) {
-  avatar_cache();
+  avatar_files();
   const OptText key = avatar_key(state.range(0) != 0);
   for (auto _ : state) {
     auto path = cached_avatar_path(key);
@@ -151,9 +153,21 @@ void BM_cached_avatar_path(benchmark::State& state) {
   }
 }
 
+// The folder found once, before the loop, as a caller that keeps an
+// AvatarCache does.
+void BM_avatar_cache_path_for(benchmark::State& state) {
+  avatar_files();
+  const AvatarCache avatars = AvatarCache::from_environment();
+  const OptText key = avatar_key(state.range(0) != 0);
+  for (auto _ : state) {
+    auto path = avatars.path_for(key);
+    benchmark::DoNotOptimize(path);
+  }
+}
+
 // The floor: one metadata query of the same path, nothing else.
 void BM_stat(benchmark::State& state) {
-  const std::string path = avatar_cache().path_of(avatar_key(state.range(0) != 0));
+  const std::string path = avatar_files().path_of(avatar_key(state.range(0) != 0));
   struct stat info {};
   for (auto _ : state) {
     benchmark::DoNotOptimize(::stat(path.c_str(), &info));
@@ -161,6 +175,7 @@ void BM_stat(benchmark::State& state) {
 }
 
 BENCHMARK(BM_cached_avatar_path)->ArgName("present")->Arg(1)->Arg(0);
+BENCHMARK(BM_avatar_cache_path_for)->ArgName("present")->Arg(1)->Arg(0);
 BENCHMARK(BM_stat)->ArgName("present")->Arg(1)->Arg(0);
 
 void BM_initials_for(benchmark::State& state, const char* name) {

@@ -44,6 +44,10 @@ def rows(t):
         out.append(at_most(f"cached_avatar_path / bare stat, file {what}",
                            t[f"BM_cached_avatar_path/present:{present}"]
                            / t[f"BM_stat/present:{present}"], 1.3))
+    for present, what in ((1, "present"), (0, "missing")):
+        out.append(at_most(f"AvatarCache::path_for (folder found once) / bare stat, file {what}",
+                           t[f"BM_avatar_cache_path_for/present:{present}"]
+                           / t[f"BM_stat/present:{present}"], 1.05))
     for name in ("ascii", "latin1", "non_bmp"):
         out.append(at_most(f"initials_for {name} / one small allocation",
                            t[f"BM_initials_for/{name}"] / t["BM_small_allocation"], 0.5))

@@ -4,10 +4,12 @@
 // than by restating the rule: any path found lies directly inside the cache
 // folder, is named after the whole key plus ".png", names an entry that
 // exists, and is valid UTF-8; and the keys whose files are there are found.
+// An AvatarCache of the same folder must agree on every key.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dashboard/avatar.hpp"
@@ -44,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path& avatars = data_home().avatars();
   const std::string key(reinterpret_cast<const char*>(data), size);
   const app::dashboard::OptText found = app::dashboard::cached_avatar_path(key);
+  // The folder resolved once, and given by the caller, finds the same; no
+  // folder finds nothing.
+  static const app::dashboard::AvatarCache resolved_once =
+      app::dashboard::AvatarCache::from_environment();
+  FUZZ_CHECK(resolved_once.path_for(key) == found);
+  FUZZ_CHECK(app::dashboard::AvatarCache(avatars).path_for(key) == found);
+  FUZZ_CHECK(!app::dashboard::AvatarCache(std::nullopt).path_for(key).has_value());
 
   if (found) {
     const fs::path path(*found);

@@ -196,5 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<DashboardCard> cards = project_snapshots({&snapshot, 1}, slug, now);
   FUZZ_CHECK(cards.size() == 1);
   fuzzing::check_card(snapshot, cards.front(), slug, now);
+  // With the avatar folder resolved once the cards are the same.
+  FUZZ_CHECK(project_snapshots({&snapshot, 1}, slug, now, AvatarCache::from_environment()) ==
+             cards);
   return 0;
 }

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "dashboard/avatar.hpp"
+#include "dashboard/projection.hpp"
+#include "scoped_environment.hpp"
 #include "temporary_data_home.hpp"
 
 namespace app::dashboard {
@@ -25,37 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for one test and puts the old value back.
-// Tests run on one thread, so changing the environment is safe here.
-// NOLINTBEGIN(concurrency-mt-unsafe)
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    set(value);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
-
- private:
-  void set(const char* value) {
-    if (value == nullptr) {
-      ::unsetenv(name_);
-    } else {
-      ::setenv(name_, value, 1);
-    }
-  }
-
-  const char* name_;
-  std::optional<std::string> old_;
-};
-// NOLINTEND(concurrency-mt-unsafe)
-
 // A fresh data folder with an empty avatar cache in it, removed afterwards.
-class AvatarCache : public ::testing::Test {
+class AvatarFolder : public ::testing::Test {
  protected:
   void touch(const fs::path& file) const { data_home_.add_file(file); }
 
@@ -67,9 +40,11 @@ class AvatarCache : public ::testing::Test {
   const fs::path& avatars_ = data_home_.avatars();
 };
 
-TEST_F(AvatarCache, cache_dir_is_under_the_data_folder) { EXPECT_EQ(avatar_cache_dir(), avatars_); }
+TEST_F(AvatarFolder, cache_dir_is_under_the_data_folder) {
+  EXPECT_EQ(avatar_cache_dir(), avatars_);
+}
 
-TEST_F(AvatarCache, finds_an_entry_of_any_kind) {
+TEST_F(AvatarFolder, finds_an_entry_of_any_kind) {
   touch("abc.png");
   fs::create_directory(avatars_ / "folder.png");
   touch(".png");
@@ -90,20 +65,22 @@ TEST_F(AvatarCache, finds_an_entry_of_any_kind) {
       {"dangling", false}, {"ABC", false},        {"abc.png", false},
       {"CON", true},       {"nul.txt", true},     {std::nullopt, false},
   };
+  // The folder found on every call, found once, and given by the caller.
+  const AvatarCache resolved_once = AvatarCache::from_environment();
+  const AvatarCache given(avatars_);
   for (const Case& c : cases) {
-    const OptText found = cached_avatar_path(c.key);
-    if (c.present) {
-      EXPECT_EQ(found, expected_path(*c.key + ".png")) << *c.key;
-    } else {
-      EXPECT_EQ(found, std::nullopt) << c.key.value_or("(absent)");
-    }
+    SCOPED_TRACE(c.key.value_or("(absent)"));
+    const OptText expected = c.present ? expected_path(*c.key + ".png") : std::nullopt;
+    EXPECT_EQ(cached_avatar_path(c.key), expected);
+    EXPECT_EQ(resolved_once.path_for(c.key), expected);
+    EXPECT_EQ(given.path_for(c.key), expected);
   }
   const OptText abc = cached_avatar_path("abc");
   ASSERT_TRUE(abc.has_value());
   EXPECT_TRUE(abc->ends_with("avatars/abc.png")) << *abc;
 }
 
-TEST_F(AvatarCache, refuses_keys_that_are_not_one_file_name) {
+TEST_F(AvatarFolder, refuses_keys_that_are_not_one_file_name) {
   // Each key has an entry it could reach if it were used as given.
   fs::create_directories(avatars_ / "sub");
   touch("sub/x.png");
@@ -118,25 +95,60 @@ TEST_F(AvatarCache, refuses_keys_that_are_not_one_file_name) {
       "sub/x", "a\\b",  "c:d",         std::string("abc\0", 4), std::string("abc\0.png", 8),
       "\xFF",  "../up", "/etc/passwd",
   };
+  const AvatarCache given(avatars_);
   for (const std::string& key : keys) {
-    EXPECT_EQ(cached_avatar_path(key), std::nullopt) << key;
+    SCOPED_TRACE(key);
+    EXPECT_EQ(cached_avatar_path(key), std::nullopt);
+    EXPECT_EQ(given.path_for(key), std::nullopt);
   }
+}
+
+TEST_F(AvatarFolder, a_cache_keeps_its_folder_whatever_the_environment_says) {
+  touch("abc.png");
+  const AvatarCache resolved_once = AvatarCache::from_environment();
+  EXPECT_EQ(resolved_once.folder(), avatars_);
+
+  const testing::ScopedEnvironmentVariable elsewhere("XDG_DATA_HOME", "/nonexistent-data-home");
+  EXPECT_EQ(cached_avatar_path("abc"), std::nullopt);
+  EXPECT_EQ(resolved_once.path_for("abc"), expected_path("abc.png"));
+}
+
+TEST_F(AvatarFolder, a_cache_without_a_folder_finds_nothing) {
+  touch("abc.png");
+  const AvatarCache none(std::nullopt);
+  EXPECT_EQ(none.folder(), std::nullopt);
+  EXPECT_EQ(none.path_for("abc"), std::nullopt);
+
+  const DashboardSnapshot snapshot{.id = "r-1", .avatar_key = "abc"};
+  EXPECT_EQ(project_snapshot(snapshot, "", TimePoint{}).avatar_path, expected_path("abc.png"));
+  EXPECT_EQ(project_snapshot(snapshot, "", TimePoint{}, none).avatar_path, std::nullopt);
+}
+
+TEST_F(AvatarFolder, a_cache_finds_files_under_a_long_folder_name) {
+  // Longer than the look-up's stack buffer, so the path is built on the heap.
+  const fs::path deep =
+      avatars_ / std::string(200, 'd') / std::string(200, 'e') / std::string(200, 'f');
+  fs::create_directories(deep);
+  std::ofstream(deep / "abc.png") << "png";
+  const AvatarCache given(deep);
+  EXPECT_EQ(given.path_for("abc"), (deep / "abc.png").string());
+  EXPECT_EQ(given.path_for("missing"), std::nullopt);
 }
 
 TEST(avatar_cache_dir, falls_back_from_xdg_to_home_to_password_database) {
   {
-    const ScopedEnv data_home("XDG_DATA_HOME", "relative/data");
-    const ScopedEnv home("HOME", "/home/wren");
+    const testing::ScopedEnvironmentVariable data_home("XDG_DATA_HOME", "relative/data");
+    const testing::ScopedEnvironmentVariable home("HOME", "/home/wren");
     EXPECT_EQ(avatar_cache_dir(), fs::path("/home/wren/.local/share/Zephrin/avatars"));
   }
   {
-    const ScopedEnv data_home("XDG_DATA_HOME", "");
-    const ScopedEnv home("HOME", "/home/wren");
+    const testing::ScopedEnvironmentVariable data_home("XDG_DATA_HOME", "");
+    const testing::ScopedEnvironmentVariable home("HOME", "/home/wren");
     EXPECT_EQ(avatar_cache_dir(), fs::path("/home/wren/.local/share/Zephrin/avatars"));
   }
   {
-    const ScopedEnv data_home("XDG_DATA_HOME", nullptr);
-    const ScopedEnv home("HOME", "not/absolute");
+    const testing::ScopedEnvironmentVariable data_home("XDG_DATA_HOME", nullptr);
+    const testing::ScopedEnvironmentVariable home("HOME", "not/absolute");
     const passwd* entry = ::getpwuid(::getuid());  // NOLINT(concurrency-mt-unsafe)
     if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') {
       EXPECT_EQ(avatar_cache_dir(), std::nullopt);
@@ -152,6 +164,7 @@ TEST(cached_avatar_path, reports_a_non_utf8_folder_as_valid_utf8) {
     const testing::TemporaryDataHome data_home("avatar-\xFF");
     data_home.add_file("abc.png");
     found = cached_avatar_path("abc");
+    EXPECT_EQ(AvatarCache(data_home.avatars()).path_for("abc"), found);
   }
 
   ASSERT_TRUE(found.has_value());
@@ -161,7 +174,7 @@ TEST(cached_avatar_path, reports_a_non_utf8_folder_as_valid_utf8) {
 }
 
 TEST(cached_avatar_path, is_absent_when_the_data_folder_does_not_exist) {
-  const ScopedEnv data_home("XDG_DATA_HOME", "/nonexistent-data-home");
+  const testing::ScopedEnvironmentVariable data_home("XDG_DATA_HOME", "/nonexistent-data-home");
   EXPECT_EQ(cached_avatar_path("abc"), std::nullopt);
 }
 

@@ -52,7 +52,8 @@ TEST(is_stale, follows_the_twelve_hour_limit_exactly) {
       {"just past 12 h from the earliest", kEarliest, kEarliest + STALE_AFTER + Ticks{1}, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(is_stale(c.updated_at, c.now), c.stale) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(is_stale(c.updated_at, c.now), c.stale);
   }
   EXPECT_EQ(STALE_AFTER, hours{12});
 }
@@ -68,7 +69,8 @@ TEST(tracking_status_label, matches_four_statuses_exactly) {
       {"DELIVERED", std::nullopt}, {"Delivered ", std::nullopt}, {"", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tracking_status_label(c.status), c.label) << '"' << c.status << '"';
+    SCOPED_TRACE(std::string("status \"") + c.status + '"');
+    EXPECT_EQ(tracking_status_label(c.status), c.label);
   }
 }
 
@@ -123,7 +125,8 @@ TEST(latest_tracking_summary, picks_the_latest_labelled_status) {
        {"Delivered", "\xC3\xA9", {"A"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(latest_tracking_summary(c.snapshots), c.expected) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(latest_tracking_summary(c.snapshots), c.expected);
   }
 }
 
@@ -157,17 +160,19 @@ TEST(project_snapshot, readiness_depends_on_partial_alone) {
 
 TEST(project_snapshot, status_falls_back_only_when_absent) {
   struct Case {
+    const char* what;
     OptText tracking_status;
     const char* status;
     const char* label;
   };
   const Case cases[] = {
-      {std::nullopt, "Missing", ""},
-      {"", "", ""},
-      {"Shipped", "Shipped", ""},
-      {"In Transit", "In Transit", "Shipped"},
+      {"absent", std::nullopt, "Missing", ""},
+      {"empty", "", "", ""},
+      {"unlabelled", "Shipped", "Shipped", ""},
+      {"labelled", "In Transit", "In Transit", "Shipped"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     DashboardSnapshot snapshot = snapshot_named("s");
     snapshot.tracking_status = c.tracking_status;
     snapshot.tracking_date = "2026-02-27";
@@ -195,89 +200,104 @@ TEST(project_snapshot, links_exist_only_for_present_identifiers) {
   EXPECT_EQ(card.shopify_order_url, OptText(origin + "/store//orders/o-9"));
 }
 
-TEST(project_snapshot, copies_each_detail_to_the_field_of_its_name) {
-  DashboardSnapshot snapshot = snapshot_named("s");
-  snapshot.detail_text_1 = "one";
-  snapshot.detail_text_2 = "two";
-  snapshot.detail_text_3 = "three";
-  snapshot.detail_text_4 = "four";
-  snapshot.detail_text_5 = "five";
-  snapshot.detail_text_6 = "six";
-  snapshot.detail_text_7 = "seven";
-  snapshot.detail_list_1 = {"l1"};
-  snapshot.detail_list_2 = {"l2a", "l2b"};
-  snapshot.entries = {SnapshotEntry{.text = "e", .detail_1 = "d1", .detail_2 = std::nullopt}};
-  snapshot.detail_flag = true;
-  snapshot.contact_handle = "@wren";
-
-  const DashboardCard card = project_snapshot(snapshot, "", t(0));
-  EXPECT_EQ(card.detail_text_2, OptText("two"));
-  EXPECT_EQ(card.detail_text_3, "three");
-  EXPECT_EQ(card.detail_text_4, OptText("four"));
-  EXPECT_EQ(card.detail_text_5, OptText("five"));
-  EXPECT_EQ(card.detail_text_6, OptText("six"));
-  EXPECT_EQ(card.detail_text_7, OptText("seven"));
-  EXPECT_EQ(card.detail_list_1, snapshot.detail_list_1);
-  EXPECT_EQ(card.detail_list_2, snapshot.detail_list_2);
-  EXPECT_EQ(card.entries, snapshot.entries);
-  EXPECT_TRUE(card.detail_flag);
-  EXPECT_EQ(card.contact_handle, OptText("@wren"));
-  EXPECT_EQ(card.contact_label, "@@wren");
-  EXPECT_EQ(card.card_key, "s");
-
-  snapshot.detail_text_3 = std::nullopt;
-  EXPECT_EQ(project_snapshot(snapshot, "", t(0)).detail_text_3, "");
-}
-
-TEST(project_snapshot, builds_the_whole_card_of_a_tracked_order) {
-  const DashboardSnapshot snapshot{
-      .id = "r-1",
-      .customer_name = "Wrenna",
-      .tracking_status = "In Transit",
-      .tracking_date = "2026-02-27",
-      .items = {"Hoodie", "Mug"},
-      .notes = {SnapshotNote{.date = "2026-02-27", .body = "  Packed and waiting pickup  "}},
-      .updated_at = t(100),
+TEST(project_snapshot, builds_the_whole_card) {
+  struct Case {
+    const char* what;
+    DashboardSnapshot snapshot;
+    DashboardCard expected;
   };
-  const DashboardCard expected{
-      .id = "r-1",
-      .customer_name = "Wrenna",
-      .status = "In Transit",
-      .tracking_date = "2026-02-27",
-      .items = {"Hoodie", "Mug"},
-      .entries = {},
-      .updated_at = t(100),
-      .avatar_key = std::nullopt,
-      .contact_label = "No contact info",
-      .initials = "W",
-      .shopify_customer_url = std::nullopt,
-      .shopify_order_url = std::nullopt,
-      .blank_optional_text = std::nullopt,
-      .detail_text_2 = std::nullopt,
-      .card_key = "r-1",
-      .blank_text = "",
-      .detail_flag = false,
-      .detail_text_3 = "",
-      .detail_text_5 = std::nullopt,
-      .detail_text_4 = std::nullopt,
-      .detail_text_6 = std::nullopt,
-      .detail_text_7 = std::nullopt,
-      .detail_list_1 = {},
-      .detail_list_2 = {},
-      .contact_handle = std::nullopt,
-      .avatar_path = std::nullopt,
-      .latest_status_label = "Shipped",
-      .latest_status_date = "2026-02-27",
-      .latest_status_items = {"Hoodie", "Mug"},
-      .blank_list = {},
-      .stale = false,
-      .readiness = CardReadiness::Ready,
-      .blank_flag_1 = false,
-      .blank_flag_2 = false,
-      .blank_flag_3 = false,
-      .blank_flag_4 = false,
+  const Case cases[] = {
+      {"a tracked order",
+       {
+           .id = "r-1",
+           .customer_name = "Wrenna",
+           .tracking_status = "In Transit",
+           .tracking_date = "2026-02-27",
+           .items = {"Hoodie", "Mug"},
+           .notes = {SnapshotNote{.date = "2026-02-27", .body = "  Packed and waiting pickup  "}},
+           .updated_at = t(100),
+       },
+       {
+           .id = "r-1",
+           .customer_name = "Wrenna",
+           .status = "In Transit",
+           .tracking_date = "2026-02-27",
+           .items = {"Hoodie", "Mug"},
+           .entries = {},
+           .updated_at = t(100),
+           .avatar_key = std::nullopt,
+           .contact_label = "No contact info",
+           .initials = "W",
+           .shopify_customer_url = std::nullopt,
+           .shopify_order_url = std::nullopt,
+           .blank_optional_text = std::nullopt,
+           .detail_text_2 = std::nullopt,
+           .card_key = "r-1",
+           .blank_text = "",
+           .detail_flag = false,
+           .detail_text_3 = "",
+           .detail_text_5 = std::nullopt,
+           .detail_text_4 = std::nullopt,
+           .detail_text_6 = std::nullopt,
+           .detail_text_7 = std::nullopt,
+           .detail_list_1 = {},
+           .detail_list_2 = {},
+           .contact_handle = std::nullopt,
+           .avatar_path = std::nullopt,
+           .latest_status_label = "Shipped",
+           .latest_status_date = "2026-02-27",
+           .latest_status_items = {"Hoodie", "Mug"},
+           .blank_list = {},
+           .stale = false,
+           .readiness = CardReadiness::Ready,
+           .blank_flag_1 = false,
+           .blank_flag_2 = false,
+           .blank_flag_3 = false,
+           .blank_flag_4 = false,
+       }},
+      // Each detail has a value of its own, so a detail copied to the wrong
+      // field (detail_text_4 and _5 stand in opposite orders) shows.
+      {"every detail filled",
+       {
+           .id = "s",
+           .customer_name = "Name",
+           .contact_handle = "@wren",
+           .detail_text_1 = "one",
+           .detail_text_2 = "two",
+           .entries = {SnapshotEntry{.text = "e", .detail_1 = "d1", .detail_2 = std::nullopt}},
+           .detail_text_3 = "three",
+           .detail_text_4 = "four",
+           .detail_text_5 = "five",
+           .detail_text_6 = "six",
+           .detail_text_7 = "seven",
+           .detail_list_1 = {"l1"},
+           .detail_list_2 = {"l2a", "l2b"},
+           .detail_flag = true,
+       },
+       {
+           .id = "s",
+           .customer_name = "Name",
+           .status = "Missing",
+           .entries = {SnapshotEntry{.text = "e", .detail_1 = "d1", .detail_2 = std::nullopt}},
+           .contact_label = "@@wren",
+           .initials = "N",
+           .detail_text_2 = "two",
+           .card_key = "s",
+           .detail_flag = true,
+           .detail_text_3 = "three",
+           .detail_text_5 = "five",
+           .detail_text_4 = "four",
+           .detail_text_6 = "six",
+           .detail_text_7 = "seven",
+           .detail_list_1 = {"l1"},
+           .detail_list_2 = {"l2a", "l2b"},
+           .contact_handle = "@wren",
+       }},
   };
-  EXPECT_EQ(project_snapshot(snapshot, "", t(160)), expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(project_snapshot(c.snapshot, "", t(160)), c.expected);
+  }
 }
 
 }  // namespace

@@ -10,14 +10,15 @@
 
 #ifndef _WIN32
 
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp, setenv
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): mkdtemp
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "scoped_environment.hpp"
 
 namespace app::dashboard::testing {
 
@@ -32,21 +33,12 @@ class TemporaryDataHome {
     root_ = pattern;
     avatars_ = root_ / "Zephrin" / "avatars";
     std::filesystem::create_directories(avatars_);
-    if (const char* old = std::getenv("XDG_DATA_HOME")) {  // NOLINT(concurrency-mt-unsafe)
-      old_data_home_ = old;
-    }
-    ::setenv("XDG_DATA_HOME", root_.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+    data_home_.emplace("XDG_DATA_HOME", root_.c_str());
   }
   TemporaryDataHome(const TemporaryDataHome&) = delete;
   TemporaryDataHome& operator=(const TemporaryDataHome&) = delete;
   ~TemporaryDataHome() {
-    // NOLINTBEGIN(concurrency-mt-unsafe)
-    if (old_data_home_) {
-      ::setenv("XDG_DATA_HOME", old_data_home_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
-    // NOLINTEND(concurrency-mt-unsafe)
+    data_home_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -65,7 +57,7 @@ class TemporaryDataHome {
  private:
   std::filesystem::path root_;
   std::filesystem::path avatars_;
-  std::optional<std::string> old_data_home_;
+  std::optional<ScopedEnvironmentVariable> data_home_;
 };
 
 }  // namespace app::dashboard::testing

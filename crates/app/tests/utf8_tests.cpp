@@ -13,78 +13,90 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 
 TEST(decode_first_scalar, consumes_the_maximal_subpart_of_a_bad_sequence) {
   struct Case {
+    const char* what;
     std::string bytes;
     char32_t scalar;
     std::size_t length;
     bool valid;
   };
   const Case cases[] = {
-      {"", kReplacementCharacter, 0, false},
-      {"A", U'A', 1, true},
-      {"\xC3\xA9", U'\u00E9', 2, true},
-      {"\xE2\x82\xAC", U'\u20AC', 3, true},
-      {"\xF0\x9F\x98\x80", U'\U0001F600', 4, true},
-      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
-      {"\x80", kReplacementCharacter, 1, false},
-      {"\xC1\xBF", kReplacementCharacter, 1, false},  // overlong lead
-      {"\xE2\x82", kReplacementCharacter, 2, false},  // truncated
-      {"\xE2\x82"
+      {"empty", "", kReplacementCharacter, 0, false},
+      {"ASCII", "A", U'A', 1, true},
+      {"two bytes", "\xC3\xA9", U'\u00E9', 2, true},
+      {"three bytes", "\xE2\x82\xAC", U'\u20AC', 3, true},
+      {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4, true},
+      {"the last scalar", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
+      {"lone continuation", "\x80", kReplacementCharacter, 1, false},
+      {"overlong lead", "\xC1\xBF", kReplacementCharacter, 1, false},
+      {"truncated", "\xE2\x82", kReplacementCharacter, 2, false},
+      {"interrupted",
+       "\xE2\x82"
        "A",
-       kReplacementCharacter, 2, false},                      // interrupted
-      {"\xE0\x80\x80", kReplacementCharacter, 1, false},      // overlong
-      {"\xED\xA0\x80", kReplacementCharacter, 1, false},      // surrogate
-      {"\xF4\x90\x80\x80", kReplacementCharacter, 1, false},  // above U+10FFFF
-      {"\xF5", kReplacementCharacter, 1, false},
-      {"\xF0\x9F\x98", kReplacementCharacter, 3, false},
+       kReplacementCharacter, 2, false},
+      {"overlong", "\xE0\x80\x80", kReplacementCharacter, 1, false},
+      {"surrogate", "\xED\xA0\x80", kReplacementCharacter, 1, false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", kReplacementCharacter, 1, false},
+      {"lead that never starts a sequence", "\xF5", kReplacementCharacter, 1, false},
+      {"truncated four-byte sequence", "\xF0\x9F\x98", kReplacementCharacter, 3, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const DecodedScalar decoded = decode_first_scalar(c.bytes);
-    EXPECT_EQ(decoded.scalar, c.scalar) << c.bytes;
-    EXPECT_EQ(decoded.length, c.length) << c.bytes;
-    EXPECT_EQ(decoded.valid, c.valid) << c.bytes;
+    EXPECT_EQ(decoded.scalar, c.scalar);
+    EXPECT_EQ(decoded.length, c.length);
+    EXPECT_EQ(decoded.valid, c.valid);
   }
 }
 
 TEST(utf8_lossy, replaces_each_bad_subsequence_once) {
   struct Case {
+    const char* what;
     std::string bytes;
     std::string text;
     bool valid;
   };
   const Case cases[] = {
-      {"", "", true},
-      {"plain/path", "plain/path", true},
-      {"caf\xC3\xA9", "caf\xC3\xA9", true},
-      {"a\xFF"
+      {"empty", "", "", true},
+      {"ASCII", "plain/path", "plain/path", true},
+      {"valid two-byte", "caf\xC3\xA9", "caf\xC3\xA9", true},
+      {"invalid byte between letters",
+       "a\xFF"
        "b",
        "a" + kReplacement + "b", false},
-      {"\xE2\x82\xE2\x82\xAC", kReplacement + "\xE2\x82\xAC", false},
-      {"\xF0\x80\x80", kReplacement + kReplacement + kReplacement, false},
-      {"end\xC3", "end" + kReplacement, false},
+      {"truncated sequence before a whole one", "\xE2\x82\xE2\x82\xAC",
+       kReplacement + "\xE2\x82\xAC", false},
+      {"overlong: one replacement per byte", "\xF0\x80\x80",
+       kReplacement + kReplacement + kReplacement, false},
+      {"truncated at the end", "end\xC3", "end" + kReplacement, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     EXPECT_EQ(utf8_lossy(c.bytes), c.text);
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
     EXPECT_TRUE(is_valid_utf8(utf8_lossy(c.bytes)));
   }
 }
 
 TEST(utf8_from_utf16_lossy, pairs_surrogates_and_replaces_lone_ones) {
   struct Case {
+    const char* what;
     std::u16string units;
     std::string text;
   };
   const Case cases[] = {
-      {u"", ""},
-      {u"C:\\Users\\Wren", "C:\\Users\\Wren"},
-      {u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
-      {u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
-      {std::u16string{u'a', char16_t{0xD800}, u'b'}, "a" + kReplacement + "b"},
-      {std::u16string{char16_t{0xDC00}, char16_t{0xD800}}, kReplacement + kReplacement},
-      {std::u16string{u'x', char16_t{0xD83D}}, "x" + kReplacement},
+      {"empty", u"", ""},
+      {"ASCII", u"C:\\Users\\Wren", "C:\\Users\\Wren"},
+      {"BMP", u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
+      {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {"the last scalar", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+      {"lone high surrogate", std::u16string{u'a', char16_t{0xD800}, u'b'},
+       "a" + kReplacement + "b"},
+      {"pair in the wrong order", std::u16string{char16_t{0xDC00}, char16_t{0xD800}},
+       kReplacement + kReplacement},
+      {"high surrogate at the end", std::u16string{u'x', char16_t{0xD83D}}, "x" + kReplacement},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     EXPECT_EQ(utf8_from_utf16_lossy(c.units), c.text);
   }
 }

@@ -1,8 +1,11 @@
 #include "dashboard/avatar.hpp"
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "dashboard/utf8.hpp"
 
@@ -150,10 +153,19 @@ std::string avatar_file_in(std::string_view roaming, std::string_view key) {
   return joined(roaming, {"Zephrin/avatars/", key, ".png"});
 }
 
-bool entry_exists(const std::string& path) {
+bool entry_exists(const char* path) {
   // stat() follows symbolic links; any kind of entry counts as present.
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  return ::stat(path, &info) == 0;
+}
+
+bool entry_exists(const std::string& path) { return entry_exists(path.c_str()); }
+
+std::string joined_path(std::string_view prefix, std::string_view key, std::string_view extension) {
+  std::string path;
+  path.reserve(prefix.size() + key.size() + extension.size());
+  path.append(prefix).append(key).append(extension);
+  return path;
 }
 
 std::string path_text(std::string path) {
@@ -220,5 +232,67 @@ OptText cached_avatar_path(const OptText& avatar_key) {
   }
   return path_text(std::move(file));
 }
+
+AvatarCache AvatarCache::from_environment() { return AvatarCache(avatar_cache_dir()); }
+
+#ifdef _WIN32
+
+AvatarCache::AvatarCache(std::optional<fs::path> folder) : folder_(std::move(folder)) {}
+
+OptText AvatarCache::path_for(const OptText& avatar_key) const {
+  if (!folder_.has_value() || !avatar_key.has_value() || !is_safe_file_name(*avatar_key)) {
+    return std::nullopt;
+  }
+  std::string file_name(*avatar_key);
+  file_name += ".png";
+  const fs::path file = *folder_ / fs::path(std::u8string(file_name.begin(), file_name.end()));
+  if (!entry_exists(file)) {
+    return std::nullopt;
+  }
+  return path_text(file);
+}
+
+#else
+
+AvatarCache::AvatarCache(std::optional<fs::path> folder) : folder_(std::move(folder)) {
+  if (folder_.has_value()) {
+    prefix_ = folder_->native();
+    if (!prefix_.empty() && prefix_.back() != '/') {
+      prefix_.push_back('/');
+    }
+    prefix_is_utf8_ = is_valid_utf8(prefix_);
+  }
+}
+
+OptText AvatarCache::path_for(const OptText& avatar_key) const {
+  if (!folder_.has_value() || !avatar_key.has_value() || !is_safe_file_name(*avatar_key)) {
+    return std::nullopt;
+  }
+  constexpr std::string_view kExtension = ".png";
+  const std::string_view key = *avatar_key;
+  const std::size_t length = prefix_.size() + key.size() + kExtension.size();
+  // Most paths fit on the stack, so a missing file costs no allocation; the
+  // path is copied to the heap only when it is returned. Left uninitialised:
+  // clearing it would cost more than filling it.
+  std::array<char, 512> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  if (length < buffer.size()) {
+    std::memcpy(buffer.data(), prefix_.data(), prefix_.size());
+    std::memcpy(buffer.data() + prefix_.size(), key.data(), key.size());
+    std::memcpy(buffer.data() + prefix_.size() + key.size(), kExtension.data(), kExtension.size());
+    buffer.at(length) = '\0';
+    if (!entry_exists(buffer.data())) {
+      return std::nullopt;
+    }
+    const std::string_view path(buffer.data(), length);
+    return prefix_is_utf8_ ? Text(path) : utf8_lossy(path);
+  }
+  std::string path = joined_path(prefix_, key, kExtension);
+  if (!entry_exists(path.c_str())) {
+    return std::nullopt;
+  }
+  return path_text(std::move(path));
+}
+
+#endif
 
 }  // namespace app::dashboard

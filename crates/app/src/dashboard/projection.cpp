@@ -11,15 +11,38 @@ namespace app::dashboard {
 
 namespace {
 
+// Where a card's avatar is looked for: the folder of the moment (none
+// given), or the caller's AvatarCache.
+OptText avatar_path_of(const DashboardSnapshot& snapshot, const AvatarCache* avatars) {
+  return avatars == nullptr ? cached_avatar_path(snapshot.avatar_key)
+                            : avatars->path_for(snapshot.avatar_key);
+}
+
+DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_slug, TimePoint now,
+                      const AvatarCache* avatars);
+
 // The card of one snapshot, as a conversion, so that emplace_back builds it
 // in the vector's own storage.
 struct CardOf {
   const DashboardSnapshot& snapshot;
   std::string_view store_slug;
   TimePoint now;
+  const AvatarCache* avatars;
 
-  operator DashboardCard() const { return project_snapshot(snapshot, store_slug, now); }
+  operator DashboardCard() const { return card_of(snapshot, store_slug, now, avatars); }
 };
+
+std::vector<DashboardCard> cards_of(std::span<const DashboardSnapshot> snapshots,
+                                    std::string_view store_slug, TimePoint now,
+                                    const AvatarCache* avatars) {
+  std::vector<DashboardCard> cards;
+  cards.reserve(snapshots.size());
+  for (const DashboardSnapshot& snapshot : snapshots) {
+    cards.emplace_back(CardOf{snapshot, store_slug, now,
+                              avatars});  // in place: a card moved in costs a third more
+  }
+  return cards;
+}
 
 // The empty value of a card field that nothing fills yet.
 template <typename T>
@@ -55,21 +78,8 @@ LatestTracking find_latest_tracking(std::span<const DashboardSnapshot> snapshots
   return latest;
 }
 
-}  // namespace
-
-std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
-                                             std::string_view store_slug, TimePoint now) {
-  std::vector<DashboardCard> cards;
-  cards.reserve(snapshots.size());
-  for (const DashboardSnapshot& snapshot : snapshots) {
-    cards.emplace_back(
-        CardOf{snapshot, store_slug, now});  // in place: a card moved in costs a third more
-  }
-  return cards;
-}
-
-DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_view store_slug,
-                               TimePoint now) {
+DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_slug, TimePoint now,
+                      const AvatarCache* avatars) {
   const bool stale = is_stale(snapshot.updated_at, now);
   const CardReadiness readiness =
       snapshot.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready;
@@ -107,7 +117,7 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
       .detail_list_1 = snapshot.detail_list_1,
       .detail_list_2 = snapshot.detail_list_2,
       .contact_handle = snapshot.contact_handle,
-      .avatar_path = cached_avatar_path(snapshot.avatar_key),
+      .avatar_path = avatar_path_of(snapshot, avatars),
       .latest_status_label = Text(latest.label),
       .latest_status_date = Text(latest.date),
       .latest_status_items = latest.snapshot != nullptr ? latest.snapshot->items : TextList(),
@@ -121,7 +131,30 @@ DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_vi
   };
 }
 
-bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) {
+}  // namespace
+
+std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
+                                             std::string_view store_slug, TimePoint now) {
+  return cards_of(snapshots, store_slug, now, nullptr);
+}
+
+std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
+                                             std::string_view store_slug, TimePoint now,
+                                             const AvatarCache& avatars) {
+  return cards_of(snapshots, store_slug, now, &avatars);
+}
+
+DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_view store_slug,
+                               TimePoint now) {
+  return card_of(snapshot, store_slug, now, nullptr);
+}
+
+DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_view store_slug,
+                               TimePoint now, const AvatarCache& avatars) {
+  return card_of(snapshot, store_slug, now, &avatars);
+}
+
+bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) noexcept {
   if (!updated_at.has_value() || now < *updated_at) {
     return false;
   }
@@ -132,7 +165,7 @@ bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) {
   return age > static_cast<std::uint64_t>(STALE_AFTER.count());
 }
 
-std::optional<std::string_view> tracking_status_label(std::string_view status) {
+std::optional<std::string_view> tracking_status_label(std::string_view status) noexcept {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kLabels{{
       {"In Transit", "Shipped"},
       {"Delivered", "Delivered"},

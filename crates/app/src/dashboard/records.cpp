@@ -5,7 +5,7 @@
 
 namespace app::dashboard {
 
-std::string_view to_string(CardReadiness readiness) {
+std::string_view to_string(CardReadiness readiness) noexcept {
   switch (readiness) {
     case CardReadiness::Ready:
       return "Ready";

@@ -1,12 +1,20 @@
 # Builds and runs a consumer project of the library, as another team would.
-#   cmake -DCONSUMER=find_package|add_subdirectory -DSOURCE_DIR=<this repo>
-#         -DBUILD_DIR=<this build> -DBUILD_TYPE=<its build type>
-#         -DWORK_DIR=<scratch> -DCXX=<compiler>
-#         -P run_consumer.cmake
-# find_package: installs this build into an empty prefix, checks that only
-# the public files land there, then builds the consumer against it.
-# add_subdirectory: builds the consumer with this repo inside it, and checks
-# that none of this project's tests reach the consumer's ctest.
+#   cmake -DCONSUMER=<what> -DSOURCE_DIR=<this repo> -DBUILD_DIR=<this build>
+#         -DBUILD_TYPE=<its build type> -DPREFIX=<shared install prefix>
+#         -DWORK_DIR=<scratch> -DCXX=<compiler> -P run_consumer.cmake
+# install: installs this build into PREFIX and checks that only the
+#   public files land there; the other consumers of the install reuse it.
+# find_package: the strict program as C++20 and C++23, beside a target
+#   app::app of the consumer's own, and a shared object of the consumer that
+#   links the static library, in Debug; that object must export none of
+#   the library's functions.
+# pkg_config: the strict program built with `pkg-config --cflags --libs`.
+# version_request: a request for 0.1 is accepted, one for 0.2 refused.
+# shared_build: builds this repo's library alone with BUILD_SHARED_LIBS=ON,
+#   checks what it exports, and builds the find_package consumer against it.
+# add_subdirectory: builds the consumer with this repo inside it, checks
+#   that none of this project's tests reach the consumer's ctest, and that
+#   the library's private headers are out of the consumer's reach.
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE status OUTPUT_VARIABLE output
@@ -18,28 +26,49 @@ function(run)
   set(output "${output}" PARENT_SCOPE)
 endfunction()
 
-set(consumer_source ${CMAKE_CURRENT_LIST_DIR}/${CONSUMER})
-file(REMOVE_RECURSE ${WORK_DIR})
-set(configure ${CMAKE_COMMAND} -S ${consumer_source} -B ${WORK_DIR}/build
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release)
+# The dynamic symbols `library` defines, demangled, one per list element.
+function(defined_dynamic_symbols library out)
+  run(nm -D --defined-only --demangle ${library})
+  string(REGEX REPLACE "\n$" "" output "${output}")
+  string(REPLACE ";" "\\;" output "${output}")
+  string(REPLACE "\n" ";" lines "${output}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
 
-if(CONSUMER STREQUAL "find_package")
-  set(prefix ${WORK_DIR}/prefix)
-  string(TOLOWER "${BUILD_TYPE}" build_type)
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-  file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
+# Builds the find_package consumer against `prefix` with `compiler`, and
+# runs its programs.
+function(build_find_package_consumer prefix compiler build)
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${build}
+      -DCMAKE_CXX_COMPILER=${compiler} -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH=${prefix})
+  run(${CMAKE_COMMAND} --build ${build} --parallel 2)
+  foreach(program consumer_cxx20 consumer_cxx23 consumer_plugin_user)
+    run(${build}/${program})
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+string(TOLOWER "${BUILD_TYPE}" build_type)
+set(strict_flags -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror)
+
+if(CONSUMER STREQUAL "install")
+  file(REMOVE_RECURSE ${PREFIX})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
   list(SORT installed)
   set(expected
     bin/dashboard_cards
     include/dashboard/avatar.hpp
+    include/dashboard/export.hpp
     include/dashboard/external.hpp
     include/dashboard/projection.hpp
     include/dashboard/records.hpp
+    include/dashboard/version.hpp
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config-version.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets-${build_type}.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets.cmake
     lib/libzephrin_dashboard.a
+    lib/pkgconfig/zephrin_dashboard.pc
     share/bash-completion/completions/dashboard_cards
     share/fish/vendor_completions.d/dashboard_cards.fish
     share/man/man1/dashboard_cards.1
@@ -48,11 +77,97 @@ if(CONSUMER STREQUAL "find_package")
     string(REPLACE ";" "\n  " installed "${installed}")
     message(FATAL_ERROR "the install put other files than expected:\n  ${installed}")
   endif()
-  run(${configure} -DCMAKE_PREFIX_PATH=${prefix})
-  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-  run(${WORK_DIR}/build/consumer)
+elseif(CONSUMER STREQUAL "find_package")
+  build_find_package_consumer(${PREFIX} ${CXX} ${WORK_DIR}/build)
+  defined_dynamic_symbols(${WORK_DIR}/build/libconsumer_plugin.so symbols)
+  list(FILTER symbols INCLUDE REGEX "app::dashboard")
+  if(symbols)
+    string(REPLACE ";" "\n  " symbols "${symbols}")
+    message(FATAL_ERROR "the consumer's shared object exports the library's functions:\n  ${symbols}")
+  endif()
+elseif(CONSUMER STREQUAL "pkg_config")
+  set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+  run(pkg-config --cflags --libs zephrin_dashboard)
+  string(STRIP "${output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  file(MAKE_DIRECTORY ${WORK_DIR})
+  run(${CXX} -std=c++20 ${strict_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags}
+      -o ${WORK_DIR}/consumer)
+  run(${WORK_DIR}/consumer)
+elseif(CONSUMER STREQUAL "version_request")
+  foreach(request_and_answer "0.1;found" "0.1.0;found" "0.2;not found" "1.0;not found")
+    list(GET request_and_answer 0 request)
+    list(GET request_and_answer 1 answer)
+    run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/version_request
+        -B ${WORK_DIR}/${request} -DREQUEST=${request} -DCMAKE_PREFIX_PATH=${PREFIX})
+    if(NOT output MATCHES "-- ${answer}")
+      message(FATAL_ERROR "a request for ${request} should give \"${answer}\":\n${output}")
+    endif()
+  endforeach()
+elseif(CONSUMER STREQUAL "shared_build")
+  set(prefix ${WORK_DIR}/prefix)
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/library -DCMAKE_CXX_COMPILER=${CXX}
+      -DCMAKE_BUILD_TYPE=Debug -DBUILD_SHARED_LIBS=ON -DZEPHRIN_DASHBOARD_INSTALL=ON
+      -DZEPHRIN_DASHBOARD_BUILD_TESTS=OFF -DZEPHRIN_DASHBOARD_BUILD_TOOLS=OFF
+      -DZEPHRIN_DASHBOARD_WARNINGS_AS_ERRORS=ON)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/library --parallel 2)
+  run(${CMAKE_COMMAND} --install ${WORK_DIR}/library --prefix ${prefix})
+  file(GLOB libraries RELATIVE ${prefix}/lib ${prefix}/lib/libzephrin_dashboard*)
+  list(SORT libraries)
+  set(expected libzephrin_dashboard.so libzephrin_dashboard.so.0.1 libzephrin_dashboard.so.0.1.0)
+  if(NOT libraries STREQUAL expected)
+    message(FATAL_ERROR "the shared build installed ${libraries}, not ${expected}")
+  endif()
+
+  # Every exported symbol is a public function of app::dashboard.
+  set(public_functions
+    "app::dashboard::to_string\\(app::dashboard::CardReadiness\\)"
+    "app::dashboard::operator<<\\(std::ostream&, app::dashboard::CardReadiness\\)"
+    "app::dashboard::contact_label\\("
+    "app::dashboard::initials_for\\("
+    "app::dashboard::shopify_customer_admin_url\\("
+    "app::dashboard::shopify_order_admin_url\\("
+    "app::dashboard::project_snapshots\\("
+    "app::dashboard::project_snapshot\\("
+    "app::dashboard::is_stale\\("
+    "app::dashboard::tracking_status_label\\("
+    "app::dashboard::latest_tracking_summary\\("
+    "app::dashboard::avatar_cache_dir\\(\\)"
+    "app::dashboard::cached_avatar_path\\("
+    "app::dashboard::AvatarCache::AvatarCache\\("
+    "app::dashboard::AvatarCache::from_environment\\(\\)"
+    "app::dashboard::AvatarCache::path_for\\(")
+  defined_dynamic_symbols(${prefix}/lib/libzephrin_dashboard.so symbols)
+  set(found_functions 0)
+  foreach(line IN LISTS symbols)
+    # "<address> <type> <name>"; the absolute version-script marks have no
+    # address of their own.
+    if(NOT line MATCHES "^[0-9a-f]* +[A-Za-z] +(.*)$")
+      message(FATAL_ERROR "unexpected nm output: ${line}")
+    endif()
+    string(REPLACE "[abi:cxx11]" "" name "${CMAKE_MATCH_1}")
+    set(public FALSE)
+    foreach(function IN LISTS public_functions)
+      if(name MATCHES "^${function}")
+        set(public TRUE)
+      endif()
+    endforeach()
+    if(NOT public)
+      message(FATAL_ERROR "the shared library exports more than its public functions: ${name}")
+    endif()
+    math(EXPR found_functions "${found_functions} + 1")
+  endforeach()
+  list(LENGTH public_functions listed)
+  if(found_functions LESS listed)
+    string(REPLACE ";" "\n  " symbols "${symbols}")
+    message(FATAL_ERROR "the shared library lacks public functions; it exports:\n  ${symbols}")
+  endif()
+
+  build_find_package_consumer(${prefix} ${CXX} ${WORK_DIR}/build)
 elseif(CONSUMER STREQUAL "add_subdirectory")
-  run(${configure} -DZEPHRIN_DASHBOARD_SOURCE_DIR=${SOURCE_DIR})
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/add_subdirectory -B ${WORK_DIR}/build
+      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
+      -DZEPHRIN_DASHBOARD_SOURCE_DIR=${SOURCE_DIR})
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel 2)
   run(${WORK_DIR}/build/app)
   execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -N WORKING_DIRECTORY ${WORK_DIR}/build
@@ -60,6 +175,11 @@ elseif(CONSUMER STREQUAL "add_subdirectory")
   if(NOT listed MATCHES "Total Tests: 1\n" OR NOT listed MATCHES "consumer_runs")
     message(FATAL_ERROR "the consumer's ctest lists more than its own test:\n${listed}")
   endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target private_header_probe
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(status EQUAL 0 OR NOT output MATCHES "dashboard/utf8.hpp: No such file")
+    message(FATAL_ERROR "a consumer could include a private header (${status}):\n${output}")
+  endif()
 else()
-  message(FATAL_ERROR "CONSUMER must be find_package or add_subdirectory")
+  message(FATAL_ERROR "unknown CONSUMER '${CONSUMER}'")
 endif()

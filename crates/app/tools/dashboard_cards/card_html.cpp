@@ -13,6 +13,78 @@ namespace app::dashboard::tools {
 
 namespace {
 
+// Appends `text` escaped for HTML element text and quoted attribute values.
+void append_html_escaped(std::string& out, std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x80) {
+      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      const bool c1_control = decoded.valid && decoded.scalar >= 0x80 && decoded.scalar <= 0x9F;
+      if (decoded.valid && !c1_control) {
+        out.append(text, pos, decoded.length);
+      } else {
+        append_utf8(out, kReplacementCharacter);
+      }
+      pos += decoded.length;
+      continue;
+    }
+    switch (byte) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F) {
+          append_utf8(out, kReplacementCharacter);
+        } else {
+          out += static_cast<char>(byte);
+        }
+    }
+    ++pos;
+  }
+}
+
+// "updated 14 h ago", "updated 3 min ago", "updated 2 d ago" for an
+// instant `now` is after; "updated just now" under a minute; "updated
+// <time>" for one after `now`; "never updated" when absent.
+std::string age_text(const std::optional<TimePoint>& updated_at, TimePoint now) {
+  if (!updated_at) {
+    return "never updated";
+  }
+  if (*updated_at > now) {
+    return "updated " + format_rfc3339(*updated_at).value_or("later than now");
+  }
+  // Both are in range of Ticks; their difference is taken in whole seconds
+  // so that it cannot overflow.
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  const auto age =
+      floor<seconds>(now.time_since_epoch()) - floor<seconds>(updated_at->time_since_epoch());
+  const auto count = age.count();
+  if (count < 60) {
+    return "updated just now";
+  }
+  if (count < 3600) {
+    return "updated " + std::to_string(count / 60) + " min ago";
+  }
+  if (count < std::int64_t{48} * 3600) {
+    return "updated " + std::to_string(count / 3600) + " h ago";
+  }
+  return "updated " + std::to_string(count / 86'400) + " d ago";
+}
+
 constexpr std::size_t kLargestAvatar = std::size_t{1} << 20;
 
 // Light and dark schemes, a grid that fills the width, and a print layout
@@ -161,74 +233,6 @@ void append_admin_link(std::string& out, const OptText& url, std::string_view te
 }
 
 }  // namespace
-
-void append_html_escaped(std::string& out, std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte >= 0x80) {
-      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
-      const bool c1_control = decoded.valid && decoded.scalar >= 0x80 && decoded.scalar <= 0x9F;
-      if (decoded.valid && !c1_control) {
-        out.append(text, pos, decoded.length);
-      } else {
-        append_utf8(out, kReplacementCharacter);
-      }
-      pos += decoded.length;
-      continue;
-    }
-    switch (byte) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F) {
-          append_utf8(out, kReplacementCharacter);
-        } else {
-          out += static_cast<char>(byte);
-        }
-    }
-    ++pos;
-  }
-}
-
-std::string age_text(const std::optional<TimePoint>& updated_at, TimePoint now) {
-  if (!updated_at) {
-    return "never updated";
-  }
-  if (*updated_at > now) {
-    return "updated " + format_rfc3339(*updated_at).value_or("later than now");
-  }
-  // Both are in range of Ticks; their difference is taken in whole seconds
-  // so that it cannot overflow.
-  using std::chrono::floor;
-  using std::chrono::seconds;
-  const auto age =
-      floor<seconds>(now.time_since_epoch()) - floor<seconds>(updated_at->time_since_epoch());
-  const auto count = age.count();
-  if (count < 60) {
-    return "updated just now";
-  }
-  if (count < 3600) {
-    return "updated " + std::to_string(count / 60) + " min ago";
-  }
-  if (count < std::int64_t{48} * 3600) {
-    return "updated " + std::to_string(count / 3600) + " h ago";
-  }
-  return "updated " + std::to_string(count / 86'400) + " d ago";
-}
 
 void append_page_start(std::string& out, const CardsSummary& summary) {
   out += R"(<!DOCTYPE html>

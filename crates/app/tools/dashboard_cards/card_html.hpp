@@ -31,12 +31,4 @@ void append_card_html(std::string& out, const DashboardCard& card, std::size_t i
 // The rest of the page after the last card.
 void append_page_end(std::string& out, const CardsSummary& summary);
 
-// Appends `text` escaped for HTML element text and quoted attribute values.
-void append_html_escaped(std::string& out, std::string_view text);
-
-// "updated 14 h ago", "updated 3 min ago", "updated 2 d ago" for an
-// instant `now` is after; "updated just now" under a minute; "updated
-// <time>" for one after `now`; "never updated" when absent.
-std::string age_text(const std::optional<TimePoint>& updated_at, TimePoint now);
-
 }  // namespace app::dashboard::tools

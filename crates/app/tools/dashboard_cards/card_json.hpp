@@ -14,7 +14,4 @@ namespace app::dashboard::tools {
 // Appends `card` as one line of compact JSON, without the newline.
 void append_card_json(std::string& out, const DashboardCard& card);
 
-// Appends `text` as a JSON string, quotes included.
-void append_json_string(std::string& out, std::string_view text);
-
 }  // namespace app::dashboard::tools

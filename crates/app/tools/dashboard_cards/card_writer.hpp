@@ -21,10 +21,10 @@ struct CardsSummary {
   std::size_t cards = 0;
   std::size_t stale = 0;
   std::size_t missing_partial_data = 0;
-  TimePoint now;
+  TimePoint now{};
   // When not empty, the cards carry no admin links, and this says why: the
   // text view and the page say it once, at the top.
-  std::string links_left_out;
+  std::string links_left_out{};
 };
 
 class CardWriter {

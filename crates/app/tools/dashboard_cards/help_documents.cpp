@@ -37,10 +37,15 @@ std::string help_text(const OptionSpec& spec) {
   return text;
 }
 
+// Texts here are appended piece by piece rather than as "literal" +
+// std::string, which GCC 12 warns about falsely (-Wrestrict) in Release.
 std::string words(std::span<const std::string_view> list) {
   std::string out;
   for (const std::string_view word : list) {
-    out += (out.empty() ? "" : " ") + std::string(word);
+    if (!out.empty()) {
+      out += ' ';
+    }
+    out += word;
   }
   return out;
 }
@@ -95,7 +100,9 @@ std::string man_page(std::string_view date, std::string_view version) {
     if (!spec.value_name.empty()) {
       out += " \\fI" + roff(spec.value_name) + "\\fR";
     }
-    out += "\n" + roff(help_text(spec)) + "\n";
+    out += '\n';
+    out += roff(help_text(spec));
+    out += '\n';
   }
   out += ".TP\n.B \\-\\-\nEnd of the options: what follows is the input's name.\n";
   out += ".SH ENVIRONMENT\n.TP\n.B " + roff(kStoreVariable) +
@@ -116,10 +123,13 @@ std::string bash_completion() {
   std::string cases;
   for (const OptionSpec& spec : kOptions) {
     std::string forms = long_form(spec);
-    all_options += " " + long_form(spec);
+    all_options += ' ';
+    all_options += long_form(spec);
     if (spec.short_name != '\0') {
-      forms += "|" + short_form(spec);
-      all_options += " " + short_form(spec);
+      forms += '|';
+      forms += short_form(spec);
+      all_options += ' ';
+      all_options += short_form(spec);
     }
     if (spec.value_name.empty()) {
       continue;
@@ -185,16 +195,24 @@ std::string zsh_completion() {
     const std::string long_spec = long_form(spec) + (takes_value ? "=" : "");
     if (spec.short_name != '\0') {
       if (!ends_run) {
-        exclusions = "(" + short_form(spec) + " " + long_form(spec) + ")";
+        exclusions = "(";
+        exclusions += short_form(spec);
+        exclusions += ' ';
+        exclusions += long_form(spec);
+        exclusions += ')';
       }
       forms = single_quoted(exclusions) + "{" + short_form(spec) + (takes_value ? "+" : "") + "," +
               long_spec + "}";
     } else {
       forms = single_quoted(exclusions + long_spec);
     }
-    std::string argument = "[" + zsh_description(spec.summary) + "]";
+    std::string argument = "[";
+    argument += zsh_description(spec.summary);
+    argument += ']';
     if (takes_value) {
-      argument += ":" + zsh_description(spec.value_name) + ":";
+      argument += ':';
+      argument += zsh_description(spec.value_name);
+      argument += ':';
       switch (spec.completion) {
         case ValueCompletion::Words:
           argument += "(" + words(spec.choices) + ")";

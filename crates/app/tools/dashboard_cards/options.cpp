@@ -290,13 +290,18 @@ std::string usage_text() {
   out += "\nOptions:\n";
   for (const OptionSpec& spec : kOptions) {
     std::string forms = spec.short_name != '\0' ? std::string{'-', spec.short_name} + ", " : "";
-    forms += "--" + std::string(spec.long_name);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+    // literal + std::string in a Release build.
+    forms += "--";
+    forms += spec.long_name;
     if (!spec.value_name.empty()) {
-      forms += " " + std::string(spec.value_name);
+      forms += ' ';
+      forms += spec.value_name;
     }
     std::string text(spec.summary);
     if (!spec.details.empty()) {
-      text += ". " + std::string(spec.details);
+      text += ". ";
+      text += spec.details;
     }
     append_help_row(out, forms, text);
   }

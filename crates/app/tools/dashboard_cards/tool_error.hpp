@@ -21,13 +21,13 @@ namespace app::dashboard::tools {
 
 struct ToolError {
   ExitStatus status = ExitStatus::BadInput;
-  std::string source;                        // the file name as shown, or "dashboard_cards"
-  std::optional<std::size_t> snapshot;       // index in the input's array, when inside one
-  std::optional<std::size_t> snapshot_line;  // NDJSON: the line the snapshot starts on
-  std::string field;                         // e.g. "updated_at" or "notes[1].body"; may be empty
-  std::optional<std::size_t> line;           // where the JSON reader stopped, 1-based
-  std::optional<std::size_t> column;         // 1-based, in bytes
-  std::string message;                       // what is wrong, already safe to show
+  std::string source{};                        // the file name as shown, or "dashboard_cards"
+  std::optional<std::size_t> snapshot{};       // index in the input's array, when inside one
+  std::optional<std::size_t> snapshot_line{};  // NDJSON: the line the snapshot starts on
+  std::string field{};                         // e.g. "updated_at" or "notes[1].body"; may be empty
+  std::optional<std::size_t> line{};           // where the JSON reader stopped, 1-based
+  std::optional<std::size_t> column{};         // 1-based, in bytes
+  std::string message{};                       // what is wrong, already safe to show
 };
 
 // The error's line, without the newline.

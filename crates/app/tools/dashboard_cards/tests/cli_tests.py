@@ -17,6 +17,7 @@ import concurrent.futures
 import json
 import os
 import pathlib
+import re
 import signal
 import subprocess
 import sys
@@ -55,6 +56,18 @@ SNAPSHOTS = [
 STORE_VARIABLE = "DASHBOARD_CARDS_STORE"
 
 
+def card_field_names():
+    """The card's field names, in order, as for_each_card_field lists them."""
+    header = HERE.parents[2] / "internal" / "dashboard" / "card_fields.hpp"
+    source = header.read_text(encoding="utf-8")
+    body = source[source.index("void for_each_card_field("):]
+    body = body[:body.index("\n}\n")]
+    return re.findall(r'visit\(std::string_view\("(\w+)"\)', body)
+
+
+CARD_FIELDS = card_field_names()
+
+
 def run_in(folder, *args, stdin=None, stdout=subprocess.PIPE, env=None):
     # Wine decodes the arguments and file names by the locale: UTF-8. The
     # store comes from the row, never from the caller's environment.
@@ -84,7 +97,7 @@ def check_cards(test, result):
     cards = json.loads(result.stdout)
     test.assertEqual([card["id"] for card in cards], ["r-1", "r-2"])
     first, second = cards
-    test.assertEqual(len(first), 36)
+    test.assertEqual(list(first), CARD_FIELDS)
     test.assertEqual(first["initials"], "W")
     test.assertEqual(first["contact_label"], "@wren")
     test.assertEqual(first["status"], "In Transit")

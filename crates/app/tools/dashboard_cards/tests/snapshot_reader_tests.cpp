@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card_json.hpp"
@@ -245,10 +246,10 @@ TEST(append_card_json, writes_every_field_in_order) {
   for (const auto member : json) {
     keys.push_back(member.key);
   }
-  ASSERT_EQ(keys.size(), 36U);
-  EXPECT_EQ(keys.front(), "id");
-  EXPECT_EQ(keys[18], "detail_text_5");  // before detail_text_4, as on the card
-  EXPECT_EQ(keys.back(), "blank_flag_4");
+  std::vector<std::string_view> fields;
+  for_each_card_field(
+      card, [&fields](std::string_view name, const auto& /*value*/) { fields.emplace_back(name); });
+  EXPECT_EQ(keys, fields);  // every field, in the card's order
   EXPECT_EQ(std::string_view(json["customer_name"]), "Wrenna \"W\"\n\x01");
   EXPECT_EQ(std::string_view(json["readiness"]), "MissingPartialData");
   EXPECT_EQ(std::string_view(json["updated_at"]), "1970-01-01T00:01:40.5Z");

@@ -2,11 +2,15 @@
 // customer's contact line and initial, and links into the Shopify admin.
 //
 // Each rule is a pure function of its arguments: no state, no I/O, safe to
-// call from any thread. Arguments are only read; results are new texts.
+// call from any thread. Arguments are only read; results are new texts, and
+// building them may throw std::bad_alloc, the only exception here. Bytes
+// that are not valid UTF-8 are copied into the results as they are, except
+// by `initials_for`.
 #pragma once
 
 #include <string_view>
 
+#include "dashboard/export.hpp"
 #include "dashboard/records.hpp"
 
 namespace app::dashboard {
@@ -18,7 +22,7 @@ inline constexpr std::string_view shopify_admin_origin = "https://admin.shopify.
 // The card's contact line: "@" and the handle exactly as stored, or
 // "No contact info" when the handle is absent or empty.
 //   "wren" -> "@wren", "@wren" -> "@@wren", "" -> "No contact info"
-Text contact_label(const OptText& handle);
+ZEPHRIN_DASHBOARD_EXPORT Text contact_label(const OptText& handle);
 
 // The upper-case form of the name's first character, as UTF-8: one to three
 // characters, since some letters upper-case to several ("ß" -> "SS"). A name
@@ -26,16 +30,18 @@ Text contact_label(const OptText& handle);
 // Bytes that are not valid UTF-8 decode to U+FFFD, so the result is always
 // valid UTF-8.
 //   "wrenna" -> "W", "ßen" -> "SS", "ﬁona" -> "FI", "" -> "?"
-Text initials_for(std::string_view name);
+ZEPHRIN_DASHBOARD_EXPORT Text initials_for(std::string_view name);
 
 // Admin link to a customer: plain concatenation, nothing escaped.
 //   ("maplecrest7", "cust-123") ->
 //   "https://admin.shopify.com/store/maplecrest7/customers/cust-123"
-Text shopify_customer_admin_url(std::string_view store_slug, std::string_view customer_id);
+ZEPHRIN_DASHBOARD_EXPORT Text shopify_customer_admin_url(std::string_view store_slug,
+                                                         std::string_view customer_id);
 
 // Admin link to an order: plain concatenation, nothing escaped.
 //   ("maplecrest7", "ord-456") ->
 //   "https://admin.shopify.com/store/maplecrest7/orders/ord-456"
-Text shopify_order_admin_url(std::string_view store_slug, std::string_view order_id);
+ZEPHRIN_DASHBOARD_EXPORT Text shopify_order_admin_url(std::string_view store_slug,
+                                                      std::string_view order_id);
 
 }  // namespace app::dashboard

@@ -1,0 +1,84 @@
+// The dashboard projection: turns order snapshots into dashboard cards.
+//
+// `project_snapshots` is the entry point. It reads the snapshots, never
+// changes them, and returns new cards that own copies of everything they
+// carry, so the snapshots may be dropped as soon as it returns. The caller
+// passes the current time; nothing here reads a clock.
+//
+// The projection cannot fail: every rule has a defined result for absent or
+// empty input, and texts that are not valid UTF-8 are copied as they are.
+// Running out of memory is the one exception (std::bad_alloc) any function
+// here that returns texts may throw; the noexcept ones never throw. Its one
+// outside effect is the read-only file-system query of the avatar lookup
+// (avatar.hpp). It holds no state.
+//
+// Threads: any number of threads may project at once. The overloads without
+// an AvatarCache read the environment for every card (see avatar.hpp), so no
+// thread may change the environment meanwhile; the overloads that take an
+// AvatarCache read no environment at all.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/avatar.hpp"
+#include "dashboard/export.hpp"
+#include "dashboard/records.hpp"
+
+namespace app::dashboard {
+
+// Data older than this is stale.
+inline constexpr Ticks STALE_AFTER = std::chrono::hours{12};
+
+// One card per snapshot, in the snapshots' order. Each card's avatar is
+// looked for in the folder `avatar_cache_dir()` gives at that moment.
+ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
+    std::span<const DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now);
+
+// The same, with the avatars looked for in `avatars` (resolved once by the
+// caller, or none for no look-up at all).
+ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
+    std::span<const DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now,
+    const AvatarCache& avatars);
+
+// The card for one snapshot. `store_slug` names the shop in the admin links.
+ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot& snapshot,
+                                                        std::string_view store_slug, TimePoint now);
+
+// The same, with the avatar looked for in `avatars`.
+ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot& snapshot,
+                                                        std::string_view store_slug, TimePoint now,
+                                                        const AvatarCache& avatars);
+
+// True when the data was refreshed strictly more than STALE_AFTER before
+// `now`. Never refreshed, or refreshed after `now`, is not stale. Exact at
+// 100 ns and defined for every pair of instants.
+ZEPHRIN_DASHBOARD_EXPORT bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) noexcept;
+
+// The dashboard's short label for a carrier status, compared exactly:
+// "In Transit" -> "Shipped", "Delivered" -> "Delivered",
+// "Return Underway" -> "Returning", "Returned" -> "Returned"; any other
+// text, "Shipped" and "delivered" included, has none.
+// The label is a view of static text.
+ZEPHRIN_DASHBOARD_EXPORT std::optional<std::string_view> tracking_status_label(
+    std::string_view status) noexcept;
+
+// The latest labelled tracking status among some snapshots.
+struct TrackingSummary {
+  Text label{};  // empty when no snapshot has a labelled status
+  Text date{};   // the chosen snapshot's tracking date, empty when absent
+  TextList items{};
+
+  bool operator==(const TrackingSummary&) const = default;
+};
+
+// Among the snapshots whose status has a label, the one with the greatest
+// tracking date (compared as bytes, absent as empty, the last one on a tie):
+// its label, its date and a copy of its items.
+ZEPHRIN_DASHBOARD_EXPORT TrackingSummary
+latest_tracking_summary(std::span<const DashboardSnapshot> snapshots);
+
+}  // namespace app::dashboard

@@ -1,0 +1,190 @@
+// The records of the dashboard: what the application knows about one order
+// (`DashboardSnapshot`) and what the dashboard shows for it (`DashboardCard`).
+//
+// All records are plain aggregates with public fields in a fixed order. Every
+// field has a default, so a designated initialiser may leave any of them out
+// (texts and lists empty, optionals absent, flags false) without a
+// missing-initialiser warning. Every record owns its texts and lists; copies
+// are deep. Records carry no behaviour beyond construction, copying and
+// equality, and like any value type they may be read from several threads at
+// once but not written while being read.
+//
+// Texts are meant to hold UTF-8 but may hold any bytes: the records and the
+// projection copy them as they are, invalid sequences included. Only the
+// card's `initials` is always valid UTF-8 (see `initials_for`).
+//
+// Errors: copying a record, and every function here that builds text, may
+// throw std::bad_alloc; nothing else throws. Functions marked noexcept never
+// throw.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <ratio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/export.hpp"
+
+namespace app::dashboard {
+
+// A UTF-8 text. Empty text is a valid value, distinct from an absent OptText.
+using Text = std::string;
+using OptText = std::optional<std::string>;
+using TextList = std::vector<std::string>;
+
+// Wall-clock instants at 100 ns resolution, counted from the Unix epoch:
+// `TimePoint{std::chrono::seconds{160}}` is 1970-01-01T00:02:40Z. The range
+// is about 29,000 years either side of 1970.
+using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+using TimePoint = std::chrono::time_point<std::chrono::system_clock, Ticks>;
+
+// Any instant of the system clock as a TimePoint, rounded toward the past to
+// a whole 100 ns: `to_time_point(std::chrono::system_clock::now())` is the
+// `now` the projection takes. The system clock's own resolution differs by
+// platform (1 ns with libstdc++, 100 ns on Windows), so its time points do
+// not convert to TimePoint implicitly. The instant must lie within
+// TimePoint's range; a coarser clock reading outside it overflows.
+template <typename Duration>
+constexpr TimePoint to_time_point(
+    std::chrono::time_point<std::chrono::system_clock, Duration> instant) noexcept {
+  return std::chrono::floor<Ticks>(instant);
+}
+
+// One element of a snapshot's `entries`; carried to the card unread.
+struct SnapshotEntry {
+  Text text{};
+  OptText detail_1{};
+  OptText detail_2{};
+
+  bool operator==(const SnapshotEntry&) const = default;
+};
+
+// A fulfilment note; `body` is kept exactly as written, blanks included.
+struct SnapshotNote {
+  Text date{};
+  Text body{};
+  OptText detail{};
+
+  bool operator==(const SnapshotNote&) const = default;
+};
+
+// One element of a card's `blank_list`; the projection never creates one.
+struct CardListItem {
+  Text text_1{};
+  Text text_2{};
+  Text text_3{};
+  Text text_4{};
+
+  bool operator==(const CardListItem&) const = default;
+};
+
+// How complete a card is. The projection produces `Ready` and
+// `MissingPartialData`; the other two are set elsewhere in the application.
+enum class CardReadiness : std::uint8_t {
+  Ready = 0,
+  MissingImage = 1,
+  MissingNote = 2,
+  MissingPartialData = 3,
+};
+
+// The variant's name: "Ready", "MissingImage", "MissingNote" or
+// "MissingPartialData"; empty for a value outside the enum.
+ZEPHRIN_DASHBOARD_EXPORT std::string_view to_string(CardReadiness readiness) noexcept;
+// Writes the variant's name, or "CardReadiness(N)" for a value outside the
+// enum. Throws only what the stream's own exception mask asks for.
+ZEPHRIN_DASHBOARD_EXPORT std::ostream& operator<<(std::ostream& out, CardReadiness readiness);
+
+// What the application last saw of one order, shaped like its sources.
+// Two fields never reach a card: `detail_text_1` and `notes` are carried
+// by the record but not read by the projection.
+struct DashboardSnapshot {
+  Text id{};
+  Text customer_name{};
+  OptText contact_handle{};  // without a leading "@"
+  OptText avatar_key{};      // names the file "<key>.png" in the avatar cache
+  OptText shopify_customer_id{};
+  OptText shopify_order_id{};
+  OptText detail_text_1{};  // never reaches a card
+  OptText detail_text_2{};
+  OptText tracking_status{};  // the carrier's status, e.g. "In Transit"
+  OptText tracking_date{};    // year-month-day, e.g. "2026-02-27"
+  TextList items{};           // item titles
+  std::vector<SnapshotEntry> entries{};
+  std::vector<SnapshotNote> notes{};      // never reaches a card
+  std::optional<TimePoint> updated_at{};  // absent when never refreshed
+  OptText detail_text_3{};
+  OptText detail_text_4{};
+  OptText detail_text_5{};
+  OptText detail_text_6{};
+  OptText detail_text_7{};
+  TextList detail_list_1{};
+  TextList detail_list_2{};
+  bool partial = false;  // the payload arrived incomplete
+  bool detail_flag = false;
+
+  bool operator==(const DashboardSnapshot&) const = default;
+};
+
+// What the dashboard shows for one order, as `project_snapshot` fills it.
+// Note that `detail_text_5` comes before `detail_text_4` here, the opposite
+// of the snapshot's order; each still takes the snapshot field of its name.
+//
+// Seven fields are always empty: `blank_optional_text`, `blank_text`,
+// `blank_list` and `blank_flag_1` to `blank_flag_4`. The projection leaves
+// them absent, empty or false and nothing in this library sets them. The
+// record keeps them because the card has the shape of the application's
+// dashboard record, whose other parts own these slots; dropping them would
+// change the card's layout, its field list and its JSON for every reader.
+struct DashboardCard {
+  Text id{};                              // the snapshot's `id`
+  Text customer_name{};                   // the snapshot's `customer_name`
+  Text status{};                          // `tracking_status`, "Missing" when absent
+  OptText tracking_date{};                // the snapshot's `tracking_date`
+  TextList items{};                       // the snapshot's `items`
+  std::vector<SnapshotEntry> entries{};   // the snapshot's `entries`
+  std::optional<TimePoint> updated_at{};  // the snapshot's `updated_at`
+  OptText avatar_key{};                   // the snapshot's `avatar_key`
+  Text contact_label{};                   // `contact_label(contact_handle)`, e.g. "@wren"
+  Text initials{};                        // `initials_for(customer_name)`, valid UTF-8
+  OptText shopify_customer_url{};         // admin link when `shopify_customer_id` is present
+  OptText shopify_order_url{};            // admin link when `shopify_order_id` is present
+  OptText blank_optional_text{};          // always absent (see above)
+  OptText detail_text_2{};                // the snapshot's `detail_text_2`
+  // The card's key in the dashboard's list: what tells cards apart and keeps
+  // a card's place when the list is rebuilt. A second copy of the snapshot's
+  // `id`, held apart so that a view keys its cards by this field alone.
+  Text card_key{};
+  Text blank_text{};         // always empty (see above)
+  bool detail_flag = false;  // the snapshot's `detail_flag`
+  Text detail_text_3{};      // the snapshot's `detail_text_3`, empty when absent
+  OptText detail_text_5{};   // the snapshot's `detail_text_5`
+  OptText detail_text_4{};   // the snapshot's `detail_text_4`
+  OptText detail_text_6{};   // the snapshot's `detail_text_6`
+  OptText detail_text_7{};   // the snapshot's `detail_text_7`
+  TextList detail_list_1{};  // the snapshot's `detail_list_1`
+  TextList detail_list_2{};  // the snapshot's `detail_list_2`
+  OptText contact_handle{};  // the snapshot's `contact_handle`, without "@"
+  OptText avatar_path{};     // the cached avatar file, when one is there (avatar.hpp)
+  // The latest-status summary of this card's own snapshot alone
+  // (latest_tracking_summary over that one snapshot), never of others:
+  // label, date and items, all empty when its status has no label.
+  Text latest_status_label{};
+  Text latest_status_date{};
+  TextList latest_status_items{};
+  std::vector<CardListItem> blank_list{};  // always empty (see above)
+  bool stale = false;                      // `is_stale(updated_at, now)`
+  // MissingPartialData for a partial snapshot, else Ready.
+  CardReadiness readiness = CardReadiness::Ready;
+  bool blank_flag_1 = false;  // always false (see above)
+  bool blank_flag_2 = false;  // always false
+  bool blank_flag_3 = false;  // always false
+  bool blank_flag_4 = false;  // always false
+
+  bool operator==(const DashboardCard&) const = default;
+};
+
+}  // namespace app::dashboard
