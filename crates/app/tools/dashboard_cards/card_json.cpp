@@ -43,35 +43,6 @@ void append_escaped(std::string& out, unsigned char byte) {
   out += kHexDigits[byte & 0xFU];
 }
 
-// Appends `text` as a JSON string, quotes included.
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t run_start = 0;  // of the bytes that go out as they are
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
-      ++pos;
-      continue;
-    }
-    std::size_t length = 1;
-    if (byte >= 0x80) {
-      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
-      if (decoded.valid) {
-        pos += decoded.length;
-        continue;
-      }
-      length = decoded.length;
-    }
-    out.append(text, run_start, pos - run_start);
-    append_escaped(out, byte);
-    pos += length;
-    run_start = pos;
-  }
-  out.append(text, run_start);
-  out += '"';
-}
-
 void append_value(std::string& out, const Text& text) { append_json_string(out, text); }
 void append_value(std::string& out, bool flag) { out += flag ? "true" : "false"; }
 void append_value(std::string& out, CardReadiness readiness) {
@@ -139,6 +110,34 @@ void append_value(std::string& out, const CardListItem& item) {
 }
 
 }  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t run_start = 0;  // of the bytes that go out as they are
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
+      ++pos;
+      continue;
+    }
+    std::size_t length = 1;
+    if (byte >= 0x80) {
+      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      if (decoded.valid) {
+        pos += decoded.length;
+        continue;
+      }
+      length = decoded.length;
+    }
+    out.append(text, run_start, pos - run_start);
+    append_escaped(out, byte);
+    pos += length;
+    run_start = pos;
+  }
+  out.append(text, run_start);
+  out += '"';
+}
 
 void append_card_json(std::string& out, const DashboardCard& card) {
   MemberWriter writer{out};

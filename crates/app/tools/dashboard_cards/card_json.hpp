@@ -6,10 +6,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dashboard/records.hpp"
 
 namespace app::dashboard::tools {
+
+// Appends `text` as a JSON string, quotes included: `a"b` gives `"a\"b"`.
+void append_json_string(std::string& out, std::string_view text);
 
 // Appends `card` as one line of compact JSON, without the newline.
 void append_card_json(std::string& out, const DashboardCard& card);
