@@ -18,6 +18,7 @@
 // AvatarCache read no environment at all.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <span>
@@ -57,6 +58,22 @@ ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot&
 // `now`. Never refreshed, or refreshed after `now`, is not stale. Exact at
 // 100 ns and defined for every pair of instants.
 ZEPHRIN_DASHBOARD_EXPORT bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) noexcept;
+
+// A carrier status and the dashboard's short label for it.
+struct TrackingStatusLabel {
+  std::string_view carrier_status;
+  std::string_view label;
+};
+
+// The carrier statuses that have a label, in the order a shipment goes
+// through them. The one list of the labels: views that count or colour
+// statuses walk it rather than naming the labels again.
+inline constexpr std::array<TrackingStatusLabel, 4> TRACKING_STATUS_LABELS{{
+    {"In Transit", "Shipped"},
+    {"Delivered", "Delivered"},
+    {"Return Underway", "Returning"},
+    {"Returned", "Returned"},
+}};
 
 // The dashboard's short label for a carrier status, compared exactly:
 // "In Transit" -> "Shipped", "Delivered" -> "Delivered",

@@ -166,13 +166,7 @@ bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) noexcept {
 }
 
 std::optional<std::string_view> tracking_status_label(std::string_view status) noexcept {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kLabels{{
-      {"In Transit", "Shipped"},
-      {"Delivered", "Delivered"},
-      {"Return Underway", "Returning"},
-      {"Returned", "Returned"},
-  }};
-  for (const auto& [carrier_status, label] : kLabels) {
+  for (const auto& [carrier_status, label] : TRACKING_STATUS_LABELS) {
     if (status == carrier_status) {
       return label;
     }

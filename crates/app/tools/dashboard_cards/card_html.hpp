@@ -1,34 +1,57 @@
-// Draws cards as one self-contained HTML5 page: a responsive grid of
-// cards, styles inline, no script, and nothing fetched from anywhere (a
-// Content-Security-Policy forbids it), so the page reads the same offline.
+// Lays out card views as one self-contained HTML5 page: a header that
+// counts every attention reason and every status, each count a link that
+// shows only the matching cards (CSS :target, no script), then a
+// responsive grid of cards, optionally in two sections: the cards that
+// need attention, and the others. Styles are inline, there is no script,
+// and nothing is fetched from anywhere (a Content-Security-Policy forbids
+// it), so the page reads the same offline. Cards off screen are not drawn
+// until scrolled to (content-visibility), so a page of many thousands of
+// cards shows its first screen about as fast as a short one. Admin links
+// open in a new tab, without a referrer.
 //
 // Every text from the data is escaped for where it stands, bytes that are
-// not UTF-8 become U+FFFD, and control characters are shown as U+FFFD. A
-// link is written only for a URL that the projection built into the
-// Shopify admin. A cached avatar image of at most 1 MB is embedded as a data
-// URI; one that is larger, unreadable or not a PNG shows the initial.
+// not UTF-8 become U+FFFD, and control characters are shown as U+FFFD. The
+// writer reads no file: an avatar image comes in as bytes. Pure functions,
+// safe from any thread.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "card_writer.hpp"
-#include "dashboard/records.hpp"
+#include "card_selection.hpp"
+#include "card_view.hpp"
 
 namespace app::dashboard::tools {
 
-// The page up to the first card: its head, styles and the header line with
-// the counts and the time used as now.
-void append_page_start(std::string& out, const CardsSummary& summary);
+// A run of cards under one heading; All has none.
+enum class PageSection : std::uint8_t { All, Attention, Others };
 
-// One card, the `index`th of the page, as an <article> with the customer's
-// name as its heading.
-void append_card_html(std::string& out, const DashboardCard& card, std::size_t index,
-                      TimePoint now);
+// The page up to the first section: its head, styles and the header with
+// the counts of `counts`, the time used as now, and `links_left_out` when
+// it is not empty.
+void append_page_start(std::string& out, const CardCounts& counts, std::string_view links_left_out);
 
-// The rest of the page after the last card.
-void append_page_end(std::string& out, const CardsSummary& summary);
+// Opens `section`, with its heading and the number of its cards.
+void append_section_start(std::string& out, PageSection section, const CardCounts& counts);
+void append_section_end(std::string& out);
+
+// Cards go in grids of at most this many, each drawn only when it comes
+// near the screen: the browser then styles and lays out the cards of the
+// first screen and skips the rest.
+inline constexpr std::size_t kCardsPerGrid = 100;
+
+// Ends a section's grid and begins the next.
+void append_grid_break(std::string& out);
+
+// One card as an <article> with the customer's name as its heading, and
+// the avatar image when there is one (PNG bytes), else the initial.
+void append_card_html(std::string& out, const CardView& view,
+                      const std::optional<std::string>& avatar_png);
+
+// The rest of the page after the last section.
+void append_page_end(std::string& out, const CardCounts& counts);
 
 }  // namespace app::dashboard::tools

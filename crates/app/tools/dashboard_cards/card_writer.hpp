@@ -1,6 +1,7 @@
-// Writes cards to an output stream as they are made, in one of the output
+// Writes card views to an output stream as they come, in one of the output
 // formats, with no document of the whole output in memory: text goes out
-// in blocks of about a megabyte.
+// in blocks of about a megabyte. JSON and NDJSON carry the cards
+// themselves; the text view and the page lay out the views.
 //
 // A write that fails is remembered; `finish` reports it after the last
 // card, so the caller has one place to turn it into exit status 1.
@@ -8,33 +9,36 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "command_line.hpp"
-#include "dashboard/records.hpp"
+#include "card_html.hpp"
+#include "card_selection.hpp"
+#include "card_text.hpp"
+#include "card_view.hpp"
+#include "output_format.hpp"
 
 namespace app::dashboard::tools {
 
-// What the whole run holds, known before the first card is written (the
-// page's header line shows it).
-struct CardsSummary {
-  std::size_t cards = 0;
-  std::size_t stale = 0;
-  std::size_t missing_partial_data = 0;
-  TimePoint now{};
-  // When not empty, the cards carry no admin links, and this says why: the
+struct WriterSettings {
+  OutputFormat format = OutputFormat::Json;
+  CardCounts counts{};           // of the whole input, for the summaries
+  bool attention_first = false;  // the page puts the cards that need attention under a heading
+  TextStyle text{};              // for the text view
+  // When not empty, the views show no admin links, and this says why: the
   // text view and the page say it once, at the top.
   std::string links_left_out{};
 };
 
 class CardWriter {
  public:
-  CardWriter(std::FILE* stream, OutputFormat format, CardsSummary summary);
+  CardWriter(std::FILE* stream, const WriterSettings& settings);
   CardWriter(const CardWriter&) = delete;
   CardWriter& operator=(const CardWriter&) = delete;
   ~CardWriter() = default;
 
-  void write(const DashboardCard& card);
+  // Writes one card; `avatar_png` is its avatar image for the page.
+  void write(const CardView& view, const std::optional<std::string>& avatar_png = std::nullopt);
 
   // Writes what closes the output and flushes it. False when any write
   // failed; `errno` then says why.
@@ -45,9 +49,10 @@ class CardWriter {
   void flush();
 
   std::FILE* stream_;
-  OutputFormat format_;
-  CardsSummary summary_;
+  WriterSettings settings_;
   std::size_t written_ = 0;
+  std::optional<PageSection> section_;  // the page's open section
+  std::size_t in_grid_ = 0;             // cards in the section's open grid
   std::string buffer_;
   bool failed_ = false;
 };

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "output_format.hpp"
+
 namespace app::dashboard::tools {
 
 // The program's name, as installed and as its messages and help name it.
@@ -20,13 +22,26 @@ inline constexpr std::string_view kProgramName = ZEPHRIN_DASHBOARD_CARDS_PROGRAM
 // The environment variable that names the store when --store does not.
 inline constexpr std::string_view kStoreVariable = "DASHBOARD_CARDS_STORE";
 
-// The output formats, and their names and file extensions in the same order.
-enum class OutputFormat { Json, Ndjson, Text, Html };
+// The names and file extensions of the output formats (output_format.hpp),
+// in the enum's order.
 inline constexpr std::array<std::string_view, 4> kFormatNames{"json", "ndjson", "text", "html"};
 inline constexpr std::array<std::string_view, 4> kFormatExtensions{".json", ".ndjson", ".txt",
                                                                    ".html"};
 
-enum class OptionId { Store, Now, Format, Output, Sample, Fields, Help, Version };
+// The names of --sort's orders, in the order of CardOrder.
+inline constexpr std::array<std::string_view, 3> kSortNames{"input", "attention", "updated"};
+
+// The kinds --only names: the list card_kinds() makes from the attention
+// reasons and the library's status labels (a test holds the two equal).
+inline constexpr std::array<std::string_view, 8> kKindNames{
+    "attention", "stale",   "no-status", "missing-data",
+    "returning", "shipped", "delivered", "returned"};
+
+// When the text view is coloured, and the names of the choices in order.
+enum class ColourChoice { Auto, Always, Never };
+inline constexpr std::array<std::string_view, 3> kColourNames{"auto", "always", "never"};
+
+enum class OptionId { Store, Now, Format, Output, Sort, Only, Colour, Sample, Fields, Help, Version };
 
 // What a shell offers for an option's value.
 enum class ValueCompletion {
@@ -81,6 +96,23 @@ inline constexpr std::array kOptions{
                "or .txt sets the format.",
                ValueCompletion::Files,
                {}},
+    OptionSpec{OptionId::Sort, "sort", '\0', "ORDER", "the order of the cards",
+               "input: the input's order (the default); attention: the cards that need "
+               "attention first, by reason, the longest unattended first; updated: the least "
+               "recently updated first. Without --sort the page puts the cards that need "
+               "attention first, under their own heading.",
+               ValueCompletion::Words, kSortNames},
+    OptionSpec{OptionId::Only, "only", '\0', "KINDS", "show only the cards of any of these kinds",
+               "A list separated by commas, or the option repeated: attention, stale, "
+               "no-status, missing-data, returning, shipped, delivered, returned. A card needs "
+               "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
+               "status, is missing partial data, or has a return underway. The text view and "
+               "the page still count every card, and say how many they show.",
+               ValueCompletion::Words, kKindNames},
+    OptionSpec{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
+               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
+               "empty; always; never.",
+               ValueCompletion::Words, kColourNames},
     OptionSpec{OptionId::Sample,
                "sample",
                '\0',
@@ -107,6 +139,20 @@ inline constexpr std::array kOptions{
                "",
                ValueCompletion::None,
                {}},
+};
+
+struct EnvironmentSpec {
+  std::string_view name;
+  std::string_view meaning;
+};
+
+// The environment variables the program reads, as --help and the man page list them.
+inline constexpr std::array kEnvironment{
+    EnvironmentSpec{kStoreVariable, "the store handle when --store gives none"},
+    EnvironmentSpec{"NO_COLOR", "when set and not empty, --color auto does not colour"},
+    EnvironmentSpec{"COLUMNS",
+                    "the width the text view fits its lines to; by default the "
+                    "terminal's, and none off a terminal"},
 };
 
 // What --help and the man page say about the input.

@@ -105,8 +105,10 @@ std::string man_page(std::string_view date, std::string_view version) {
     out += '\n';
   }
   out += ".TP\n.B \\-\\-\nEnd of the options: what follows is the input's name.\n";
-  out += ".SH ENVIRONMENT\n.TP\n.B " + roff(kStoreVariable) +
-         "\nThe store handle when \\fB\\-\\-store\\fR gives none.\n";
+  out += ".SH ENVIRONMENT\n";
+  for (const EnvironmentSpec& row : kEnvironment) {
+    out += ".TP\n.B " + roff(row.name) + "\n" + roff(row.meaning) + "\n";
+  }
   out += ".SH EXIT STATUS\n";
   for (const ExitStatusSpec& row : kExitStatuses) {
     out += ".TP\n.B " + roff(exit_code_text(row)) + "\n" + roff(row.meaning) + "\n";

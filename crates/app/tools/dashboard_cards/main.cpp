@@ -7,7 +7,9 @@
 // untouched, and memory stays near the input's own size. Every way the
 // program ends is a row of kExitStatuses, with a line of its own.
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#include "avatar_image.hpp"
+#include "card_view.hpp"
 #include "card_writer.hpp"
 #include "command_line.hpp"
 #include "dashboard/projection.hpp"
@@ -78,24 +82,50 @@ std::optional<std::string> store_from_environment() {
   return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void count(CardsSummary& summary, const DashboardSnapshot& snapshot) {
-  ++summary.cards;
-  summary.stale += is_stale(snapshot.updated_at, summary.now) ? 1U : 0U;
-  summary.missing_partial_data += snapshot.partial ? 1U : 0U;
+// Whether the text view on `stream` is coloured: on a terminal, unless
+// NO_COLOR is set to anything but an empty text, when the choice is auto.
+bool colour_wanted(ColourChoice choice, std::FILE* stream) {
+  switch (choice) {
+    case ColourChoice::Always:
+      return true;
+    case ColourChoice::Never:
+      return false;
+    case ColourChoice::Auto:
+      break;
+  }
+  const char* no_colour = std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): one thread
+  return is_terminal(stream) && (no_colour == nullptr || *no_colour == '\0');
+}
+
+// The columns the text view on `stream` may take: COLUMNS when it holds a
+// number, else the terminal's width, else no limit.
+std::size_t text_width(std::FILE* stream) {
+  const char* columns = std::getenv("COLUMNS");  // NOLINT(concurrency-mt-unsafe): one thread
+  if (columns != nullptr) {
+    std::size_t width = 0;
+    const std::string_view text(columns);
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (problem == std::errc() && end == text.data() + text.size() && width != 0) {
+      return width;
+    }
+  }
+  return terminal_width(stream).value_or(0);
+}
+
+void count(CardCounts& counts, const Options& options, const DashboardSnapshot& snapshot) {
+  const CardFacts facts = card_facts(snapshot, counts.cards, counts.now);
+  count_card(counts, facts, options.only.keeps(facts));
 }
 
 // Hands every snapshot to the sink in order, or stops at the first problem.
 using SnapshotSource = std::function<std::optional<ToolError>(const SnapshotSink&)>;
 
-// Projects each snapshot of `each_snapshot` and writes its card at once, to
-// standard output or through an OutputFile.
-int write_cards(const Options& options, CardsSummary summary, const SnapshotSource& each_snapshot) {
+// Projects each snapshot of `each_snapshot` that --only keeps and writes
+// its card, to standard output or through an OutputFile: at once in the
+// input's order, else after the last one, sorted.
+int write_cards(const Options& options, const CardCounts& counts,
+                const SnapshotSource& each_snapshot) {
   const bool admin_links = !options.store.empty();
-  if (!admin_links) {
-    // A link without a store leads nowhere: the tool leaves them out.
-    summary.links_left_out = "admin links left out: no store given; name it with --store or " +
-                             std::string(kStoreVariable);
-  }
   std::unique_ptr<OutputFile> file;
   std::FILE* stream = stdout;
   if (options.output) {
@@ -107,14 +137,45 @@ int write_cards(const Options& options, CardsSummary summary, const SnapshotSour
   }
   const OutputFormat format =
       options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
-  CardWriter writer(stream, format, summary);
+  const CardOrder order =
+      options.sort.value_or(format == OutputFormat::Html ? CardOrder::Attention : CardOrder::Input);
+  WriterSettings settings{
+      .format = format,
+      .counts = counts,
+      .attention_first = order == CardOrder::Attention,
+      .text = {.colour = format == OutputFormat::Text && colour_wanted(options.colour, stream),
+               .width = format == OutputFormat::Text ? text_width(stream) : 0}};
+  if (!admin_links) {
+    // A link without a store leads nowhere: the tool leaves them out.
+    settings.links_left_out = "admin links left out: no store given; name it with --store or " +
+                              std::string(kStoreVariable);
+  }
+  const ViewSettings view_settings{.now = counts.now, .show_links = admin_links};
+
+  CardWriter writer(stream, settings);
+  const auto write = [&](const CardView& view) {
+    // The page embeds the avatar image, read here so that the writer reads no file.
+    const bool image = format == OutputFormat::Html && view.card.avatar_path.has_value();
+    writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
+  };
+  std::vector<CardView> held;
+  std::size_t index = 0;
   const auto error = each_snapshot([&](const DashboardSnapshot& snapshot) {
-    DashboardCard card = project_snapshot(snapshot, options.store, summary.now);
+    const CardFacts facts = card_facts(snapshot, index++, counts.now);
+    if (!options.only.keeps(facts)) {
+      return;
+    }
+    DashboardCard card = project_snapshot(snapshot, options.store, counts.now);
     if (!admin_links) {
       card.shopify_customer_url.reset();
       card.shopify_order_url.reset();
     }
-    writer.write(card);
+    CardView view = make_card_view(std::move(card), facts, view_settings);
+    if (order == CardOrder::Input) {
+      write(view);
+    } else {
+      held.push_back(std::move(view));
+    }
   });
   if (error) {
     // The first pass accepted these very bytes; this cannot happen.
@@ -122,11 +183,17 @@ int write_cards(const Options& options, CardsSummary summary, const SnapshotSour
     fault.status = ExitStatus::InternalError;
     return report(fault);
   }
+  std::ranges::sort(held, [order](const CardView& a, const CardView& b) {
+    return comes_before(order, a.facts, b.facts);
+  });
+  for (const CardView& view : held) {
+    write(view);
+  }
   if (!writer.finish() || (file && !file->commit())) {
     return output_failed(options.output);
   }
   const bool null_links = format == OutputFormat::Json || format == OutputFormat::Ndjson;
-  if (!admin_links && null_links && summary.cards != 0) {
+  if (!admin_links && null_links && counts.shown != 0) {
     std::cerr << kProgramName << ": shopify_customer_url and shopify_order_url are null: no "
               << "store given; name it with --store or " << kStoreVariable << '\n';
   }
@@ -150,13 +217,13 @@ int run(const std::vector<std::string>& arguments) {
     return write_text(std::string(kProgramName) + " " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
 
-  CardsSummary summary{.now = options.now.value_or(current_time())};
+  CardCounts counts{.now = options.now.value_or(current_time())};
   if (options.sample) {
-    std::vector<DashboardSnapshot> snapshots = sample_snapshots(summary.now);
+    std::vector<DashboardSnapshot> snapshots = sample_snapshots(counts.now);
     for (const DashboardSnapshot& snapshot : snapshots) {
-      count(summary, snapshot);
+      count(counts, options, snapshot);
     }
-    return write_cards(options, summary, [&](const SnapshotSink& deliver) {
+    return write_cards(options, counts, [&](const SnapshotSink& deliver) {
       for (const DashboardSnapshot& snapshot : snapshots) {
         deliver(snapshot);
       }
@@ -178,11 +245,11 @@ int run(const std::vector<std::string>& arguments) {
   const std::string_view text = std::get<InputBytes>(input).view();
 
   if (auto error = read_snapshots(
-          text, [&](const DashboardSnapshot& snapshot) { count(summary, snapshot); })) {
+          text, [&](const DashboardSnapshot& snapshot) { count(counts, options, snapshot); })) {
     error->source = source;
     return report(*error);
   }
-  return write_cards(options, summary, [&](const SnapshotSink& deliver) {
+  return write_cards(options, counts, [&](const SnapshotSink& deliver) {
     auto error = read_snapshots(text, deliver);
     if (error) {
       error->source = source;

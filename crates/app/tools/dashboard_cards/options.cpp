@@ -14,13 +14,32 @@ constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpColumn = 24;  // where the options' help starts
 constexpr std::size_t kExitColumn = 9;   // where an exit status's meaning starts
 
-std::optional<OutputFormat> format_named(std::string_view name) {
-  for (std::size_t i = 0; i < kFormatNames.size(); ++i) {
-    if (kFormatNames[i] == name) {
-      return static_cast<OutputFormat>(i);
+// The enum value whose name is `name` in `names`, which lists the names in
+// the enum's order.
+template <typename Enum, std::size_t size>
+std::optional<Enum> named(const std::array<std::string_view, size>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) {
+      return static_cast<Enum>(i);
     }
   }
   return std::nullopt;
+}
+
+// Adds each kind of the comma-separated `names` to `filter`; the first
+// unknown name, if any.
+std::optional<std::string> add_kinds(CardFilter& filter, std::string_view names) {
+  for (;;) {
+    const std::size_t comma = names.find(',');
+    const std::string_view name = names.substr(0, comma);
+    if (!filter.add(name)) {
+      return std::string(name);
+    }
+    if (comma == std::string_view::npos) {
+      return std::nullopt;
+    }
+    names.remove_prefix(comma + 1);
+  }
 }
 
 // "a, b, c or d"
@@ -105,7 +124,7 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       return std::nullopt;
     }
     case OptionId::Format:
-      options.format = format_named(value);
+      options.format = named<OutputFormat>(kFormatNames, value);
       if (!options.format) {
         return "option --format: expected " + listed(kFormatNames) + ", got " +
                quoted_excerpt(value);
@@ -117,6 +136,27 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       }
       options.output = value;
       return std::nullopt;
+    case OptionId::Sort:
+      options.sort = named<CardOrder>(kSortNames, value);
+      if (!options.sort) {
+        return "option --sort: expected " + listed(kSortNames) + ", got " + quoted_excerpt(value);
+      }
+      return std::nullopt;
+    case OptionId::Only:
+      if (const auto unknown = add_kinds(options.only, value)) {
+        return "option --only: expected " + listed(kKindNames) + ", got " +
+               quoted_excerpt(*unknown);
+      }
+      return std::nullopt;
+    case OptionId::Colour: {
+      const auto colour = named<ColourChoice>(kColourNames, value);
+      if (!colour) {
+        return "option --color: expected " + listed(kColourNames) + ", got " +
+               quoted_excerpt(value);
+      }
+      options.colour = *colour;
+      return std::nullopt;
+    }
     case OptionId::Sample:
       options.sample = true;
       return std::nullopt;
@@ -307,7 +347,9 @@ std::string usage_text() {
   }
   append_help_row(out, "--", "end of the options: what follows is the input's name");
   out += "\nEnvironment:\n";
-  append_help_row(out, std::string(kStoreVariable), "the store handle when --store gives none");
+  for (const EnvironmentSpec& row : kEnvironment) {
+    append_help_row(out, std::string(row.name), row.meaning);
+  }
   out += "\nExit status:\n";
   for (const ExitStatusSpec& row : kExitStatuses) {
     append_help_row(out, exit_code_text(row), row.meaning, kExitColumn);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "card_selection.hpp"
 #include "command_line.hpp"
 #include "dashboard/records.hpp"
 
@@ -27,6 +28,9 @@ struct Options {
   std::optional<OutputFormat> format;  // from --format or --output's name; absent: text on a
                                        // terminal, else JSON
   std::optional<std::string> output;   // a file to write; absent: standard output
+  std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
+  CardFilter only;                     // the kinds of card to keep; none: every card
+  ColourChoice colour = ColourChoice::Auto;
   bool help = false;
   bool fields = false;  // list the input's fields instead
   bool version = false;

@@ -14,6 +14,7 @@
 
 #include "dashboard/utf8.hpp"
 #else
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -60,6 +61,12 @@ void prepare_standard_streams() {
   static_cast<void>(_setmode(_fileno(stdin), _O_BINARY));
   static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
   static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
+  // A console shows the text view's colours (ANSI escapes) when asked to.
+  DWORD mode = 0;
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (GetConsoleMode(output, &mode) != 0) {
+    static_cast<void>(SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+  }
   original_output_code_page = GetConsoleOutputCP();
   if (original_output_code_page != 0 && original_output_code_page != CP_UTF8 &&
       SetConsoleOutputCP(CP_UTF8) != 0) {
@@ -84,6 +91,16 @@ bool is_terminal(std::FILE* stream) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
+std::optional<std::size_t> terminal_width(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (GetConsoleScreenBufferInfo(handle, &info) == 0) {
+    return std::nullopt;
+  }
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return width > 0 ? std::optional<std::size_t>(width) : std::nullopt;
+}
+
 #else
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) {
@@ -99,6 +116,14 @@ std::FILE* open_for_reading(const std::string& name) {
 }
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+std::optional<std::size_t> terminal_width(std::FILE* stream) {
+  winsize size{};
+  if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return size.ws_col;
+}
 
 #endif
 

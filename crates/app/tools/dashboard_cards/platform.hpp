@@ -4,7 +4,9 @@
 // of the tool is the same code everywhere. Call from the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,9 @@ std::FILE* open_for_reading(const std::string& name);
 
 // True when `stream` is a terminal or a console.
 bool is_terminal(std::FILE* stream);
+
+// The width in columns of the terminal or console `stream` shows on;
+// absent when it is none.
+std::optional<std::size_t> terminal_width(std::FILE* stream);
 
 }  // namespace app::dashboard::tools

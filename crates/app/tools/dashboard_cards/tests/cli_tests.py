@@ -149,7 +149,7 @@ def check_no_store_page(test, result):
     header = page[page.index("<header>"):page.index("</header>")]
     test.assertIn(NO_STORE_NOTE, header)
     test.assertEqual(page.count("admin links"), 1)
-    test.assertNotIn("<a ", page)
+    test.assertNotIn("admin.shopify.com", page)
 
 
 def check_store_page(store):
@@ -225,8 +225,10 @@ COMMAND_LINES = [
         (result.returncode, result.stdout, result.stderr), (0, b"[]\n", b""))),
     ("no snapshots, NDJSON", ["-f", "ndjson"], "[]", {}, lambda test, result: test.assertEqual(
         (result.returncode, result.stdout, result.stderr), (0, b"", b""))),
-    ("no snapshots, text", ["-f", "text"], "[]", {}, lambda test, result: test.assertEqual(
-        (result.returncode, result.stdout, result.stderr), (0, b"", b""))),
+    ("no snapshots, text: the summary alone", ["-f", "text", "--now", NOW], "[]", {},
+     lambda test, result: test.assertEqual(
+         (result.returncode, result.stdout.split(b";")[0], result.stderr),
+         (0, b"Summary: 0 cards, 0 of 0 shown", b""))),
     ("unknown option", ["--bogus"], None, {},
      refused('dashboard_cards: unknown option "--bogus"' + SEE_HELP)),
     ("unknown short option", ["-x"], None, {},
@@ -234,7 +236,7 @@ COMMAND_LINES = [
     ("a value for a flag", ["--version=yes"], None, {},
      refused("dashboard_cards: option --version takes no value" + SEE_HELP)),
     ("ambiguous prefix", ["--s", "x"], None, {},
-     refused("dashboard_cards: option --s is ambiguous: --store --sample" + SEE_HELP)),
+     refused("dashboard_cards: option --s is ambiguous: --store --sort --sample" + SEE_HELP)),
     ("unknown format", ["--format", "xml"], None, {},
      refused('dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'
              + SEE_HELP)),
@@ -251,6 +253,19 @@ COMMAND_LINES = [
     ("a store from the environment that is no handle", ["-f", "json"], None,
      {STORE_VARIABLE: "acme.com"},
      refused(f'dashboard_cards: DASHBOARD_CARDS_STORE: {HANDLE}"acme.com"' + SEE_HELP)),
+    ("unknown order", ["--sort", "name"], None, {},
+     refused('dashboard_cards: option --sort: expected input, attention or updated, got "name"'
+             + SEE_HELP)),
+    ("an unknown kind in a list", ["--only", "stale,late"], None, {},
+     refused("dashboard_cards: option --only: expected attention, stale, no-status, "
+             "missing-data, returning, shipped, delivered or returned, got \"late\"" + SEE_HELP)),
+    ("a kind in capitals", ["--only", "Shipped"], None, {},
+     refused("dashboard_cards: option --only: expected attention, stale, no-status, "
+             "missing-data, returning, shipped, delivered or returned, got \"Shipped\""
+             + SEE_HELP)),
+    ("unknown colour choice", ["--color", "yes"], None, {},
+     refused('dashboard_cards: option --color: expected auto, always or never, got "yes"'
+             + SEE_HELP)),
     ("an output name that gives no format", ["-o", "cards.xml"], None, {},
      refused('dashboard_cards: option --output: cannot tell the format from the name '
              '"cards.xml": end it in .json, .ndjson, .txt or .html, or give --format json, '
@@ -596,6 +611,221 @@ class Projects(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"cannot write the output", result.stderr)
 
+
+
+# Snapshots that between them show every kind --only takes, in an order
+# that no sort keeps: (id, what sets it apart).
+CHOICE = [
+    ("fresh", {"tracking_status": "In Transit", "updated_at": "2026-03-01T11:00:00Z"}),
+    ("stale-1d", {"tracking_status": "In Transit", "updated_at": "2026-02-28T12:00:00Z"}),
+    ("partial", {"tracking_status": "Delivered", "updated_at": "2026-03-01T07:00:00Z",
+                 "partial": True}),
+    ("stale-3d", {"tracking_status": "Returned", "updated_at": "2026-02-26T12:00:00Z"}),
+    ("no-status", {"updated_at": "2026-03-01T10:00:00Z"}),
+    ("returning", {"tracking_status": "Return Underway", "updated_at": "2026-03-01T11:00:00Z"}),
+    ("never", {"tracking_status": "Exception"}),
+    ("delivered", {"tracking_status": "Delivered", "updated_at": "2026-03-01T06:00:00Z"}),
+]
+
+
+def shown_ids(form, output):
+    """The card ids of one output, in its order."""
+    text = output.decode("utf-8")
+    if form == "json":
+        return [card["id"] for card in json.loads(text)]
+    if form == "ndjson":
+        return [json.loads(line)["id"] for line in text.splitlines()]
+    if form == "text":
+        return re.findall(r"^\[[^]]*\] [^\n]*  \(([^)]*)\)", text, re.MULTILINE)
+    return re.findall(r'<span class="id">([^<]*)</span>', text)
+
+
+class ChoosesAndOrders(unittest.TestCase):
+    """--sort and --only through the command line, in every format."""
+
+    # (what, options, the ids shown)
+    CASES = [
+        ("the input's order by default", [],
+         ["fresh", "stale-1d", "partial", "stale-3d", "no-status", "returning", "never",
+          "delivered"]),
+        ("sort input", ["--sort", "input"],
+         ["fresh", "stale-1d", "partial", "stale-3d", "no-status", "returning", "never",
+          "delivered"]),
+        ("sort attention: by reason, the longest unattended first, then the rest",
+         ["--sort", "attention"],
+         ["stale-3d", "stale-1d", "no-status", "partial", "returning", "fresh", "never",
+          "delivered"]),
+        ("sort updated: never first, then the oldest", ["--sort=updated"],
+         ["never", "stale-3d", "stale-1d", "delivered", "partial", "no-status", "fresh",
+          "returning"]),
+        ("only attention", ["--only", "attention"],
+         ["stale-1d", "partial", "stale-3d", "no-status", "returning"]),
+        ("only stale, sorted", ["--only", "stale", "--sort", "attention"], ["stale-3d", "stale-1d"]),
+        ("only missing-data", ["--only=missing-data"], ["partial"]),
+        ("only no-status", ["--only", "no-status"], ["no-status"]),
+        ("only a status", ["--only", "shipped"], ["fresh", "stale-1d"]),
+        ("any of a list", ["--only", "delivered,returning"], ["partial", "returning", "delivered"]),
+        ("any of repeated options", ["--only", "returned", "--only", "no-status"],
+         ["stale-3d", "no-status"]),
+        ("any of, sorted", ["--only", "returned", "--sort", "updated", "--only", "returning"],
+         ["stale-3d", "returning"]),
+    ]
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.file = pathlib.Path(self.folder.name) / "orders.json"
+        snapshots = [{"id": id, "customer_name": f"Name {id}", **fields} for id, fields in CHOICE]
+        self.file.write_text(json.dumps(snapshots), encoding="utf-8")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_every_format_shows_the_chosen_cards_in_order(self):
+        for what, options, ids in self.CASES:
+            for form in ("json", "ndjson", "text", "html"):
+                with self.subTest(what, format=form):
+                    # The page puts the cards that need attention first unless told.
+                    sorted_already = any(o.startswith("--sort") for o in options)
+                    sort = ["--sort", "input"] if form == "html" and not sorted_already else []
+                    result = run("--format", form, "--now", NOW, *sort, *options, str(self.file))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(shown_ids(form, result.stdout), ids)
+
+    def test_into_an_output_file(self):
+        for form, extension in (("json", ".json"), ("ndjson", ".ndjson"), ("text", ".txt"),
+                                ("html", ".html")):
+            with self.subTest(form):
+                out = pathlib.Path(self.folder.name) / f"cards{extension}"
+                result = run("--now", NOW, str(self.file), "--sort", "attention", "-o", str(out),
+                             "--only", "stale,no-status")
+                self.assertEqual((result.returncode, result.stdout), (0, b""), result.stderr)
+                self.assertEqual(shown_ids(form, out.read_bytes()),
+                                 ["stale-3d", "stale-1d", "no-status"])
+
+    def test_json_cards_are_unchanged_only_chosen(self):
+        everything = run("--format", "ndjson", "--now", NOW, str(self.file)).stdout.splitlines()
+        chosen = run("--format", "ndjson", "--now", NOW, "--only", "stale", "--sort", "attention",
+                     str(self.file)).stdout.splitlines()
+        self.assertEqual(chosen, [everything[3], everything[1]])
+
+    def test_the_page_puts_attention_first_unless_sorted(self):
+        page = run("--format", "html", "--now", NOW, str(self.file)).stdout.decode("utf-8")
+        self.assertEqual(shown_ids("html", page.encode()),
+                         ["stale-3d", "stale-1d", "no-status", "partial", "returning", "fresh",
+                          "never", "delivered"])
+        self.assertIn("<h2>Needs attention (5)</h2>", page)
+        self.assertIn("<h2>Other cards (3)</h2>", page)
+        unsorted = run("--format", "html", "--now", NOW, "--sort", "input", str(self.file))
+        self.assertNotIn(b"<h2>", unsorted.stdout)
+
+    def test_summaries_count_every_card_and_say_how_many_are_shown(self):
+        text = run("--format", "text", "--now", NOW, "--only", "stale", str(self.file))
+        summary = text.stdout.decode("utf-8").splitlines()[-1]
+        self.assertEqual(
+            summary,
+            "Summary: 8 cards, 2 of 8 shown; 5 need attention: 2 stale, 1 no tracking status, "
+            "1 missing partial data, 1 return underway; statuses: 2 shipped, 2 delivered, "
+            "1 returning, 1 returned, 1 other; now 2026-03-01T12:00:00Z")
+        page = run("--format", "html", "--now", NOW, "--only", "stale", str(self.file))
+        self.assertIn("8 cards · 2 of 8 shown · now 2026-03-01T12:00:00Z",
+                      page.stdout.decode("utf-8"))
+
+    def test_with_the_sample_and_standard_input(self):
+        result = run("--sample", "--now", NOW, "--only", "attention", "--sort", "attention",
+                     "--format", "ndjson")
+        self.assertEqual(shown_ids("ndjson", result.stdout), ["r-1004", "r-1006", "r-1003"])
+        result = run("-", "--only", "no-status", "--format", "json", stdin=self.file.read_bytes())
+        self.assertEqual(shown_ids("json", result.stdout), ["no-status"])
+
+
+LONG = [{
+    "id": "r-" + "9" * 30,
+    "customer_name": "Maximiliane Theodora Wolkenstein-Brandenburg von Hohenzollern-Sigmaringen",
+    "contact_handle": "m" * 90,
+    "shopify_customer_id": "1" * 40,
+    "shopify_order_id": "2" * 40,
+    "tracking_status": "Return Underway",
+    "tracking_date": "2026-02-27",
+    "items": ["An extraordinarily long item title that goes on and on and on", "Mug",
+              "Ünïcödé Wörds " * 8, "\u001b[31mred\u001b[0m"],
+    "updated_at": "2026-02-20T10:00:00Z",
+    "partial": True,
+}]
+
+
+class TextView(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.file = pathlib.Path(self.folder.name) / "long.json"
+        self.file.write_text(json.dumps(LONG + SNAPSHOTS), encoding="utf-8")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def text(self, *options, env=None):
+        result = subprocess.run([*COMMAND, "--format", "text", "--now", NOW, "--store", "shop",
+                                 *options, str(self.file)], capture_output=True, timeout=120,
+                                env=dict(os.environ, LC_ALL="C.UTF-8", **(env or {})))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.decode("utf-8")
+
+    def test_lines_fit_columns(self):
+        for columns in (80, 50):
+            with self.subTest(columns=columns):
+                out = self.text(env={"COLUMNS": str(columns)})
+                lines = out.splitlines()
+                self.assertEqual([line for line in lines if len(line) > columns], [])
+                # The marker stays on the name line; values hang under themselves.
+                self.assertTrue(lines[0].startswith("[M] Maximiliane"), lines[0])
+                self.assertTrue(lines[0].endswith("STALE, updated 9 d ago"), lines[0])
+                self.assertIn("\\x1b[31mred\\x1b[0m", out)
+                self.assertTrue(any(line.startswith(" " * 15 + "Wörds") or
+                                    line.startswith(" " * 15 + "Ünïcödé") for line in lines))
+                self.assertIn("Summary: 3 cards, 3 of 3 shown;", out)
+
+    def test_colour_is_asked_for_or_not(self):
+        coloured = self.text("--color", "always")
+        self.assertIn("\x1b[1;31mSTALE, updated 9 d ago\x1b[0m", coloured)
+        self.assertIn("\x1b[33mReturn Underway\x1b[0m", coloured)
+        self.assertIn("\x1b[34mIn Transit\x1b[0m", coloured)
+        # The data's own escape stays escaped, coloured or not.
+        self.assertNotIn("\x1b[31mred", coloured)
+        for options, env in ((["--color", "never"], None), ([], None),
+                             (["--color=auto"], {"NO_COLOR": "1"})):
+            with self.subTest(options, env=env):
+                self.assertNotIn("\x1b", self.text(*options, env=env))
+
+    def test_colour_on_a_terminal(self):
+        if UNDER_RUNNER:
+            self.skipTest("a pseudo-terminal is a Linux device")
+        import pty  # noqa: PLC0415: Linux only
+
+        def on_terminal(extra):
+            env = {key: value for key, value in os.environ.items() if key != "NO_COLOR"}
+            env.update(COLUMNS="80", **extra)
+            pid, fd = pty.fork()
+            if pid == 0:
+                os.execve(COMMAND[-1], [COMMAND[-1], "--now", NOW, str(self.file)], env)
+            out = b""
+            while True:
+                try:
+                    chunk = os.read(fd, 1 << 16)
+                except OSError:  # the child has closed the terminal
+                    break
+                if not chunk:
+                    break
+                out += chunk
+            os.close(fd)
+            _, status = os.waitpid(pid, 0)
+            self.assertEqual(os.waitstatus_to_exitcode(status), 0, out[-300:])
+            return out.decode("utf-8")
+
+        # Without --format and --color, a terminal gets the text view in colour...
+        self.assertIn("\x1b[1;31mSTALE", on_terminal({}))
+        # ...unless NO_COLOR is set.
+        plain = on_terminal({"NO_COLOR": "1"})
+        self.assertIn("STALE, updated 9 d ago", plain)
+        self.assertNotIn("\x1b", plain)
 
 
 class RefusesBadInput(unittest.TestCase):

@@ -89,8 +89,12 @@ class BashCompletion(unittest.TestCase):
             ("dashboard_cards snapshots.json -f nd", ["ndjson"]),
             ("dashboard_cards --format=", formats),
             ("dashboard_cards --format=t", ["text"]),
-            ("dashboard_cards snapshots.json --o", ["--output"]),
-            ("dashboard_cards --s", ["--sample", "--store"]),
+            ("dashboard_cards snapshots.json --ou", ["--output"]),
+            ("dashboard_cards snapshots.json --o", ["--only", "--output"]),
+            ("dashboard_cards --s", ["--sample", "--sort", "--store"]),
+            ("dashboard_cards --sort ", ["attention", "input", "updated"]),
+            ("dashboard_cards --only mi", ["missing-data"]),
+            ("dashboard_cards --color=", ["always", "auto", "never"]),
             ("dashboard_cards --store ", []),
             ("dashboard_cards -- --f", []),  # after --, only file names
         ]

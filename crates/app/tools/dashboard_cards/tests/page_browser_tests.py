@@ -3,7 +3,8 @@
 headless Chromium driven over its DevTools protocol through a pipe, and
 checks what a person would see: the cards and their text, the links, a
 hostile name shown as text, no request leaving the page, readable contrast
-in both colour schemes, and a screenshot that is not blank.
+in both colour schemes, the header's counts showing only their cards, the
+badges for missing data and no status, and a screenshot that is not blank.
 
     page_browser_tests.py PATH_TO_DASHBOARD_CARDS PATH_TO_CHROMIUM [--screenshot FILE]
 
@@ -11,8 +12,6 @@ With --screenshot, the sample page's 1280x800 screenshot is also written to
 FILE (the README's picture: docs/cards-page.png).
 """
 
-import base64
-import fcntl
 import json
 import os
 import pathlib
@@ -23,144 +22,31 @@ import tempfile
 import unittest
 import zlib
 
+from devtools import DevTools, LoadedPage
+
+BENCH = pathlib.Path(__file__).resolve().parents[3] / "bench"
 PROGRAM = None
 CHROMIUM = None
 SCREENSHOT_OUT = None
 NOW = "2026-03-01T12:00:00Z"
 
 
-class DevTools:
-    """Chromium with --remote-debugging-pipe: JSON messages ending in NUL,
-    commands on the child's fd 3, answers and events on its fd 4."""
-
-    def __init__(self):
-        self.profile = tempfile.TemporaryDirectory()
-        to_child_read, self.to_child = os.pipe()
-        self.from_child, from_child_write = os.pipe()
-
-        def wire_pipes():
-            # Raised above the range first, so that neither lands on the other.
-            high_read = fcntl.fcntl(to_child_read, fcntl.F_DUPFD, 10)
-            high_write = fcntl.fcntl(from_child_write, fcntl.F_DUPFD, 10)
-            os.dup2(high_read, 3)
-            os.dup2(high_write, 4)
-
-        self.process = subprocess.Popen(
-            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--disable-quic", "--disable-extensions", "--mute-audio",
-             f"--user-data-dir={self.profile.name}", "--remote-debugging-pipe", "about:blank"],
-            pass_fds=(3, 4), preexec_fn=wire_pipes,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(to_child_read)
-        os.close(from_child_write)
-        self.buffer = b""
-        self.next_id = 0
-        self.events = []
-
-    def close(self):
-        try:
-            self.command("Browser.close")
-        except (OSError, RuntimeError):
-            pass
-        try:
-            self.process.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        os.close(self.to_child)
-        os.close(self.from_child)
-        self.profile.cleanup()
-
-    def _read_message(self):
-        while b"\0" not in self.buffer:
-            chunk = os.read(self.from_child, 1 << 16)
-            if not chunk:
-                raise RuntimeError("the browser closed its pipe")
-            self.buffer += chunk
-        message, self.buffer = self.buffer.split(b"\0", 1)
-        return json.loads(message)
-
-    def command(self, method, params=None, session=None):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        os.write(self.to_child, json.dumps(message).encode() + b"\0")
-        while True:
-            answer = self._read_message()
-            if answer.get("id") == self.next_id:
-                if "error" in answer:
-                    raise RuntimeError(f"{method}: {answer['error']}")
-                return answer["result"]
-            self.events.append(answer)
-
-    def wait_for_event(self, method, session):
-        while True:
-            for i, event in enumerate(self.events):
-                if event.get("method") == method and event.get("sessionId") == session:
-                    return self.events.pop(i)
-            self.events.append(self._read_message())
-
-    def events_of(self, method, session):
-        return [e["params"] for e in self.events
-                if e.get("method") == method and e.get("sessionId") == session]
-
-
-class LoadedPage:
-    """One page loaded in its own tab at 1280x800, with what it requested."""
-
-    def __init__(self, browser, path, scheme="light"):
-        self.browser = browser
-        target = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
-        self.session = browser.command("Target.attachToTarget",
-                                       {"targetId": target, "flatten": True})["sessionId"]
-        for domain in ("Page.enable", "Network.enable", "Runtime.enable"):
-            browser.command(domain, session=self.session)
-        browser.command("Emulation.setDeviceMetricsOverride",
-                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False},
-                        session=self.session)
-        browser.command("Emulation.setEmulatedMedia",
-                        {"features": [{"name": "prefers-color-scheme", "value": scheme}]},
-                        session=self.session)
-        self.url = pathlib.Path(path).resolve().as_uri()
-        browser.command("Page.navigate", {"url": self.url}, session=self.session)
-        browser.wait_for_event("Page.loadEventFired", self.session)
-
-    def evaluate(self, expression):
-        result = self.browser.command("Runtime.evaluate",
-                                      {"expression": expression, "returnByValue": True},
-                                      session=self.session)
-        if "exceptionDetails" in result:
-            raise RuntimeError(result["exceptionDetails"])
-        return result["result"].get("value")
-
-    def requested_urls(self):
-        return [e["request"]["url"] for e in
-                self.browser.events_of("Network.requestWillBeSent", self.session)]
-
-    def dialogs(self):
-        return self.browser.events_of("Page.javascriptDialogOpening", self.session)
-
-    def screenshot(self):
-        data = self.browser.command("Page.captureScreenshot", {"format": "png"},
-                                    session=self.session)["data"]
-        return base64.b64decode(data)
-
-
-# What each card shows, as a person reads it (whitespace folded).
-CARDS_JS = """JSON.stringify([...document.querySelectorAll('article.card')].map(card => ({
-  heading: card.querySelector('h2').textContent,
+# What each card shows, as a person reads it (whitespace folded). Grids away
+# from the screen are not drawn, and so have no innerText: they are drawn first.
+CARDS_JS = """document.querySelectorAll('.grid').forEach(g => g.style.contentVisibility = 'visible');
+JSON.stringify([...document.querySelectorAll('article.card')].map(card => ({
+  heading: card.querySelector('h3').textContent,
   text: card.innerText.split(/\\s+/).filter(Boolean).join(' '),
   badge: card.querySelector('.badge').className,
   links: [...card.querySelectorAll('a')].map(a => ({href: a.getAttribute('href'),
-                                                   target: a.target, rel: a.rel})),
+                                                   target: a.target})),
   images: [...card.querySelectorAll('img')].map(img => ({src: img.src.slice(0, 22),
                                                          alt: img.alt, ok: img.naturalWidth > 0})),
 })))"""
 
 # The lowest contrast ratio of any visible text against the background it is drawn on.
 CONTRAST_JS = """(() => {
+  document.querySelectorAll('.grid').forEach(g => g.style.contentVisibility = 'visible');
   const rgb = c => c.match(/[\\d.]+/g).map(Number);
   const luminance = ([r, g, b]) => {
     const f = v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
@@ -235,7 +121,7 @@ class PageInBrowser(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
         cls.path = pathlib.Path(cls.folder.name)
-        cls.browser = DevTools()
+        cls.browser = DevTools(CHROMIUM)
 
     @classmethod
     def tearDownClass(cls):
@@ -255,8 +141,29 @@ class PageInBrowser(unittest.TestCase):
         cards = json.loads(page.evaluate(CARDS_JS))
         self.assertEqual(len(cards), 6)
         self.assertEqual(page.evaluate("document.querySelector('.summary').textContent"),
-                         f"6 cards · 1 stale · 1 missing partial data · now {NOW}")
+                         f"6 cards · 6 of 6 shown · now {NOW}")
+        self.assertEqual(
+            page.evaluate("[...document.querySelectorAll('.counts')].map(p => p.innerText)"),
+            ["3 need attention: 1 stale · 1 no tracking status · 1 missing partial data · "
+             "1 return underway",
+             "Statuses: 1 shipped · 1 delivered · 1 returning · 1 returned · 1 other"])
+        # The cards that need attention come first, under their own heading.
+        self.assertEqual(page.evaluate("[...document.querySelectorAll('main h2')]"
+                                       ".map(h => h.textContent)"),
+                         ["Needs attention (3)", "Other cards (3)"])
         expected = [
+            ("Kestro Lindqvist", "badge returned",
+             "K Kestro Lindqvist @kestro Returned r-1004 Stale: updated 2 d ago Attention stale "
+             "Latest Returned on 2026-02-20: Beanie, Scarf Items Beanie, Scarf Updated updated "
+             "2 d ago Readiness Ready"),
+            ("Øyvind Berg", "badge no-status",
+             "Ø Øyvind Berg No contact info Missing r-1006 Attention no tracking status Latest "
+             "(none) Items Gift Card Updated never updated Readiness Ready"),
+            ("ßen Adler", "badge returning",
+             "SS ßen Adler @sen.adler Return Underway r-1003 Missing partial data Attention "
+             "missing partial data, return underway Latest Returning on 2026-03-02: Canvas Tote "
+             "Items Canvas Tote Updated updated 1 h ago Readiness Missing partial data Order in "
+             "Shopify admin"),
             ("Wrenna Holloway", "badge shipped",
              "W Wrenna Holloway @wrenna In Transit r-1001 Latest Shipped on 2026-02-27: Hoodie, "
              "Mug Items Hoodie, Mug Updated updated 20 min ago Readiness Ready Customer in Shopify "
@@ -264,34 +171,28 @@ class PageInBrowser(unittest.TestCase):
             ("Élodie Marchand", "badge delivered",
              "É Élodie Marchand No contact info Delivered r-1002 Latest Delivered on 2026-02-25: "
              "Poster Items Poster Updated updated 3 h ago Readiness Ready"),
-            ("ßen Adler", "badge returning",
-             "SS ßen Adler @sen.adler Return Underway r-1003 Latest Returning on 2026-03-02: "
-             "Canvas Tote Items Canvas Tote Updated updated 1 h ago Readiness Missing partial data "
-             "Order in Shopify admin"),
-            ("Kestro Lindqvist", "badge returned",
-             "K Kestro Lindqvist @kestro Returned r-1004 Stale: updated 2 d ago Latest Returned on "
-             "2026-02-20: Beanie, Scarf Items Beanie, Scarf Updated updated 2 d ago Readiness "
-             "Ready"),
             ("yem osei", "badge",
              "Y yem osei @yem Shipped r-1005 Latest (none) Items Enamel Pin Updated updated 12 h "
              "ago Readiness Ready"),
-            ("Øyvind Berg", "badge",
-             "Ø Øyvind Berg No contact info Missing r-1006 Latest (none) Items Gift Card Updated "
-             "never updated Readiness Ready"),
         ]
         for card, (heading, badge, text) in zip(cards, expected):
             with self.subTest(heading):
                 self.assertEqual((card["heading"], card["badge"], card["text"]),
                                  (heading, badge, text))
                 for link in card["links"]:
-                    self.assertEqual((link["target"], link["rel"]),
-                                     ("_blank", "noopener noreferrer"))
+                    self.assertEqual(link["target"], "")  # the page's <base target="_blank">
         self.assertEqual(
-            [link["href"] for link in cards[0]["links"] + cards[2]["links"]],
-            ["https://admin.shopify.com/store/maplecrest7/customers/cust-123",
-             "https://admin.shopify.com/store/maplecrest7/orders/ord-456",
-             "https://admin.shopify.com/store/maplecrest7/orders/ord-789"])
-        self.assertEqual(page.evaluate("document.querySelectorAll('article.card h2').length"), 6)
+            [link["href"] for link in cards[2]["links"] + cards[3]["links"]],
+            ["https://admin.shopify.com/store/maplecrest7/orders/ord-789",
+             "https://admin.shopify.com/store/maplecrest7/customers/cust-123",
+             "https://admin.shopify.com/store/maplecrest7/orders/ord-456"])
+        # Admin links open in a new tab without a referrer; the header's stay on the page.
+        self.assertEqual(page.evaluate("document.querySelector('base').target"), "_blank")
+        self.assertEqual(page.evaluate("document.querySelector('meta[name=referrer]').content"),
+                         "no-referrer")
+        self.assertEqual(page.evaluate("[...new Set([...document.querySelectorAll('header a')]"
+                                       ".map(a => a.target))]"), ["_self"])
+        self.assertEqual(page.evaluate("document.querySelectorAll('article.card h3').length"), 6)
         self.assertEqual(page.evaluate("document.scripts.length"), 0)
 
         # Nothing was fetched but the page itself.
@@ -305,6 +206,66 @@ class PageInBrowser(unittest.TestCase):
         colours = {row[x:x + 3] for row in rows[::8] for x in range(0, width * step, 8 * step)}
         self.assertGreater(len(colours), 20, "the screenshot is blank")
 
+    def test_badges_for_missing_data_and_no_status(self):
+        page = LoadedPage(self.browser, self.page("badges.html", "--sample", "--sort", "input"))
+        badge = """(id => {
+          const card = [...document.querySelectorAll('article.card')]
+            .find(c => c.querySelector('.id').textContent === id);
+          const style = el => { const s = getComputedStyle(el);
+            return el.textContent + '|' + s.backgroundColor + '|' + s.borderStyle; };
+          return JSON.stringify({badge: style(card.querySelector('.badge')),
+            flags: [...card.querySelectorAll('.flag')].map(style)});
+        })"""
+        no_status = json.loads(page.evaluate(badge + "('r-1006')"))
+        unknown = json.loads(page.evaluate(badge + "('r-1005')"))
+        partial = json.loads(page.evaluate(badge + "('r-1003')"))
+        self.assertEqual(no_status["badge"].split("|")[::2], ["Missing", "dashed"])
+        self.assertEqual(unknown["badge"].split("|")[::2], ["Shipped", "none"])
+        self.assertNotEqual(no_status["badge"].split("|")[1], unknown["badge"].split("|")[1])
+        self.assertEqual([flag.split("|")[0] for flag in partial["flags"]],
+                         ["Missing partial data"])
+        self.assertNotIn(partial["flags"][0].split("|")[1],
+                         (unknown["badge"].split("|")[1], "rgba(0, 0, 0, 0)"))
+
+    def test_header_counts_link_to_their_cards(self):
+        # Generated orders, so that each count is large and the cards fill several grids.
+        snapshots = self.path / "orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "400",
+                        str(snapshots)], check=True)
+        file = self.page("counts.html", "--store", "maplecrest7", str(snapshots))
+        visible_ids = """JSON.stringify([...document.querySelectorAll('article.card')]
+          .filter(c => getComputedStyle(c).display !== 'none')
+          .map(c => c.querySelector('.id').textContent))"""
+        page = LoadedPage(self.browser, file)
+        links = json.loads(page.evaluate(
+            "JSON.stringify([...document.querySelectorAll('.counts a')]"
+            ".map(a => [a.getAttribute('href'), a.textContent]))"))
+        every = json.loads(page.evaluate(visible_ids))
+        self.assertEqual(len(every), 400)
+        page.close()
+        self.assertEqual(len(links), 10)
+        for href, text in links:
+            kind = href.removeprefix("#only-")
+            with self.subTest(kind):
+                page = LoadedPage(self.browser, file, fragment=href)
+                shown = json.loads(page.evaluate(visible_ids))
+                self.assertEqual(f"{len(shown):,}", text.split(" ")[0])
+                self.assertGreater(len(shown), 0)
+                self.assertEqual(page.evaluate("getComputedStyle(document.querySelector("
+                                               "'.show-all')).display"), "block")
+                self.assertEqual(page.evaluate("[...document.querySelectorAll('main h2')]"
+                                               ".filter(h => h.offsetParent).length"), 0)
+                if kind != "other-status":  # a kind of the page's alone
+                    result = subprocess.run(
+                        [PROGRAM, "--format", "ndjson", "--now", NOW, "--only", kind,
+                         "--sort", "attention", str(snapshots)], capture_output=True, timeout=60)
+                    self.assertEqual(shown, [json.loads(line)["id"]
+                                             for line in result.stdout.splitlines()])
+                # "Show all cards" brings every card back.
+                page.evaluate("document.querySelector('.show-all a').click()")
+                self.assertEqual(json.loads(page.evaluate(visible_ids)), every)
+                page.close()
+
     def test_text_contrast_in_both_schemes(self):
         file = self.page("contrast.html", "--sample")
         for scheme in ("light", "dark"):
@@ -312,6 +273,10 @@ class PageInBrowser(unittest.TestCase):
                 page = LoadedPage(self.browser, file, scheme)
                 contrast = json.loads(page.evaluate(CONTRAST_JS))
                 self.assertGreaterEqual(contrast["lowest"], 4.5, contrast)
+                # Every kind of badge and flag was on the page and measured.
+                self.assertEqual(page.evaluate(
+                    "document.querySelectorAll('.badge.no-status, .flag.stale, "
+                    ".flag.missing-data, .badge.returning').length"), 4)
 
     def test_hostile_data_is_shown_as_text(self):
         hostile = [{

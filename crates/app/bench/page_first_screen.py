@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""How long the page of `dashboard_cards --format html` takes to show its
+first screen in headless Chromium, for 10 cards and for 20,000 side by side
+in one run, and the ratio of the two.
+
+    page_first_screen.py PATH_TO_DASHBOARD_CARDS PATH_TO_CHROMIUM [RUNS]
+
+Each page is opened RUNS times (default 5), the two sizes taking turns, in
+two ways:
+- cold: a new browser for each load, `chromium --headless --screenshot`,
+  timed from its start to its exit, which writes the 1280x800 first screen
+  once the page has loaded: what opening the file costs from nothing;
+- warm: one browser, a fresh 1280x800 tab for each load, timed from the
+  navigation to a captured screenshot after the load event; the browser's
+  own first-contentful-paint time is printed beside it;
+- drawn: one browser, a fresh tab for each load, the frames it draws
+  recorded until two seconds after the load event, timed from the
+  navigation to the first frame of the first screen as it stays.
+The pages are made from generate_snapshots.py's files, with a fixed --now
+and a store. Medians are compared.
+"""
+
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tools" / "dashboard_cards" / "tests"))
+from devtools import DevTools, LoadedPage  # noqa: E402
+
+SIZES = (10, 20_000)
+NOW = "2026-12-01T00:00:00Z"
+
+
+def make_page(program, folder, count):
+    snapshots = folder / f"snapshots-{count}.json"
+    subprocess.run([sys.executable, str(HERE / "generate_snapshots.py"), str(count),
+                    str(snapshots)], check=True)
+    page = folder / f"page-{count}.html"
+    with open(page, "wb") as out:
+        subprocess.run([program, "--format", "html", "--store", "maplecrest7", "--now", NOW,
+                        str(snapshots)], stdout=out, check=True)
+    return page
+
+
+def cold_first_screen(chromium, page, folder):
+    """Seconds from starting a browser to its screenshot of the loaded page."""
+    with tempfile.TemporaryDirectory() as profile:
+        start = time.perf_counter()
+        subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                        "--disable-background-networking", "--disable-component-update",
+                        "--disable-sync", "--disable-extensions", "--mute-audio",
+                        f"--user-data-dir={profile}", "--window-size=1280,800",
+                        f"--screenshot={folder / 'screen.png'}", page.as_uri()],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                       timeout=600)
+        elapsed = time.perf_counter() - start
+    os.remove(folder / "screen.png")
+    return elapsed
+
+
+def first_screen(browser, page):
+    """(seconds to a screenshot after the load event, first contentful paint in seconds)"""
+    start = time.perf_counter()
+    loaded = LoadedPage(browser, page)  # navigates and waits for the load event
+    loaded.screenshot()
+    elapsed = time.perf_counter() - start
+    paint = loaded.evaluate(
+        "performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? -1")
+    loaded.close()
+    return elapsed, paint / 1000
+
+
+def drawn_first_screen(browser, page):
+    """Seconds from the navigation to the frame from which on the first screen
+    no longer changes: frames are recorded as the browser draws them (a
+    screencast) until a while after the load event, and the first of the
+    final run of identical frames is when the first screen was ready."""
+    target = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
+    session = browser.command("Target.attachToTarget",
+                              {"targetId": target, "flatten": True})["sessionId"]
+    browser.command("Page.enable", session=session)
+    browser.command("Emulation.setDeviceMetricsOverride",
+                    {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False},
+                    session=session)
+    browser.command("Page.startScreencast", {"format": "png", "everyNthFrame": 1},
+                    session=session)
+    while browser.next_event(0.5) is not None:  # the blank page's own frames
+        pass
+    start = time.time()
+    browser.post("Page.navigate", {"url": page.as_uri()}, session=session)
+    frames, loaded_at = [], None
+    while loaded_at is None or time.time() - loaded_at < 2:
+        event = browser.next_event(0.25)
+        if event is None or event.get("sessionId") != session:
+            continue
+        if event.get("method") == "Page.screencastFrame":
+            params = event["params"]
+            frames.append((params["metadata"]["timestamp"], params["data"]))
+            browser.post("Page.screencastFrameAck", {"sessionId": params["sessionId"]},
+                         session=session)
+        elif event.get("method") == "Page.loadEventFired":
+            loaded_at = time.time()
+    browser.command("Page.stopScreencast", session=session)
+    browser.command("Target.closeTarget", {"targetId": target})
+    final = frames[-1][1]
+    first_final = len(frames) - 1
+    while first_final > 0 and frames[first_final - 1][1] == final:
+        first_final -= 1
+    return frames[first_final][0] - start
+
+
+def report(kind, pages, times, paints=None):
+    for count in SIZES:
+        size = pages[count].stat().st_size
+        line = (f"{kind}: {count:>6} cards, {size / 1e6:5.2f} MB: first screen median "
+                f"{statistics.median(times[count]):.2f} s (min {min(times[count]):.2f}, "
+                f"max {max(times[count]):.2f})")
+        if paints:
+            line += f", first contentful paint median {statistics.median(paints[count]):.2f} s"
+        print(line)
+    ratio = statistics.median(times[SIZES[1]]) / statistics.median(times[SIZES[0]])
+    print(f"{kind}: ratio {SIZES[1]:,} to {SIZES[0]} cards: {ratio:.2f} (target: at most 3)")
+
+
+def main():
+    program, chromium = sys.argv[1], sys.argv[2]
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    with tempfile.TemporaryDirectory() as name:
+        folder = pathlib.Path(name)
+        pages = {count: make_page(program, folder, count) for count in SIZES}
+
+        cold = {count: [] for count in SIZES}
+        for run in range(runs):
+            for count in SIZES if run % 2 == 0 else reversed(SIZES):
+                cold[count].append(cold_first_screen(chromium, pages[count], folder))
+
+        # Scroll bars hidden: the thumb shrinks as the page grows, which is
+        # not the first screen changing.
+        browser = DevTools(chromium, "--hide-scrollbars")
+        try:
+            for count in SIZES:  # once each, unmeasured: the browser's own start-up
+                first_screen(browser, pages[count])
+            warm = {count: [] for count in SIZES}
+            paints = {count: [] for count in SIZES}
+            drawn = {count: [] for count in SIZES}
+            for run in range(runs):
+                for count in SIZES if run % 2 == 0 else reversed(SIZES):
+                    elapsed, paint = first_screen(browser, pages[count])
+                    warm[count].append(elapsed)
+                    paints[count].append(paint)
+                    drawn[count].append(drawn_first_screen(browser, pages[count]))
+        finally:
+            browser.close()
+        report("cold", pages, cold)
+        report("warm", pages, warm, paints)
+        report("drawn", pages, drawn)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,10 @@
+// The output formats of dashboard_cards, one writer each.
+#pragma once
+
+#include <cstdint>
+
+namespace app::dashboard::tools {
+
+enum class OutputFormat : std::uint8_t { Json, Ndjson, Text, Html };
+
+}  // namespace app::dashboard::tools

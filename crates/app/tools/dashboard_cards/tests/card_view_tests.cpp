@@ -1,0 +1,257 @@
+// The card view and the attention rule: the wording people read, which
+// cards need attention and why, and the order and choice of cards.
+
+#include "card_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "attention.hpp"
+#include "card_selection.hpp"
+#include "card_text.hpp"
+#include "command_line.hpp"
+#include "dashboard/projection.hpp"
+
+namespace app::dashboard::tools {
+namespace {
+
+using std::chrono::hours;
+using std::chrono::seconds;
+
+const TimePoint kNow{seconds{1'772'366'400}};  // 2026-03-01T12:00:00Z
+
+TEST(age_wording, words_the_age_at_each_edge) {
+  struct Row {
+    const char* what;
+    std::optional<TimePoint> updated_at;
+    const char* wording;
+  };
+  const Row rows[] = {
+      {"never refreshed", std::nullopt, "never updated"},
+      {"refreshed now", kNow, "updated just now"},
+      {"59 s", kNow - seconds{59}, "updated just now"},
+      {"a tick under 60 s", kNow - seconds{60} + Ticks{1}, "updated just now"},
+      {"60 s", kNow - seconds{60}, "updated 1 min ago"},
+      {"3,599 s", kNow - seconds{3599}, "updated 59 min ago"},
+      {"3,600 s", kNow - seconds{3600}, "updated 1 h ago"},
+      {"a tick under 48 h", kNow - hours{48} + Ticks{1}, "updated 47 h ago"},
+      {"48 h", kNow - hours{48}, "updated 2 d ago"},
+      {"after now", kNow + seconds{90}, "updated 2026-03-01T12:01:30Z"},
+      {"a tick after now", kNow + Ticks{1}, "updated 2026-03-01T12:00:00.0000001Z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(age_wording(row.updated_at, kNow), row.wording);
+  }
+}
+
+TEST(readiness_wording, puts_each_readiness_in_words) {
+  EXPECT_EQ(readiness_wording(CardReadiness::Ready), "Ready");
+  EXPECT_EQ(readiness_wording(CardReadiness::MissingImage), "Missing image");
+  EXPECT_EQ(readiness_wording(CardReadiness::MissingNote), "Missing note");
+  EXPECT_EQ(readiness_wording(CardReadiness::MissingPartialData), "Missing partial data");
+  EXPECT_EQ(readiness_wording(static_cast<CardReadiness>(9)), "Unknown");
+}
+
+TEST(count_wording, groups_thousands) {
+  EXPECT_EQ(count_wording(0), "0");
+  EXPECT_EQ(count_wording(999), "999");
+  EXPECT_EQ(count_wording(1000), "1,000");
+  EXPECT_EQ(count_wording(20'000), "20,000");
+  EXPECT_EQ(count_wording(1'234'567), "1,234,567");
+}
+
+DashboardSnapshot fresh(const char* id) {
+  return {.id = id,
+          .customer_name = "Name",
+          .tracking_status = "In Transit",
+          .updated_at = kNow - hours{1}};
+}
+
+std::vector<AttentionReason> reasons_of(const AttentionReasons& reasons) {
+  std::vector<AttentionReason> listed;
+  for (const AttentionRow& row : kAttentionReasons) {
+    if (reasons.has(row.reason)) {
+      listed.push_back(row.reason);
+    }
+  }
+  return listed;
+}
+
+TEST(attention_reasons, follows_the_rule) {
+  using enum AttentionReason;
+  struct Row {
+    const char* what;
+    DashboardSnapshot snapshot;
+    std::vector<AttentionReason> reasons;
+  };
+  DashboardSnapshot stale = fresh("a");
+  stale.updated_at = kNow - hours{12} - Ticks{1};
+  DashboardSnapshot twelve_hours = fresh("b");
+  twelve_hours.updated_at = kNow - hours{12};
+  DashboardSnapshot no_status = fresh("c");
+  no_status.tracking_status.reset();
+  DashboardSnapshot empty_status = fresh("d");
+  empty_status.tracking_status = "";
+  DashboardSnapshot unknown_status = fresh("e");
+  unknown_status.tracking_status = "IN TRANSIT";
+  DashboardSnapshot partial = fresh("f");
+  partial.partial = true;
+  DashboardSnapshot returning = fresh("g");
+  returning.tracking_status = "Return Underway";
+  DashboardSnapshot returned = fresh("h");
+  returned.tracking_status = "Returned";
+  DashboardSnapshot never = fresh("i");
+  never.updated_at.reset();
+  DashboardSnapshot all = returning;
+  all.updated_at = kNow - hours{30};
+  all.partial = true;
+  const Row rows[] = {
+      {"fresh and shipped", fresh("x"), {}},
+      {"stale", stale, {Stale}},
+      {"exactly 12 h is not stale", twelve_hours, {}},
+      {"no tracking status", no_status, {NoStatus}},
+      {"an empty tracking status", empty_status, {NoStatus}},
+      {"a status without a label", unknown_status, {}},
+      {"missing partial data", partial, {MissingData}},
+      {"return underway", returning, {ReturnUnderway}},
+      {"returned", returned, {}},
+      {"never refreshed", never, {}},
+      {"every reason but one, in the table's order", all, {Stale, MissingData, ReturnUnderway}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const AttentionReasons reasons = attention_reasons(row.snapshot, kNow);
+    EXPECT_EQ(reasons_of(reasons), row.reasons);
+    EXPECT_EQ(reasons.any(), !row.reasons.empty());
+  }
+}
+
+// The ids of `snapshots` in `order`, keeping those `filter` keeps.
+std::vector<std::string> chosen(const std::vector<DashboardSnapshot>& snapshots, CardOrder order,
+                                const CardFilter& filter = {}) {
+  std::vector<CardFacts> facts;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    const CardFacts card = card_facts(snapshots[i], i, kNow);
+    if (filter.keeps(card)) {
+      facts.push_back(card);
+    }
+  }
+  std::ranges::sort(
+      facts, [order](const CardFacts& a, const CardFacts& b) { return comes_before(order, a, b); });
+  std::vector<std::string> ids;
+  ids.reserve(facts.size());
+  for (const CardFacts& card : facts) {
+    ids.push_back(snapshots[card.input_index].id);
+  }
+  return ids;
+}
+
+class CardChoice : public ::testing::Test {
+ protected:
+  CardChoice() {
+    snapshots = {fresh("fresh"),     fresh("stale-1d"),  fresh("partial"), fresh("stale-3d"),
+                 fresh("no-status"), fresh("returning"), fresh("never"),   fresh("delivered")};
+    snapshots[1].updated_at = kNow - hours{24};
+    snapshots[2].partial = true;
+    snapshots[2].updated_at = kNow - hours{5};
+    snapshots[3].updated_at = kNow - hours{72};
+    snapshots[4].tracking_status.reset();
+    snapshots[4].updated_at = kNow - hours{2};
+    snapshots[5].tracking_status = "Return Underway";
+    snapshots[6].updated_at.reset();
+    snapshots[7].tracking_status = "Delivered";
+    snapshots[7].updated_at = kNow - hours{6};
+  }
+  std::vector<DashboardSnapshot> snapshots;
+};
+
+TEST_F(CardChoice, orders_by_the_rule) {
+  EXPECT_EQ(chosen(snapshots, CardOrder::Input),
+            (std::vector<std::string>{"fresh", "stale-1d", "partial", "stale-3d", "no-status",
+                                      "returning", "never", "delivered"}));
+  // By the first reason in the table, the longest unattended first, then
+  // the rest in the input's order.
+  EXPECT_EQ(chosen(snapshots, CardOrder::Attention),
+            (std::vector<std::string>{"stale-3d", "stale-1d", "no-status", "partial", "returning",
+                                      "fresh", "never", "delivered"}));
+  EXPECT_EQ(chosen(snapshots, CardOrder::Updated),
+            (std::vector<std::string>{"never", "stale-3d", "stale-1d", "delivered", "partial",
+                                      "no-status", "fresh", "returning"}));
+}
+
+TEST_F(CardChoice, keeps_a_card_that_matches_any_kind) {
+  struct Row {
+    std::vector<const char*> kinds;
+    std::vector<std::string> ids;
+  };
+  const Row rows[] = {
+      {{"attention"}, {"stale-1d", "partial", "stale-3d", "no-status", "returning"}},
+      {{"stale"}, {"stale-1d", "stale-3d"}},
+      {{"missing-data"}, {"partial"}},
+      {{"no-status"}, {"no-status"}},
+      {{"returning"}, {"returning"}},
+      {{"shipped"}, {"fresh", "stale-1d", "partial", "stale-3d", "never"}},
+      {{"delivered", "no-status"}, {"no-status", "delivered"}},
+      {{"returned"}, {}},
+  };
+  for (const Row& row : rows) {
+    std::string what;
+    CardFilter filter;
+    for (const char* kind : row.kinds) {
+      what += std::string(kind) + " ";
+      ASSERT_TRUE(filter.add(kind)) << kind;
+    }
+    SCOPED_TRACE(what);
+    EXPECT_EQ(chosen(snapshots, CardOrder::Input, filter), row.ids);
+  }
+  CardFilter filter;
+  EXPECT_FALSE(filter.add("Shipped"));
+  EXPECT_FALSE(filter.add(""));
+  EXPECT_TRUE(filter.keeps_all());
+}
+
+TEST(card_kinds, are_the_reasons_and_the_library_labels_as_the_command_line_names_them) {
+  EXPECT_TRUE(std::ranges::equal(card_kinds(), kKindNames));
+  for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+    CardFilter filter;
+    EXPECT_TRUE(filter.add(status_filter_name(row))) << status_filter_name(row);
+  }
+}
+
+TEST(card_text, fits_the_width_and_keeps_the_marker_on_the_name_line) {
+  DashboardSnapshot snapshot = fresh("r-12345678");
+  snapshot.customer_name = "Maximiliane Theodora Wolkenstein-Brandenburg von Hohenzollern";
+  snapshot.items = {"An extraordinarily long item title that goes on and on", "Mug",
+                    std::string(120, 'x')};
+  snapshot.updated_at = kNow - hours{30};
+  snapshot.partial = true;
+  const CardFacts facts = card_facts(snapshot, 0, kNow);
+  const CardView view =
+      make_card_view(project_snapshot(snapshot, "shop", kNow), facts, {.now = kNow});
+  for (const std::size_t width : {std::size_t{40}, std::size_t{80}}) {
+    SCOPED_TRACE(width);
+    std::string out;
+    append_card_text(out, view, {.width = width});
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start < out.size()) {
+      const std::size_t end = out.find('\n', start);
+      const std::string line = out.substr(start, end - start);
+      EXPECT_LE(line.size(), width) << line;
+      if (lines == 0) {
+        EXPECT_TRUE(line.ends_with("STALE, updated 30 h ago")) << line;
+      }
+      ++lines;
+      start = end + 1;
+    }
+    EXPECT_NE(out.find("\n               xxxx"), std::string::npos);  // a hanging indent
+  }
+}
+
+}  // namespace
+}  // namespace app::dashboard::tools
