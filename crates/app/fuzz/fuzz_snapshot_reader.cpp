@@ -13,8 +13,8 @@
 
 #include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
+#include "input/snapshot_reader.hpp"
 #include "snapshot_json.hpp"
-#include "snapshot_reader.hpp"
 
 namespace {
 

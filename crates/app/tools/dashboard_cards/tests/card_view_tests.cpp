@@ -1,7 +1,7 @@
 // The card view and the attention rule: the wording people read, which
 // cards need attention and why, and the order and choice of cards.
 
-#include "card_view.hpp"
+#include "view/card_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "attention.hpp"
-#include "card_selection.hpp"
-#include "card_text.hpp"
-#include "command_line.hpp"
+#include "command_line/command_line.hpp"
 #include "dashboard/projection.hpp"
+#include "view/attention.hpp"
+#include "view/card_selection.hpp"
+#include "writers/card_text.hpp"
 
 namespace app::dashboard::tools {
 namespace {

@@ -1,6 +1,6 @@
 // RFC 3339 times: what is accepted, where it lands, and how it is written.
 
-#include "rfc3339.hpp"
+#include "common/rfc3339.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text from the data shown on a terminal or in a message: controls,
 // reordering marks and bytes that are not UTF-8 are escaped; long text is cut.
 
-#include "shown_text.hpp"
+#include "common/shown_text.hpp"
 
 #include <gtest/gtest.h>
 

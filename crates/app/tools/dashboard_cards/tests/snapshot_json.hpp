@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "card_json.hpp"
+#include "common/rfc3339.hpp"
 #include "dashboard/card_fields.hpp"
-#include "rfc3339.hpp"
+#include "writers/card_json.hpp"
 
 namespace app::dashboard::tools::testing {
 

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "card_json.hpp"
 #include "dashboard/card_fields.hpp"
 #include "dashboard/projection.hpp"
-#include "snapshot_fields.hpp"
+#include "input/snapshot_fields.hpp"
+#include "input/snapshot_reader.hpp"
 #include "snapshot_json.hpp"
-#include "snapshot_reader.hpp"
+#include "writers/card_json.hpp"
 
 namespace app::dashboard::tools {
 namespace {
@@ -379,8 +379,7 @@ TEST(snapshot_field_rows, lists_every_field_with_its_type) {
   const std::vector<FieldRow> rows = snapshot_field_rows();
   std::size_t snapshot_fields = 0;
   const DashboardSnapshot empty{};
-  for_each_snapshot_field(empty,
-                          [&](std::string_view, const auto&) { ++snapshot_fields; });
+  for_each_snapshot_field(empty, [&](std::string_view, const auto&) { ++snapshot_fields; });
   EXPECT_EQ(rows.size(), snapshot_fields + 6);  // and the entries' and notes' three each
   const auto row = [&](std::string_view name) {
     const auto found =

@@ -1,0 +1,360 @@
+#include "command_line/options.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/rfc3339.hpp"
+#include "common/shown_text.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kHelpColumn = 24;  // where the options' help starts
+constexpr std::size_t kExitColumn = 9;   // where an exit status's meaning starts
+
+// The enum value whose name is `name` in `names`, which lists the names in
+// the enum's order.
+template <typename Enum, std::size_t size>
+std::optional<Enum> named(const std::array<std::string_view, size>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) {
+      return static_cast<Enum>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+// Adds each kind of the comma-separated `names` to `filter`; the first
+// unknown name, if any.
+std::optional<std::string> add_kinds(CardFilter& filter, std::string_view names) {
+  for (;;) {
+    const std::size_t comma = names.find(',');
+    const std::string_view name = names.substr(0, comma);
+    if (!filter.add(name)) {
+      return std::string(name);
+    }
+    if (comma == std::string_view::npos) {
+      return std::nullopt;
+    }
+    names.remove_prefix(comma + 1);
+  }
+}
+
+// "a, b, c or d"
+std::string listed(std::span<const std::string_view> words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i != 0) {
+      text += i + 1 == words.size() ? " or " : ", ";
+    }
+    text += words[i];
+  }
+  return text;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The format a file's name asks for by its extension, in any case.
+std::optional<OutputFormat> format_of_file(std::string_view name) {
+  for (std::size_t i = 0; i < kFormatExtensions.size(); ++i) {
+    const std::string_view extension = kFormatExtensions[i];
+    if (name.size() > extension.size() &&
+        std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
+                   [](char a, char b) { return a == ascii_lower(b); })) {
+      return static_cast<OutputFormat>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string store_handle_problem(std::string_view value) {
+  return "a store handle is the ASCII letters, digits and hyphens of the store's admin "
+         "address, admin.shopify.com/store/HANDLE; got " +
+         quoted_excerpt(value);
+}
+
+// The row of the long option `name`: an exact match, or else the only one
+// that `name` begins.
+std::variant<const OptionSpec*, std::string> long_option(std::string_view name) {
+  std::vector<const OptionSpec*> matches;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.long_name == name) {
+      return &spec;
+    }
+    if (!name.empty() && spec.long_name.starts_with(name)) {
+      matches.push_back(&spec);
+    }
+  }
+  if (matches.size() == 1) {
+    return matches.front();
+  }
+  if (matches.empty()) {
+    return "unknown option " + quoted_excerpt("--" + std::string(name));
+  }
+  std::string message = "option --" + std::string(name) + " is ambiguous:";
+  for (const OptionSpec* spec : matches) {
+    message += " --" + std::string(spec->long_name);
+  }
+  return message;
+}
+
+const OptionSpec* short_option(char name) {
+  const auto* spec = std::find_if(kOptions.begin(), kOptions.end(),
+                                  [name](const OptionSpec& row) { return row.short_name == name; });
+  return spec == kOptions.end() || name == '\0' ? nullptr : spec;
+}
+
+// Applies one option and its value; a message when the value is wrong.
+std::optional<std::string> apply(Options& options, OptionId id, std::string_view value) {
+  switch (id) {
+    case OptionId::Store:
+      if (!is_store_handle(value)) {
+        return "option --store: " + store_handle_problem(value);
+      }
+      options.store = value;
+      return std::nullopt;
+    case OptionId::Now: {
+      auto time = parse_rfc3339(value);
+      if (const auto* problem = std::get_if<TimeError>(&time)) {
+        return "option --now: " + problem->reason + ": " + quoted_excerpt(value);
+      }
+      options.now = std::get<TimePoint>(time);
+      return std::nullopt;
+    }
+    case OptionId::Format:
+      options.format = named<OutputFormat>(kFormatNames, value);
+      if (!options.format) {
+        return "option --format: expected " + listed(kFormatNames) + ", got " +
+               quoted_excerpt(value);
+      }
+      return std::nullopt;
+    case OptionId::Output:
+      if (value.empty()) {
+        return std::string("option --output needs a file name");
+      }
+      options.output = value;
+      return std::nullopt;
+    case OptionId::Sort:
+      options.sort = named<CardOrder>(kSortNames, value);
+      if (!options.sort) {
+        return "option --sort: expected " + listed(kSortNames) + ", got " + quoted_excerpt(value);
+      }
+      return std::nullopt;
+    case OptionId::Only:
+      if (const auto unknown = add_kinds(options.only, value)) {
+        return "option --only: expected " + listed(kKindNames) + ", got " +
+               quoted_excerpt(*unknown);
+      }
+      return std::nullopt;
+    case OptionId::Colour: {
+      const auto colour = named<ColourChoice>(kColourNames, value);
+      if (!colour) {
+        return "option --color: expected " + listed(kColourNames) + ", got " +
+               quoted_excerpt(value);
+      }
+      options.colour = *colour;
+      return std::nullopt;
+    }
+    case OptionId::Sample:
+      options.sample = true;
+      return std::nullopt;
+    case OptionId::Help:
+      options.help = true;
+      return std::nullopt;
+    case OptionId::Fields:
+      options.fields = true;
+      return std::nullopt;
+    case OptionId::Version:
+      options.version = true;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Appends `text` broken into lines of at most kHelpWidth columns, each
+// after `indent` spaces but the first, which continues the current line.
+void append_wrapped(std::string& out, std::string_view text, std::size_t indent) {
+  std::size_t column = indent;
+  bool line_start = true;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line_start && column + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+      line_start = true;
+    }
+    if (!line_start) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    line_start = false;
+  }
+  out += '\n';
+}
+
+// "  FORMS   text", the text starting at `column`, or on the next line
+// when FORMS reach it.
+void append_help_row(std::string& out, const std::string& forms, std::string_view text,
+                     std::size_t column = kHelpColumn) {
+  out += "  " + forms;
+  if (2 + forms.size() + 2 > column) {
+    out += '\n';
+    out.append(column, ' ');
+  } else {
+    out.append(column - 2 - forms.size(), ' ');
+  }
+  append_wrapped(out, text, column);
+}
+
+}  // namespace
+
+bool is_store_handle(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
+                                                 std::optional<std::string> store_variable) {
+  Options options;
+  std::vector<std::string> inputs;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (options_ended || word == "-" || !word.starts_with('-')) {
+      inputs.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options_ended = true;
+      continue;
+    }
+    const bool has_next = i + 1 < arguments.size();
+    if (word.starts_with("--")) {
+      const std::size_t equals = word.find('=');
+      const std::string_view name = std::string_view(word).substr(2, equals - 2);
+      auto found = long_option(name);
+      if (auto* message = std::get_if<std::string>(&found)) {
+        return *message;
+      }
+      const OptionSpec& spec = *std::get<const OptionSpec*>(found);
+      const std::string shown = "--" + std::string(spec.long_name);
+      std::string_view value;
+      if (spec.value_name.empty()) {
+        if (equals != std::string::npos) {
+          return "option " + shown + " takes no value";
+        }
+      } else if (equals != std::string::npos) {
+        value = std::string_view(word).substr(equals + 1);
+      } else if (has_next) {
+        value = arguments[++i];
+      } else {
+        return "option " + shown + " needs a value";
+      }
+      if (auto problem = apply(options, spec.id, value)) {
+        return *problem;
+      }
+      continue;
+    }
+    // One or more short options: "-h", "-fjson", "-f json".
+    for (std::size_t j = 1; j < word.size(); ++j) {
+      const OptionSpec* spec = short_option(word[j]);
+      if (spec == nullptr) {
+        return "unknown option " + quoted_excerpt(std::string{'-', word[j]});
+      }
+      std::string_view value;
+      if (!spec->value_name.empty()) {
+        if (j + 1 < word.size()) {
+          value = std::string_view(word).substr(j + 1);
+        } else if (has_next) {
+          value = arguments[++i];
+        } else {
+          return "option -" + std::string{spec->short_name} + " needs a value";
+        }
+      }
+      if (auto problem = apply(options, spec->id, value)) {
+        return *problem;
+      }
+      if (!spec->value_name.empty()) {
+        break;
+      }
+    }
+  }
+
+  if (inputs.size() > 1) {
+    return "more than one input: " + quoted_excerpt(inputs[0]) + " and " +
+           quoted_excerpt(inputs[1]);
+  }
+  if (!inputs.empty()) {
+    options.input = inputs[0];
+  }
+  if (options.help || options.version || options.fields) {
+    return options;
+  }
+  if (options.sample && options.input) {
+    return "give either --sample or an input, not both";
+  }
+  if (options.store.empty() && store_variable && !store_variable->empty()) {
+    if (!is_store_handle(*store_variable)) {
+      return std::string(kStoreVariable) + ": " + store_handle_problem(*store_variable);
+    }
+    options.store = *store_variable;
+  }
+  if (options.sample && options.store.empty()) {
+    options.store = kSampleStore;
+  }
+  if (options.output && !options.format) {
+    options.format = format_of_file(*options.output);
+    if (!options.format) {
+      return "option --output: cannot tell the format from the name " +
+             quoted_excerpt(*options.output) + ": end it in " + listed(kFormatExtensions) +
+             ", or give --format " + listed(kFormatNames);
+    }
+  }
+  return options;
+}
+
+std::string usage_text() {
+  const std::string program(kProgramName);
+  std::string out = "Usage: " + program + " [OPTION]... [FILE|-]\n";
+  out += "       " + program + " [OPTION]... --sample\n\n";
+  out += "Projects order snapshots into the cards the dashboard shows.\n\n";
+  append_wrapped(out, kInputDescription, 0);
+  out += "\nOptions:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string forms = spec.short_name != '\0' ? std::string{'-', spec.short_name} + ", " : "";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+    // literal + std::string in a Release build.
+    forms += "--";
+    forms += spec.long_name;
+    if (!spec.value_name.empty()) {
+      forms += ' ';
+      forms += spec.value_name;
+    }
+    std::string text(spec.summary);
+    if (!spec.details.empty()) {
+      text += ". ";
+      text += spec.details;
+    }
+    append_help_row(out, forms, text);
+  }
+  append_help_row(out, "--", "end of the options: what follows is the input's name");
+  out += "\nEnvironment:\n";
+  for (const EnvironmentSpec& row : kEnvironment) {
+    append_help_row(out, std::string(row.name), row.meaning);
+  }
+  out += "\nExit status:\n";
+  for (const ExitStatusSpec& row : kExitStatuses) {
+    append_help_row(out, exit_code_text(row), row.meaning, kExitColumn);
+  }
+  return out;
+}
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,52 @@
+// The command line of dashboard_cards, read as GNU tools read theirs:
+// options anywhere among the other arguments, "--name value",
+// "--name=value", a unique prefix of a long name, "-f value", "-fvalue",
+// and "--" to end the options. The options are those of command_line.hpp's
+// table. Parsing is a pure function: it reads no environment and prints
+// nothing; a problem comes back as a one-line message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "command_line/command_line.hpp"
+#include "dashboard/records.hpp"
+#include "view/card_selection.hpp"
+
+namespace app::dashboard::tools {
+
+// The store the built-in sample's links name unless the user names one.
+inline constexpr std::string_view kSampleStore = "maplecrest7";
+
+struct Options {
+  std::optional<std::string> input;    // a file name, or "-"; absent: standard input
+  bool sample = false;                 // project the built-in snapshots instead
+  std::string store;                   // a store handle; empty when none is known
+  std::optional<TimePoint> now;        // absent: the current time
+  std::optional<OutputFormat> format;  // from --format or --output's name; absent: text on a
+                                       // terminal, else JSON
+  std::optional<std::string> output;   // a file to write; absent: standard output
+  std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
+  CardFilter only;                     // the kinds of card to keep; none: every card
+  ColourChoice colour = ColourChoice::Auto;
+  bool help = false;
+  bool fields = false;  // list the input's fields instead
+  bool version = false;
+};
+
+// The options of `arguments` (without the program name), or a one-line
+// message saying what is wrong with them. `store_variable` is the value of
+// the environment variable kStoreVariable, if set: the store unless
+// --store names one.
+std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
+                                                 std::optional<std::string> store_variable = {});
+
+// True for a store handle: one or more ASCII letters, digits and hyphens.
+bool is_store_handle(std::string_view text);
+
+// The text --help prints.
+std::string usage_text();
+
+}  // namespace app::dashboard::tools

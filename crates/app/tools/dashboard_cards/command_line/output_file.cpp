@@ -1,0 +1,278 @@
+#include "command_line/output_file.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string_view>
+
+#include "command_line/command_line.hpp"
+#include "common/shown_text.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h must come first.
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// What the signal handler needs, set up before it is installed: the
+// temporary file's name and the end of the line it writes.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): read by the signal handler
+std::string handler_path;
+std::string handler_message_end;
+volatile std::sig_atomic_t handler_armed = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+#ifdef _WIN32
+constexpr std::array kCleanedUpSignals{SIGINT, SIGTERM};
+#else
+constexpr std::array kCleanedUpSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+#endif
+
+std::string_view signal_name(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+#ifndef _WIN32
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGPIPE:
+      return "SIGPIPE";
+#endif
+    default:
+      return "a signal";
+  }
+}
+
+#ifdef _WIN32
+
+std::wstring wide(const std::string& text) {
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
+  return out;
+}
+
+void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
+
+void write_error(std::string_view text) {
+  static_cast<void>(_write(2, text.data(), static_cast<unsigned>(text.size())));
+}
+
+// A new file that may be deleted while open, so that the signal handler
+// can remove it.
+std::FILE* open_new(const std::string& temporary, const std::string& /*replaced*/) {
+  HANDLE handle =
+      CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  std::FILE* stream = descriptor == -1 ? nullptr : _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    CloseHandle(handle);
+  }
+  return stream;
+}
+
+bool sync_file(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
+
+bool replace(const std::string& from, const std::string& to) {
+  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return true;
+  }
+  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
+}
+
+std::size_t folder_end(const std::string& path) { return path.find_last_of("/\\:"); }
+
+// Windows has no signal mask; its console handler runs on a thread of its own.
+class SignalsHeld {
+ public:
+  SignalsHeld() {}  // user-provided: the holder is a named object that does nothing here
+};
+
+#else
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+void write_error(std::string_view text) {
+  static_cast<void>(::write(STDERR_FILENO, text.data(), text.size()));
+}
+
+// A new file with the permissions of the file it will replace, or else
+// those a new file gets.
+std::FILE* open_new(const std::string& temporary, const std::string& replaced) {
+  struct stat existing {};
+  mode_t mode = 0;
+  if (::stat(replaced.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);  // one thread: reading it means setting it
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (descriptor == -1) {
+    return nullptr;
+  }
+  std::FILE* stream = ::fchmod(descriptor, mode) == 0 ? ::fdopen(descriptor, "wb") : nullptr;
+  if (stream == nullptr) {
+    const int saved = errno;
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    errno = saved;
+  }
+  return stream;
+}
+
+bool sync_file(std::FILE* stream) { return ::fsync(::fileno(stream)) == 0; }
+
+bool replace(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::size_t folder_end(const std::string& path) { return path.rfind('/'); }
+
+// Holds back the signals that the handler serves while it lives, so that
+// one arriving between creating the temporary file and arming the handler
+// is served once the handler knows the file.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kCleanedUpSignals) {
+      sigaddset(&held, signal);
+    }
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
+    static_cast<void>(::sigprocmask(SIG_BLOCK, &held, &previous_));
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
+    static_cast<void>(::sigprocmask(SIG_SETMASK, &previous_, nullptr));
+  }
+
+ private:
+  sigset_t previous_{};
+};
+
+#endif
+
+// Removes the temporary file, says so, and ends the program as `signal`
+// would have. Only async-signal-safe calls.
+extern "C" void on_signal(int signal) {
+  if (handler_armed != 0) {
+    handler_armed = 0;
+    remove_file(handler_path);
+    write_error(kProgramName);
+    write_error(": stopped by ");
+    write_error(signal_name(signal));
+    write_error(handler_message_end);
+  }
+  static_cast<void>(std::signal(signal, SIG_DFL));
+  static_cast<void>(std::raise(signal));
+}
+
+void arm_handlers(const std::string& temporary, const std::string& path) {
+  handler_path = temporary;
+  handler_message_end = "; " + shown_text(path) + " is left as it was\n";
+  handler_armed = 1;
+  for (const int signal : kCleanedUpSignals) {
+    static_cast<void>(std::signal(signal, on_signal));
+  }
+}
+
+void disarm_handlers() {
+  for (const int signal : kCleanedUpSignals) {
+    static_cast<void>(std::signal(signal, SIG_DFL));
+  }
+  handler_armed = 0;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
+  const std::size_t end = folder_end(path);
+  const std::string folder = end == std::string::npos ? "" : path.substr(0, end + 1);
+  const std::string name = end == std::string::npos ? path : path.substr(end + 1);
+  const SignalsHeld held;
+  // A hidden name that says whose it is; a counter steps past leftovers.
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = folder;
+    temporary.append(".").append(name).append(".partial-").append(std::to_string(attempt));
+    std::FILE* stream = open_new(temporary, path);
+    if (stream != nullptr) {
+      arm_handlers(temporary, path);
+      return std::unique_ptr<OutputFile>(new OutputFile(path, temporary, stream));
+    }
+    if (errno != EEXIST) {
+      return nullptr;
+    }
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+OutputFile::OutputFile(std::string path, std::string temporary, std::FILE* stream)
+    : path_(std::move(path)), temporary_(std::move(temporary)), stream_(stream) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::commit() {
+  if (stream_ == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  const bool flushed = std::fflush(stream_) == 0 && std::ferror(stream_) == 0 && sync_file(stream_);
+  const int flush_error = errno;
+  const bool closed = std::fclose(stream_) == 0;
+  const int close_error = errno;
+  stream_ = nullptr;
+  if (!flushed || !closed) {
+    discard();
+    errno = !flushed ? flush_error : close_error;
+    return false;
+  }
+  if (!replace(temporary_, path_)) {
+    const int replace_error = errno;
+    discard();
+    errno = replace_error;
+    return false;
+  }
+  temporary_.clear();
+  disarm_handlers();
+  return true;
+}
+
+void OutputFile::discard() {
+  if (stream_ != nullptr) {
+    static_cast<void>(std::fclose(stream_));  // the bytes are not wanted
+    stream_ = nullptr;
+  }
+  if (!temporary_.empty()) {
+    remove_file(temporary_);
+    temporary_.clear();
+    disarm_handlers();
+  }
+}
+
+}  // namespace app::dashboard::tools

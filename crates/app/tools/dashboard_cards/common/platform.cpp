@@ -1,0 +1,130 @@
+#include "common/platform.hpp"
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h must come first.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "dashboard/utf8.hpp"
+#else
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace app::dashboard::tools {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide_from_utf8(const std::string& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+struct LocalFreeDeleter {
+  void operator()(LPWSTR* arguments) const { LocalFree(arguments); }
+};
+
+UINT original_output_code_page = 0;
+
+void restore_output_code_page() { SetConsoleOutputCP(original_output_code_page); }
+
+}  // namespace
+
+std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
+  int count = 0;
+  const std::unique_ptr<LPWSTR, LocalFreeDeleter> wide(
+      CommandLineToArgvW(GetCommandLineW(), &count));
+  std::vector<std::string> arguments;
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    arguments.push_back(utf8_from_utf16_lossy(std::wstring_view(wide.get()[i])));
+  }
+  return arguments;
+}
+
+void prepare_standard_streams() {
+  static_cast<void>(_setmode(_fileno(stdin), _O_BINARY));
+  static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+  static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
+  // A console shows the text view's colours (ANSI escapes) when asked to.
+  DWORD mode = 0;
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (GetConsoleMode(output, &mode) != 0) {
+    static_cast<void>(SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+  }
+  original_output_code_page = GetConsoleOutputCP();
+  if (original_output_code_page != 0 && original_output_code_page != CP_UTF8 &&
+      SetConsoleOutputCP(CP_UTF8) != 0) {
+    static_cast<void>(std::atexit(restore_output_code_page));
+  }
+}
+
+std::FILE* open_for_reading(const std::string& name) {
+  const std::wstring wide = wide_from_utf8(name);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  return _wfopen(wide.c_str(), L"rb");
+}
+
+bool is_terminal(std::FILE* stream) {
+  // A console, not merely a character device such as NUL.
+  DWORD mode = 0;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+std::optional<std::size_t> terminal_width(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (GetConsoleScreenBufferInfo(handle, &info) == 0) {
+    return std::nullopt;
+  }
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return width > 0 ? std::optional<std::size_t>(width) : std::nullopt;
+}
+
+#else
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return arguments;
+}
+
+void prepare_standard_streams() {}
+
+std::FILE* open_for_reading(const std::string& name) {
+  // fopen opens a folder for reading; reading it then fails with EISDIR.
+  return std::fopen(name.c_str(), "rb");
+}
+
+bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+std::optional<std::size_t> terminal_width(std::FILE* stream) {
+  winsize size{};
+  if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+    return std::nullopt;
+  }
+  return size.ws_col;
+}
+
+#endif
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,79 @@
+#include "common/shown_text.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "dashboard/utf8.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+bool is_hidden_control(char32_t scalar) {
+  return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F) ||
+         (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069);
+}
+
+void append_hex(std::string& out, std::uint32_t value) {
+  std::array<char, 8> digits{};
+  auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+  out.append(digits.data(), end);
+}
+
+// Appends the shown form of `text`, stopping before the character that would
+// take it past `limit` input bytes; returns the number of bytes consumed.
+std::size_t append_shown(std::string& out, std::string_view text, std::size_t limit,
+                         bool escape_quotes) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+    if (pos + decoded.length > limit) {
+      break;
+    }
+    if (!decoded.valid || (decoded.scalar < 0x80 && is_hidden_control(decoded.scalar))) {
+      // One byte at a time: a byte outside UTF-8, or an ASCII control.
+      for (std::size_t i = 0; i < decoded.length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[pos + i]);
+        out += "\\x";
+        out += kHexDigits[byte >> 4U];
+        out += kHexDigits[byte & 0xFU];
+      }
+    } else if (is_hidden_control(decoded.scalar)) {
+      out += "\\u{";
+      append_hex(out, decoded.scalar);
+      out += '}';
+    } else if (escape_quotes && (decoded.scalar == '"' || decoded.scalar == '\\')) {
+      out += '\\';
+      out += static_cast<char>(decoded.scalar);
+    } else {
+      out.append(text.substr(pos, decoded.length));
+    }
+    pos += decoded.length;
+  }
+  return pos;
+}
+
+}  // namespace
+
+std::string shown_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_shown(out, text, text.size(), false);
+  return out;
+}
+
+std::string quoted_excerpt(std::string_view text, std::size_t limit) {
+  std::string out = "\"";
+  const std::size_t consumed = append_shown(out, text, limit, true);
+  if (consumed < text.size()) {
+    out += "...\" (" + std::to_string(text.size()) + " bytes)";
+  } else {
+    out += '"';
+  }
+  return out;
+}
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,36 @@
+// The one error type of dashboard_cards; its exit statuses are in
+// command_line.hpp.
+//
+// Every refusal, whichever layer finds it (the options, the input's
+// encoding, the JSON reader, a field's type, a range check, the time
+// parser), becomes a ToolError, and main() prints it as one line on
+// standard error:
+//   FILE: snapshot N: field "F": line L, column C: what is wrong
+// where each location part is there only when it is known. A snapshot of
+// NDJSON input is named by its line instead ("FILE: line L: field ..."),
+// and a place on that same line by its column alone.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "command_line/command_line.hpp"
+
+namespace app::dashboard::tools {
+
+struct ToolError {
+  ExitStatus status = ExitStatus::BadInput;
+  std::string source{};                        // the file name as shown, or "dashboard_cards"
+  std::optional<std::size_t> snapshot{};       // index in the input's array, when inside one
+  std::optional<std::size_t> snapshot_line{};  // NDJSON: the line the snapshot starts on
+  std::string field{};                         // e.g. "updated_at" or "notes[1].body"; may be empty
+  std::optional<std::size_t> line{};           // where the JSON reader stopped, 1-based
+  std::optional<std::size_t> column{};         // 1-based, in bytes
+  std::string message{};                       // what is wrong, already safe to show
+};
+
+// The error's line, without the newline.
+std::string describe(const ToolError& error);
+
+}  // namespace app::dashboard::tools

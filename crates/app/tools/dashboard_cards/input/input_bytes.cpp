@@ -1,0 +1,79 @@
+#include "input/input_bytes.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/platform.hpp"
+#include "input/snapshot_reader.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+ToolError cannot_read(int error) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool reads on one thread
+  return ToolError{.message = std::string("cannot read: ") + std::strerror(error)};
+}
+
+// What a regular file holds, read in one step; 0 when unknown (a pipe).
+std::size_t expected_size(std::FILE* stream) {
+  struct stat status {};
+  if (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+    return 0;
+  }
+  return static_cast<std::size_t>(status.st_size);
+}
+
+}  // namespace
+
+std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
+  constexpr std::size_t kFirstCapacity = 1 << 16;
+  InputBytes input;
+  // One byte more than a regular file's size, so its end is seen at once,
+  // and the room the JSON reader may read past the end.
+  std::size_t capacity = expected_size(stream) + 1 + kReadPadding;
+  capacity = capacity > 1 + kReadPadding ? capacity : kFirstCapacity;
+  input.data_.reset(static_cast<char*>(std::malloc(capacity)));  // NOLINT: grown by realloc
+  if (!input.data_) {
+    throw std::bad_alloc();
+  }
+  for (;;) {
+    if (capacity - input.size_ <= kReadPadding) {
+      capacity *= 2;
+      char* grown = static_cast<char*>(std::realloc(input.data_.get(), capacity));  // NOLINT
+      if (grown == nullptr) {
+        throw std::bad_alloc();
+      }
+      static_cast<void>(input.data_.release());
+      input.data_.reset(grown);
+    }
+    const std::size_t count = std::fread(input.data_.get() + input.size_, 1,
+                                         capacity - kReadPadding - input.size_, stream);
+    input.size_ += count;
+    if (count == 0) {
+      break;
+    }
+  }
+  if (std::ferror(stream) != 0) {
+    return cannot_read(errno);
+  }
+  std::memset(input.data_.get() + input.size_, ' ', kReadPadding);
+  return input;
+}
+
+std::variant<InputBytes, ToolError> read_input(const std::string& name) {
+  if (name == "-") {
+    return InputBytes::read_all(stdin);
+  }
+  std::FILE* file = open_for_reading(name);
+  if (file == nullptr) {
+    return cannot_read(errno);
+  }
+  auto input = InputBytes::read_all(file);
+  static_cast<void>(std::fclose(file));  // read only: nothing to lose on close
+  return input;
+}
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,42 @@
+// The input's bytes, read once into memory so that they can be checked and
+// then projected in two passes, with nothing written before the first pass
+// has accepted all of them.
+//
+// The bytes are followed by the room the JSON reader may read past their
+// end (kReadPadding). The buffer grows with realloc, so for a large input of unknown length
+// (a pipe) the C library moves it with page remapping rather than copying,
+// and the resident memory stays close to the input's size.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "common/tool_error.hpp"
+
+namespace app::dashboard::tools {
+
+class InputBytes {
+ public:
+  // The input, followed by kReadPadding readable bytes.
+  std::string_view view() const { return {data_.get(), size_}; }
+
+  // All of `stream`, or a ToolError whose message says why it cannot be
+  // read (without the source, which the caller knows).
+  static std::variant<InputBytes, ToolError> read_all(std::FILE* stream);
+
+ private:
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }  // NOLINT: realloc'd memory
+  };
+  std::unique_ptr<char, Free> data_;
+  std::size_t size_ = 0;
+};
+
+// The file `name` read whole, or standard input when `name` is "-".
+std::variant<InputBytes, ToolError> read_input(const std::string& name);
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,51 @@
+// Reads snapshots from JSON text, one at a time, without building a
+// document of the whole input.
+//
+// The input is either a JSON array of snapshot objects or one snapshot
+// object per line (NDJSON); the first byte that is not white space decides
+// (`[` or `{`). An object's members are named as the snapshot's fields
+// (`dashboard_cards --fields` lists them): optional texts may be left out
+// or be null; lists and flags may be left out (empty, false); plain texts
+// are required; `updated_at` is an RFC 3339 time or null. A member the
+// snapshot does not have is refused, so a typo cannot pass silently, and so
+// is a member given twice, since one of its values would be lost. Numbers
+// are refused wherever they stand (no field takes one), as are text that is
+// not UTF-8, UTF-16 or UTF-32 input and empty input.
+//
+// Nothing is printed here: the first problem comes back as a ToolError
+// (without its source, which the caller knows). Safe to call from several
+// threads at once on different inputs.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/tool_error.hpp"
+#include "dashboard/records.hpp"
+
+namespace app::dashboard::tools {
+
+// The number of bytes after the text that the reader may read (never
+// write); their values do not matter. InputBytes leaves that much room.
+inline constexpr std::size_t kReadPadding = 64;
+
+// Called with each snapshot in order. The snapshot is the reader's: it is
+// overwritten by the next one, so a caller that keeps it copies it.
+using SnapshotSink = std::function<void(const DashboardSnapshot&)>;
+
+// Calls `on_snapshot` with each snapshot of `json_text`, in order, until
+// the end or the first problem, which is returned. `json_text` must be
+// followed by kReadPadding readable bytes. Snapshots before the problem
+// have been passed on already: a caller that wants all or nothing reads
+// twice, the first time with a callback that keeps nothing.
+std::optional<ToolError> read_snapshots(std::string_view json_text,
+                                        const SnapshotSink& on_snapshot);
+
+// `text` followed by kReadPadding spaces, for callers that hold text of
+// their own: read_snapshots(padded.substr(0, text.size()), ...).
+std::string with_read_padding(std::string_view text);
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,134 @@
+#include "view/card_selection.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// Never updated sorts before every time.
+std::tuple<bool, TimePoint> updated_key(const CardFacts& facts) {
+  return {facts.updated_at.has_value(), facts.updated_at.value_or(TimePoint{})};
+}
+
+}  // namespace
+
+CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index, TimePoint now) {
+  CardFacts facts{.input_index = input_index,
+                  .reasons = attention_reasons(snapshot, now),
+                  .updated_at = snapshot.updated_at};
+  if (snapshot.tracking_status) {
+    for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+      if (*snapshot.tracking_status == TRACKING_STATUS_LABELS[row].carrier_status) {
+        facts.status_row = row;
+      }
+    }
+  }
+  return facts;
+}
+
+bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b) {
+  switch (order) {
+    case CardOrder::Input:
+      break;
+    case CardOrder::Attention: {
+      const std::size_t rank_a = a.reasons.rank();
+      const std::size_t rank_b = b.reasons.rank();
+      if (rank_a != rank_b) {
+        return rank_a < rank_b;
+      }
+      if (a.reasons.any() && updated_key(a) != updated_key(b)) {
+        return updated_key(a) < updated_key(b);
+      }
+      break;
+    }
+    case CardOrder::Updated:
+      if (updated_key(a) != updated_key(b)) {
+        return updated_key(a) < updated_key(b);
+      }
+      break;
+  }
+  return a.input_index < b.input_index;
+}
+
+const std::vector<std::string_view>& card_kinds() {
+  static const auto kKinds = [] {
+    std::vector<std::string_view> kinds{"attention"};
+    for (const AttentionRow& row : kAttentionReasons) {
+      kinds.push_back(row.name);
+    }
+    for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+      if (std::ranges::find(kinds, status_filter_name(row)) == kinds.end()) {
+        kinds.push_back(status_filter_name(row));
+      }
+    }
+    return kinds;
+  }();
+  return kKinds;
+}
+
+bool is_of_kind(const CardFacts& facts, std::string_view kind) {
+  if (kind == "attention") {
+    return facts.reasons.any();
+  }
+  for (const AttentionRow& row : kAttentionReasons) {
+    if (kind == row.name) {
+      return facts.reasons.has(row.reason);
+    }
+  }
+  return facts.status_row && kind == status_filter_name(*facts.status_row);
+}
+
+bool CardFilter::add(std::string_view name) {
+  const auto& kinds = card_kinds();
+  const auto found = std::ranges::find(kinds, name);
+  if (found == kinds.end()) {
+    return false;
+  }
+  bits_ |= std::uint32_t{1} << static_cast<std::size_t>(found - kinds.begin());
+  return true;
+}
+
+bool CardFilter::keeps(const CardFacts& facts) const {
+  if (keeps_all()) {
+    return true;
+  }
+  const auto& kinds = card_kinds();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if ((bits_ & (std::uint32_t{1} << i)) != 0 && is_of_kind(facts, kinds[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view status_filter_name(std::size_t row) {
+  static const auto kNames = [] {
+    std::array<std::string, TRACKING_STATUS_LABELS.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      for (const char c : TRACKING_STATUS_LABELS[i].label) {
+        names[i] += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+    }
+    return names;
+  }();
+  return kNames.at(row);
+}
+
+void count_card(CardCounts& counts, const CardFacts& facts, bool shown) {
+  ++counts.cards;
+  counts.attention += facts.reasons.any() ? 1U : 0U;
+  for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
+    counts.reasons[row] += facts.reasons.has(kAttentionReasons[row].reason) ? 1U : 0U;
+  }
+  if (facts.status_row) {
+    ++counts.statuses[*facts.status_row];
+  } else if (!facts.reasons.has(AttentionReason::NoStatus)) {
+    ++counts.other_status;
+  }
+  counts.shown += shown ? 1U : 0U;
+  counts.shown_attention += shown && facts.reasons.any() ? 1U : 0U;
+}
+
+}  // namespace app::dashboard::tools

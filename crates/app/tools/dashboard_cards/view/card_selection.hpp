@@ -1,0 +1,83 @@
+// Which cards a run shows and in what order: --only and --sort, and the
+// counts that every view's summary gives of all the cards.
+//
+// All of it works on CardFacts, the few facts of a snapshot that choosing
+// and ordering need, so the tool can count and choose in its first pass
+// over the input without projecting anything. Pure functions and plain
+// values, safe from any thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/projection.hpp"
+#include "dashboard/records.hpp"
+#include "view/attention.hpp"
+
+namespace app::dashboard::tools {
+
+struct CardFacts {
+  std::size_t input_index = 0;
+  AttentionReasons reasons{};
+  // The row of the status's label in TRACKING_STATUS_LABELS; absent for a
+  // status without a label, or none.
+  std::optional<std::size_t> status_row{};
+  std::optional<TimePoint> updated_at{};
+};
+
+CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index, TimePoint now);
+
+// input: the input's order. attention: the cards that need attention
+// first, in the order of kAttentionReasons, then the others in the input's
+// order. updated: the least recently updated first, never updated before
+// all; ties keep the input's order.
+enum class CardOrder : std::uint8_t { Input, Attention, Updated };
+
+// True when `a` comes before `b` in `order`; a strict weak order.
+bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b);
+
+// The kinds of card --only names, in order: "attention" for every card that
+// needs it, each attention reason by its name, then each status label in
+// lower case that is not a reason's name already ("returning" is both).
+const std::vector<std::string_view>& card_kinds();
+
+// True when the card of `facts` is of the kind named `kind` of card_kinds().
+bool is_of_kind(const CardFacts& facts, std::string_view kind);
+
+// A choice of kinds of card_kinds(). Empty keeps every card.
+class CardFilter {
+ public:
+  // Adds the kind `name` ("stale", "shipped"); false for an unknown name.
+  bool add(std::string_view name);
+  bool keeps_all() const { return bits_ == 0; }
+  // True when the card matches any kind added, or none was added.
+  bool keeps(const CardFacts& facts) const;
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+// The name --only gives the label in row `row` of TRACKING_STATUS_LABELS:
+// the label in lower case, "Shipped" -> "shipped".
+std::string_view status_filter_name(std::size_t row);
+
+// What the summaries count, over every card of the input.
+struct CardCounts {
+  std::size_t cards = 0;
+  std::size_t attention = 0;
+  std::array<std::size_t, kAttentionReasons.size()> reasons{};  // by row of kAttentionReasons
+  std::array<std::size_t, TRACKING_STATUS_LABELS.size()> statuses{};
+  std::size_t other_status = 0;     // a status without a label
+  std::size_t shown = 0;            // the cards the filter keeps
+  std::size_t shown_attention = 0;  // of those, the ones that need attention
+  TimePoint now{};
+};
+
+void count_card(CardCounts& counts, const CardFacts& facts, bool shown);
+
+}  // namespace app::dashboard::tools

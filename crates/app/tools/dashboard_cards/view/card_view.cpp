@@ -1,0 +1,171 @@
+#include "view/card_view.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <utility>
+
+#include "common/rfc3339.hpp"
+#include "dashboard/external.hpp"
+#include "dashboard/projection.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+ShownValue joined(const TextList& list) {
+  if (list.empty()) {
+    return {.text = std::string(kNoneWording), .empty = true};
+  }
+  ShownValue shown;
+  for (const Text& text : list) {
+    if (!shown.text.empty()) {
+      shown.text += ", ";
+    }
+    shown.text += text;
+  }
+  return shown;
+}
+
+ShownValue latest_status(const DashboardCard& card) {
+  if (card.latest_status_label.empty()) {
+    return {.text = std::string(kNoneWording), .empty = true};
+  }
+  ShownValue shown{.text = card.latest_status_label};
+  if (!card.latest_status_date.empty()) {
+    shown.text += " on " + card.latest_status_date;
+  }
+  if (!card.latest_status_items.empty()) {
+    shown.text += ": " + joined(card.latest_status_items).text;
+  }
+  return shown;
+}
+
+StatusBadge status_badge(const DashboardCard& card, const CardFacts& facts) {
+  StatusBadge badge{.text = card.status.empty() ? std::string(kNoneWording) : card.status};
+  if (facts.reasons.has(AttentionReason::NoStatus)) {
+    badge.kind = BadgeKind::NoStatus;
+  } else if (facts.status_row) {
+    badge.kind = BadgeKind::Labelled;
+    badge.label = TRACKING_STATUS_LABELS[*facts.status_row].label;
+  } else {
+    badge.kind = BadgeKind::Unlabelled;
+  }
+  return badge;
+}
+
+// A URL is shown only when it leads into the Shopify admin, which only the
+// projection builds.
+std::optional<Text> admin_url(const OptText& url) {
+  if (!url || !url->starts_with(shopify_admin_origin) ||
+      url->substr(shopify_admin_origin.size(), 1) != "/") {
+    return std::nullopt;
+  }
+  return url;
+}
+
+}  // namespace
+
+CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSettings& settings) {
+  CardView view{.facts = facts,
+                .age = age_wording(card.updated_at, settings.now),
+                .readiness = readiness_wording(card.readiness),
+                .show_links = settings.show_links};
+  for (const AttentionRow& row : kAttentionReasons) {
+    if (facts.reasons.has(row.reason)) {
+      view.attention += view.attention.empty() ? "" : ", ";
+      view.attention += row.wording;
+    }
+  }
+  view.badge = status_badge(card, facts);
+  view.latest = latest_status(card);
+  view.items = joined(card.items);
+  if (card.updated_at) {
+    view.updated_exact = format_rfc3339(*card.updated_at).value_or("(out of range)");
+  }
+  view.links = {{
+      {.name = "customer",
+       .wording = "Customer in Shopify admin",
+       .url = admin_url(card.shopify_customer_url)},
+      {.name = "order",
+       .wording = "Order in Shopify admin",
+       .url = admin_url(card.shopify_order_url)},
+  }};
+  view.card = std::move(card);
+  return view;
+}
+
+std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint now) {
+  if (!updated_at) {
+    return "never updated";
+  }
+  if (*updated_at > now) {
+    return "updated " + format_rfc3339(*updated_at).value_or("later than now");
+  }
+  // now >= updated_at, so the age lies in [0, 2^64 - 1] ticks: unsigned
+  // subtraction gives it exactly where a signed one could overflow. Whole
+  // seconds, minutes, hours and days are counted down, never rounded up.
+  const std::uint64_t ticks = static_cast<std::uint64_t>(now.time_since_epoch().count()) -
+                              static_cast<std::uint64_t>(updated_at->time_since_epoch().count());
+  const std::uint64_t count = ticks / static_cast<std::uint64_t>(Ticks::period::den);
+  if (count < 60) {
+    return "updated just now";
+  }
+  if (count < 3600) {
+    return "updated " + std::to_string(count / 60) + " min ago";
+  }
+  if (count < std::uint64_t{48} * 3600) {
+    return "updated " + std::to_string(count / 3600) + " h ago";
+  }
+  return "updated " + std::to_string(count / 86'400) + " d ago";
+}
+
+std::string readiness_wording(CardReadiness readiness) {
+  const std::string_view name = to_string(readiness);
+  if (name.empty()) {
+    return "Unknown";
+  }
+  // "MissingPartialData" -> "Missing partial data"
+  std::string words;
+  for (const char c : name) {
+    if (c >= 'A' && c <= 'Z' && !words.empty()) {
+      words += ' ';
+      words += static_cast<char>(c - 'A' + 'a');
+    } else {
+      words += c;
+    }
+  }
+  return words;
+}
+
+SummaryView make_summary_view(const CardCounts& counts) {
+  SummaryView summary{
+      .cards = count_wording(counts.cards) + (counts.cards == 1 ? " card" : " cards"),
+      .shown = count_wording(counts.shown) + " of " + count_wording(counts.cards) + " shown",
+      .attention = {.name = "attention",
+                    .text = count_wording(counts.attention) +
+                            (counts.attention == 1 ? " needs attention" : " need attention")},
+      .now = format_rfc3339(counts.now).value_or("(out of range)")};
+  for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
+    summary.reasons.push_back({.name = kAttentionReasons[row].name,
+                               .text = count_wording(counts.reasons[row]) + " " +
+                                       std::string(kAttentionReasons[row].wording)});
+  }
+  for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+    const std::string_view name = status_filter_name(row);
+    summary.statuses.push_back(
+        {.name = name, .text = count_wording(counts.statuses[row]) + " " + std::string(name)});
+  }
+  summary.statuses.push_back(
+      {.name = kOtherStatusKind, .text = count_wording(counts.other_status) + " other"});
+  return summary;
+}
+
+std::string count_wording(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (auto pos = static_cast<std::ptrdiff_t>(digits.size()) - 3; pos > 0; pos -= 3) {
+    digits.insert(static_cast<std::size_t>(pos), 1, ',');
+  }
+  return digits;
+}
+
+}  // namespace app::dashboard::tools

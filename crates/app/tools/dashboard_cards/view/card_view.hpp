@@ -1,0 +1,109 @@
+// What a person sees of a card, worked out once for every view that shows
+// cards to people (the text view and the page): the status badge, the
+// latest-status line, the age, the readiness wording, the reasons the card
+// needs attention and the admin links to show. The writers only lay a
+// CardView out; none of them decides what a card says.
+//
+// Texts in a view are the data as it is (the writers escape them for where
+// they go) or the fixed wording for an empty value, "(none)". A view owns
+// its card. Pure functions of their arguments, safe from any thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/records.hpp"
+#include "view/attention.hpp"
+#include "view/card_selection.hpp"
+
+namespace app::dashboard::tools {
+
+// What the views show for a value that is absent or empty.
+inline constexpr std::string_view kNoneWording = "(none)";
+
+// How the status is drawn: in the colour of its label, plain for a status
+// that has no label, or marked as missing when the snapshot has none.
+enum class BadgeKind : std::uint8_t { Labelled, Unlabelled, NoStatus };
+
+struct StatusBadge {
+  BadgeKind kind = BadgeKind::NoStatus;
+  std::string_view label{};  // the library's label when Labelled, else empty
+  std::string text{};        // the card's status, or kNoneWording when empty
+};
+
+// A value as shown: the text, and whether it stands for an empty value.
+struct ShownValue {
+  std::string text{};
+  bool empty = false;
+};
+
+struct AdminLink {
+  std::string_view name{};     // "customer", "order"
+  std::string_view wording{};  // "Customer in Shopify admin"
+  std::optional<Text> url{};   // absent when the card has none
+};
+
+// What the views need to know beyond the card.
+struct ViewSettings {
+  TimePoint now{};
+  bool show_links = true;  // false when the links would name no real store
+};
+
+struct CardView {
+  DashboardCard card{};
+  CardFacts facts{};        // where the card stands in the input, its attention reasons
+  std::string attention{};  // the reasons in words, "stale, missing partial data"; empty for none
+  StatusBadge badge{};
+  ShownValue latest{};                         // "Shipped on 2026-02-27: Hoodie, Mug"
+  ShownValue items{};                          // "Hoodie, Mug"
+  std::string age{};                           // "updated 19 d ago"
+  std::optional<std::string> updated_exact{};  // "2026-02-28T23:59:59Z", absent when never
+  std::string readiness{};                     // "Missing partial data"
+  bool show_links = true;
+  std::array<AdminLink, 2> links{};  // shown when show_links, each when it has a URL
+};
+
+// The view of `card`, the card of the snapshot whose facts are `facts`.
+CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSettings& settings);
+
+// The summaries' name for the cards whose status has no label; --only has
+// no such kind.
+inline constexpr std::string_view kOtherStatusKind = "other-status";
+
+// One count of a summary: "8,801 stale". `name` is the kind of card it
+// counts, as card_kinds() names it, or kOtherStatusKind.
+struct CountWording {
+  std::string_view name{};
+  std::string text{};
+};
+
+// What the summaries say of the whole input.
+struct SummaryView {
+  std::string cards{};                   // "20,000 cards"
+  std::string shown{};                   // "12 of 20,000 shown"
+  CountWording attention{};              // "2,345 need attention"
+  std::vector<CountWording> reasons{};   // by kAttentionReasons
+  std::vector<CountWording> statuses{};  // by TRACKING_STATUS_LABELS, then other statuses
+  std::string now{};                     // "2026-03-01T12:00:00Z"
+};
+
+SummaryView make_summary_view(const CardCounts& counts);
+
+// "updated 14 h ago", "updated 3 min ago", "updated 2 d ago" for an instant
+// `now` is after (whole minutes under an hour, whole hours under 48, then
+// whole days); "updated just now" under a minute; "updated <time>" for one
+// after `now`; "never updated" when absent.
+std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint now);
+
+// What a person reads for a readiness: the variant's name in words,
+// "Ready", "Missing partial data".
+std::string readiness_wording(CardReadiness readiness);
+
+// 20000 -> "20,000": the counts the views show.
+std::string count_wording(std::size_t count);
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,57 @@
+// Lays out card views as one self-contained HTML5 page: a header that
+// counts every attention reason and every status, each count a link that
+// shows only the matching cards (CSS :target, no script), then a
+// responsive grid of cards, optionally in two sections: the cards that
+// need attention, and the others. Styles are inline, there is no script,
+// and nothing is fetched from anywhere (a Content-Security-Policy forbids
+// it), so the page reads the same offline. Cards off screen are not drawn
+// until scrolled to (content-visibility), so a page of many thousands of
+// cards shows its first screen about as fast as a short one. Admin links
+// open in a new tab, without a referrer.
+//
+// Every text from the data is escaped for where it stands, bytes that are
+// not UTF-8 become U+FFFD, and control characters are shown as U+FFFD. The
+// writer reads no file: an avatar image comes in as bytes. Pure functions,
+// safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "view/card_selection.hpp"
+#include "view/card_view.hpp"
+
+namespace app::dashboard::tools {
+
+// A run of cards under one heading; All has none.
+enum class PageSection : std::uint8_t { All, Attention, Others };
+
+// The page up to the first section: its head, styles and the header with
+// the counts of `counts`, the time used as now, and `links_left_out` when
+// it is not empty.
+void append_page_start(std::string& out, const CardCounts& counts, std::string_view links_left_out);
+
+// Opens `section`, with its heading and the number of its cards.
+void append_section_start(std::string& out, PageSection section, const CardCounts& counts);
+void append_section_end(std::string& out);
+
+// Cards go in grids of at most this many, each drawn only when it comes
+// near the screen: the browser then styles and lays out the cards of the
+// first screen and skips the rest.
+inline constexpr std::size_t kCardsPerGrid = 100;
+
+// Ends a section's grid and begins the next.
+void append_grid_break(std::string& out);
+
+// One card as an <article> with the customer's name as its heading, and
+// the avatar image when there is one (PNG bytes), else the initial.
+void append_card_html(std::string& out, const CardView& view,
+                      const std::optional<std::string>& avatar_png);
+
+// The rest of the page after the last section.
+void append_page_end(std::string& out, const CardCounts& counts);
+
+}  // namespace app::dashboard::tools

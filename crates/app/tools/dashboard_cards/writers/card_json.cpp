@@ -1,0 +1,148 @@
+#include "writers/card_json.hpp"
+
+#include <optional>
+#include <vector>
+
+#include "common/rfc3339.hpp"
+#include "dashboard/card_fields.hpp"
+#include "dashboard/utf8.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// What stands for a byte that cannot go out as it is: an escape, or U+FFFD
+// for a byte outside UTF-8.
+void append_escaped(std::string& out, unsigned char byte) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  switch (byte) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    default:
+      break;
+  }
+  if (byte >= 0x80) {
+    append_utf8(out, kReplacementCharacter);
+    return;
+  }
+  out += "\\u00";
+  out += kHexDigits[byte >> 4U];
+  out += kHexDigits[byte & 0xFU];
+}
+
+void append_value(std::string& out, const Text& text) { append_json_string(out, text); }
+void append_value(std::string& out, bool flag) { out += flag ? "true" : "false"; }
+void append_value(std::string& out, CardReadiness readiness) {
+  append_json_string(out, to_string(readiness));
+}
+void append_value(std::string& out, const std::optional<TimePoint>& time) {
+  const std::size_t start = out.size();
+  out += '"';
+  if (time && append_rfc3339(out, *time)) {
+    out += '"';
+  } else {
+    out.resize(start);
+    out += "null";
+  }
+}
+void append_value(std::string& out, const OptText& text) {
+  if (text) {
+    append_json_string(out, *text);
+  } else {
+    out += "null";
+  }
+}
+void append_value(std::string& out, const SnapshotEntry& entry);
+void append_value(std::string& out, const CardListItem& item);
+
+template <typename Element>
+void append_value(std::string& out, const std::vector<Element>& list) {
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i != 0) {
+      out += ',';
+    }
+    append_value(out, list[i]);
+  }
+  out += ']';
+}
+
+// A visitor that writes `"name":value` pairs of one object.
+struct MemberWriter {
+  std::string& out;
+  bool first = true;
+
+  // The names are the field table's own, plain ASCII: written as they are.
+  template <typename Value>
+  void operator()(std::string_view name, const Value& value) {
+    out += first ? "{\"" : ",\"";
+    first = false;
+    out += name;
+    out += "\":";
+    append_value(out, value);
+  }
+  void close() { out += first ? "{}" : "}"; }
+};
+
+void append_value(std::string& out, const SnapshotEntry& entry) {
+  MemberWriter writer{out};
+  for_each_entry_field(entry, writer);
+  writer.close();
+}
+
+void append_value(std::string& out, const CardListItem& item) {
+  MemberWriter writer{out};
+  for_each_list_item_field(item, writer);
+  writer.close();
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t run_start = 0;  // of the bytes that go out as they are
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x80) {
+      ++pos;
+      continue;
+    }
+    std::size_t length = 1;
+    if (byte >= 0x80) {
+      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      if (decoded.valid) {
+        pos += decoded.length;
+        continue;
+      }
+      length = decoded.length;
+    }
+    out.append(text, run_start, pos - run_start);
+    append_escaped(out, byte);
+    pos += length;
+    run_start = pos;
+  }
+  out.append(text, run_start);
+  out += '"';
+}
+
+void append_card_json(std::string& out, const DashboardCard& card) {
+  MemberWriter writer{out};
+  for_each_card_field(card, writer);
+  writer.close();
+}
+
+}  // namespace app::dashboard::tools

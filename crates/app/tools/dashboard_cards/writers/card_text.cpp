@@ -1,0 +1,205 @@
+#include "writers/card_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "common/shown_text.hpp"
+#include "dashboard/projection.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// SGR parameters.
+constexpr std::string_view kBold = "1";
+constexpr std::string_view kRed = "1;31";
+constexpr std::string_view kYellow = "33";
+constexpr std::string_view kDim = "2";
+// The colour of each label of TRACKING_STATUS_LABELS, row by row, as on the
+// page: blue, green, yellow, magenta.
+constexpr std::array<std::string_view, 4> kStatusColours{"34", "32", "33", "35"};
+static_assert(kStatusColours.size() == TRACKING_STATUS_LABELS.size());
+
+constexpr std::size_t kLabelIndent = 4;
+constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest label and a blank
+
+// Columns a text takes: one per character (shown_text leaves no controls).
+std::size_t columns(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
+}
+
+// Where a text of `text` would pass `limit` columns: a byte offset that does
+// not cut a character.
+std::size_t cut_at(std::string_view text, std::size_t limit) {
+  std::size_t seen = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if ((static_cast<unsigned char>(text[pos]) & 0xC0U) != 0x80U) {
+      if (seen == limit) {
+        return pos;
+      }
+      ++seen;
+    }
+  }
+  return text.size();
+}
+
+// `text` as lines of at most `first` columns for the first line and `rest`
+// for the others, broken at blanks, a word longer than a line cut; no limit
+// when `first` is 0.
+std::vector<std::string> wrapped(std::string_view text, std::size_t first, std::size_t rest) {
+  std::vector<std::string> lines(1);
+  if (first == 0) {
+    lines[0] = text;
+    return lines;
+  }
+  std::size_t limit = first;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    std::string_view word = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::string& line = lines.back();
+    if (columns(line) + (line.empty() ? 0 : 1) + columns(word) <= limit) {
+      line += line.empty() ? "" : " ";
+      line += word;
+      continue;
+    }
+    if (!line.empty()) {
+      lines.emplace_back();
+      limit = rest;
+    }
+    while (columns(word) > limit) {
+      const std::size_t cut = cut_at(word, limit);
+      lines.back() = word.substr(0, cut);
+      lines.emplace_back();
+      limit = rest;
+      word.remove_prefix(cut);
+    }
+    lines.back() = word;
+  }
+  return lines;
+}
+
+class Painter {
+ public:
+  explicit Painter(bool colour) : colour_(colour) {}
+
+  std::string operator()(std::string_view text, std::string_view sgr) const {
+    if (!colour_ || sgr.empty() || text.empty()) {
+      return std::string(text);
+    }
+    return "\x1b[" + std::string(sgr) + "m" + std::string(text) + "\x1b[0m";
+  }
+
+ private:
+  bool colour_;
+};
+
+// One labelled line, its value wrapped under itself.
+void append_row(std::string& out, std::string_view label, std::string_view value,
+                std::string_view sgr, const TextStyle& style) {
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+  const std::size_t room = width == 0 ? 0 : width - kValueIndent;
+  const Painter paint(style.colour);
+  const auto lines = wrapped(value, room, room);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == 0) {
+      out.append(kLabelIndent, ' ');
+      out += label;
+      out.append(kValueIndent - kLabelIndent - label.size(), ' ');
+    } else {
+      out.append(kValueIndent, ' ');
+    }
+    out += paint(lines[i], sgr);
+    out += '\n';
+  }
+}
+
+std::string_view badge_colour(const CardView& view) {
+  switch (view.badge.kind) {
+    case BadgeKind::Labelled:
+      return kStatusColours.at(*view.facts.status_row);
+    case BadgeKind::NoStatus:
+      return kRed;
+    case BadgeKind::Unlabelled:
+      break;
+  }
+  return {};
+}
+
+void append_name_line(std::string& out, const CardView& view, const TextStyle& style) {
+  const DashboardCard& card = view.card;
+  const std::string name = "[" + shown_text(card.initials) + "] " + shown_text(card.customer_name) +
+                           "  (" + shown_text(card.id) + ")";
+  const std::string marker =
+      view.facts.reasons.has(AttentionReason::Stale) ? "STALE, " + view.age : "";
+  const Painter paint(style.colour);
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+  const std::size_t marker_room = marker.empty() ? 0 : columns(marker) + 2;
+  const auto lines =
+      wrapped(name, width == 0 ? 0 : width - marker_room, width == 0 ? 0 : width - kLabelIndent);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) {
+      out.append(kLabelIndent, ' ');
+    }
+    out += paint(lines[i], kBold);
+    if (i == 0 && !marker.empty()) {
+      out += "  ";
+      out += paint(marker, kRed);
+    }
+    out += '\n';
+  }
+}
+
+}  // namespace
+
+void append_card_text(std::string& out, const CardView& view, const TextStyle& style) {
+  const DashboardCard& card = view.card;
+  append_name_line(out, view, style);
+  if (view.facts.reasons.any()) {
+    append_row(out, "attention", view.attention, kYellow, style);
+  }
+  append_row(out, "contact", shown_text(card.contact_label), {}, style);
+  append_row(out, "status", shown_text(view.badge.text), badge_colour(view), style);
+  append_row(out, "latest", shown_text(view.latest.text), view.latest.empty ? kDim : "", style);
+  append_row(out, "items", shown_text(view.items.text), view.items.empty ? kDim : "", style);
+  append_row(out, "age",
+             view.updated_exact ? view.age + " (" + *view.updated_exact + ")" : view.age, {},
+             style);
+  append_row(out, "readiness", view.readiness,
+             card.readiness == CardReadiness::Ready ? "" : kYellow, style);
+  if (view.show_links) {
+    for (const AdminLink& link : view.links) {
+      append_row(out, link.name, link.url ? shown_text(*link.url) : std::string(kNoneWording),
+                 link.url ? "" : kDim, style);
+    }
+  }
+}
+
+void append_summary_text(std::string& out, const SummaryView& summary, const TextStyle& style) {
+  std::string text =
+      "Summary: " + summary.cards + ", " + summary.shown + "; " + summary.attention.text + ": ";
+  for (std::size_t i = 0; i < summary.reasons.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + summary.reasons[i].text;
+  }
+  text += "; statuses: ";
+  for (std::size_t i = 0; i < summary.statuses.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + summary.statuses[i].text;
+  }
+  text += "; now " + summary.now;
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+  const auto lines = wrapped(text, width, width == 0 ? 0 : width - kLabelIndent);
+  const Painter paint(style.colour);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) {
+      out.append(kLabelIndent, ' ');
+    }
+    out += paint(lines[i], kBold);
+    out += '\n';
+  }
+}
+
+}  // namespace app::dashboard::tools

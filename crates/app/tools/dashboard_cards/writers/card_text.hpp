@@ -1,0 +1,36 @@
+// Lays out card views as text, the way a person reads the dashboard on a
+// terminal: the initial and name first, with the stale marker and its age on
+// the same line, then one labelled line per thing the card shows, and after
+// the last card a summary line like the page's header.
+//
+// Texts from the data are shown as shown_text() makes them, so data can
+// neither drive the terminal nor reorder a line. Lines fit `width` columns:
+// a value that does not fit goes on under itself (a hanging indent), and a
+// word longer than a line is cut. Colour, when asked for, is ANSI SGR.
+// Pure functions, safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "view/card_view.hpp"
+
+namespace app::dashboard::tools {
+
+struct TextStyle {
+  bool colour = false;
+  std::size_t width = 0;  // columns a line may take; 0 for no limit
+};
+
+// The narrowest width honoured; a smaller one is taken as this.
+inline constexpr std::size_t kNarrowestText = 40;
+
+// Appends one card as a block of lines. Cards are separated by a blank
+// line, which the caller writes between them.
+void append_card_text(std::string& out, const CardView& view, const TextStyle& style);
+
+// Appends the summary of all the cards, "Summary: 20,000 cards, 12 of
+// 20,000 shown; 2,345 need attention: ..." as one wrapped paragraph.
+void append_summary_text(std::string& out, const SummaryView& summary, const TextStyle& style);
+
+}  // namespace app::dashboard::tools

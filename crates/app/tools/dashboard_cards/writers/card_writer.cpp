@@ -1,0 +1,106 @@
+#include "writers/card_writer.hpp"
+
+#include "writers/card_json.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+}  // namespace
+
+CardWriter::CardWriter(std::FILE* stream, const WriterSettings& settings)
+    : stream_(stream), settings_(settings) {
+  buffer_.reserve(kBlockSize + kBlockSize / 4);
+  if (settings_.format == OutputFormat::Json) {
+    buffer_ += '[';
+  } else if (settings_.format == OutputFormat::Html) {
+    append_page_start(buffer_, settings_.counts, settings_.links_left_out);
+  } else if (settings_.format == OutputFormat::Text && !settings_.links_left_out.empty() &&
+             settings_.counts.shown != 0) {
+    buffer_ += "(" + settings_.links_left_out + ")\n\n";
+  }
+}
+
+void CardWriter::write(const CardView& view, const std::optional<std::string>& avatar_png) {
+  switch (settings_.format) {
+    case OutputFormat::Json:
+      buffer_ += written_ == 0 ? "\n" : ",\n";
+      append_card_json(buffer_, view.card);
+      break;
+    case OutputFormat::Ndjson:
+      append_card_json(buffer_, view.card);
+      buffer_ += '\n';
+      break;
+    case OutputFormat::Text:
+      if (written_ != 0) {
+        buffer_ += '\n';
+      }
+      append_card_text(buffer_, view, settings_.text);
+      break;
+    case OutputFormat::Html: {
+      PageSection section = PageSection::All;
+      if (settings_.attention_first && settings_.counts.shown_attention != 0) {
+        section = view.facts.reasons.any() ? PageSection::Attention : PageSection::Others;
+      }
+      if (section_ != section) {
+        if (section_) {
+          append_section_end(buffer_);
+        }
+        append_section_start(buffer_, section, settings_.counts);
+        section_ = section;
+        in_grid_ = 0;
+      } else if (in_grid_ == kCardsPerGrid) {
+        append_grid_break(buffer_);
+        in_grid_ = 0;
+      }
+      ++in_grid_;
+      append_card_html(buffer_, view, avatar_png);
+      break;
+    }
+  }
+  ++written_;
+  flush_if_full();
+}
+
+bool CardWriter::finish() {
+  switch (settings_.format) {
+    case OutputFormat::Json:
+      buffer_ += written_ == 0 ? "]\n" : "\n]\n";
+      break;
+    case OutputFormat::Ndjson:
+      break;
+    case OutputFormat::Text:
+      buffer_ += written_ == 0 ? "" : "\n";
+      append_summary_text(buffer_, make_summary_view(settings_.counts), settings_.text);
+      break;
+    case OutputFormat::Html:
+      if (section_) {
+        append_section_end(buffer_);
+      }
+      append_page_end(buffer_, settings_.counts);
+      break;
+  }
+  flush();
+  if (!failed_ && (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)) {
+    failed_ = true;
+  }
+  return !failed_;
+}
+
+void CardWriter::flush_if_full() {
+  if (buffer_.size() >= kBlockSize) {
+    flush();
+  }
+}
+
+void CardWriter::flush() {
+  if (!failed_ && !buffer_.empty() &&
+      std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
+    failed_ = true;
+  }
+  buffer_.clear();
+}
+
+}  // namespace app::dashboard::tools

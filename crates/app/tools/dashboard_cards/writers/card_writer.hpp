@@ -1,0 +1,60 @@
+// Writes card views to an output stream as they come, in one of the output
+// formats, with no document of the whole output in memory: text goes out
+// in blocks of about a megabyte. JSON and NDJSON carry the cards
+// themselves; the text view and the page lay out the views.
+//
+// A write that fails is remembered; `finish` reports it after the last
+// card, so the caller has one place to turn it into exit status 1.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "view/card_selection.hpp"
+#include "view/card_view.hpp"
+#include "writers/card_html.hpp"
+#include "writers/card_text.hpp"
+#include "writers/output_format.hpp"
+
+namespace app::dashboard::tools {
+
+struct WriterSettings {
+  OutputFormat format = OutputFormat::Json;
+  CardCounts counts{};           // of the whole input, for the summaries
+  bool attention_first = false;  // the page puts the cards that need attention under a heading
+  TextStyle text{};              // for the text view
+  // When not empty, the views show no admin links, and this says why: the
+  // text view and the page say it once, at the top.
+  std::string links_left_out{};
+};
+
+class CardWriter {
+ public:
+  CardWriter(std::FILE* stream, const WriterSettings& settings);
+  CardWriter(const CardWriter&) = delete;
+  CardWriter& operator=(const CardWriter&) = delete;
+  ~CardWriter() = default;
+
+  // Writes one card; `avatar_png` is its avatar image for the page.
+  void write(const CardView& view, const std::optional<std::string>& avatar_png = std::nullopt);
+
+  // Writes what closes the output and flushes it. False when any write
+  // failed; `errno` then says why.
+  bool finish();
+
+ private:
+  void flush_if_full();
+  void flush();
+
+  std::FILE* stream_;
+  WriterSettings settings_;
+  std::size_t written_ = 0;
+  std::optional<PageSection> section_;  // the page's open section
+  std::size_t in_grid_ = 0;             // cards in the section's open grid
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace app::dashboard::tools
