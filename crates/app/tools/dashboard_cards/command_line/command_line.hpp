@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_status.hpp"
 #include "writers/output_format.hpp"
 
 namespace app::dashboard::tools {
@@ -179,16 +180,9 @@ inline constexpr std::string_view kInputDescription =
     "second (:60) reads as the last 100 ns of its minute. Options may come before or after "
     "FILE; -- ends them, so that a FILE named like an option can be read.";
 
-// Every way the program ends.
-enum class ExitStatus : int {
-  Success = 0,
-  OutputFailed = 1,   // the output could not be written
-  BadInput = 2,       // bad options or bad input; nothing was written
-  OutOfMemory = 3,    // memory ran out; nothing was written, or output left incomplete
-  InternalError = 4,  // a fault in the program itself
-};
-// A signal ends the program with the status 128 + the signal's number, as
-// the shell reports a program that the signal killed.
+// Every way the program ends is an ExitStatus (common/exit_status.hpp). A
+// signal ends the program with the status 128 + the signal's number, as the
+// shell reports a program that the signal killed.
 
 struct ExitStatusSpec {
   std::optional<ExitStatus> status;  // absent for the row of the signals, 128+N

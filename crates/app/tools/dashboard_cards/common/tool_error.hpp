@@ -1,5 +1,5 @@
 // The one error type of dashboard_cards; its exit statuses are in
-// command_line.hpp.
+// exit_status.hpp.
 //
 // Every refusal, whichever layer finds it (the options, the input's
 // encoding, the JSON reader, a field's type, a range check, the time
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "command_line/command_line.hpp"
+#include "common/exit_status.hpp"
 
 namespace app::dashboard::tools {
 
