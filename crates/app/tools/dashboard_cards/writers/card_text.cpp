@@ -132,8 +132,9 @@ std::string_view badge_colour(const CardView& view) {
 
 void append_name_line(std::string& out, const CardView& view, const TextStyle& style) {
   const DashboardCard& card = view.card;
-  const std::string name = "[" + shown_text(card.initials) + "] " + shown_text(card.customer_name) +
-                           "  (" + shown_text(card.id) + ")";
+  std::string name = "[";
+  name.append(shown_text(card.initials)).append("] ").append(shown_text(card.customer_name));
+  name.append("  (").append(shown_text(card.id)).append(")");
   const std::string marker =
       view.facts.reasons.has(AttentionReason::Stale) ? "STALE, " + view.age : "";
   const Painter paint(style.colour);
