@@ -41,14 +41,8 @@ install(EXPORT zephrin_dashboard_targets
 configure_package_config_file(cmake/zephrin_dashboard-config.cmake.in
   ${PROJECT_BINARY_DIR}/zephrin_dashboard-config.cmake
   INSTALL_DESTINATION ${package_dir})
-# While the major version is 0 a new minor version may break callers.
-if(PROJECT_VERSION_MAJOR EQUAL 0)
-  set(compatibility SameMinorVersion)
-else()
-  set(compatibility SameMajorVersion)
-endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zephrin_dashboard-config-version.cmake
-  COMPATIBILITY ${compatibility})
+  COMPATIBILITY ${zephrin_dashboard_compatibility})
 install(FILES
     ${PROJECT_BINARY_DIR}/zephrin_dashboard-config.cmake
     ${PROJECT_BINARY_DIR}/zephrin_dashboard-config-version.cmake

@@ -252,6 +252,9 @@ bool OutputFile::commit() {
     errno = !flushed ? flush_error : close_error;
     return false;
   }
+  // Held from the rename to the disarming, so a signal in between cannot
+  // report the file as kept, or remove a name that is no longer ours.
+  const SignalsHeld held;
   if (!replace(temporary_, path_)) {
     const int replace_error = errno;
     discard();
@@ -269,6 +272,7 @@ void OutputFile::discard() {
     stream_ = nullptr;
   }
   if (!temporary_.empty()) {
+    const SignalsHeld held;  // from the removal to the disarming, as in commit()
     remove_file(temporary_);
     temporary_.clear();
     disarm_handlers();

@@ -441,31 +441,42 @@ class Reader {
 
 constexpr std::size_t kWindowSize = std::size_t{4} << 20;
 
+// The last "}, {" whose brace lies in (from, to]: most likely between two
+// snapshots. When it is not, the snapshot it cuts is read again. Gives the
+// end of the first snapshot and the start of the next.
+std::optional<std::pair<std::size_t, std::size_t>> last_boundary(std::string_view text,
+                                                                 std::size_t from, std::size_t to) {
+  for (std::size_t brace = to; brace > from; --brace) {
+    if (text[brace] != '{') {
+      continue;
+    }
+    std::size_t before = brace - 1;
+    while (is_blank(text[before])) {
+      --before;
+    }
+    if (text[before] != ',') {
+      continue;
+    }
+    do {
+      --before;
+    } while (is_blank(text[before]));
+    if (text[before] == '}') {
+      return std::pair{before + 1, brace};
+    }
+  }
+  return std::nullopt;
+}
+
 Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_t size) {
   Window window{.start = start, .opened = !at_bracket};
   std::size_t end = text_.size();
-  if (start + size < text_.size()) {
-    // The last "}, {" in the second half of the window: most likely between
-    // two snapshots. When it is not, the snapshot it cuts is read again.
-    for (std::size_t brace = start + size; brace > start + size / 2; --brace) {
-      if (text_[brace] != '{') {
-        continue;
-      }
-      std::size_t before = brace - 1;
-      while (is_blank(text_[before])) {
-        --before;
-      }
-      if (text_[before] != ',') {
-        continue;
-      }
-      do {
-        --before;
-      } while (is_blank(text_[before]));
-      if (text_[before] == '}') {
-        end = before + 1;
-        window.next = brace;
-        break;
-      }
+  // A snapshot longer than half the window leaves no boundary in its second
+  // half: look in a window twice as large, rather than taking all the rest.
+  for (; start + size < text_.size(); size *= 2) {
+    if (const auto boundary = last_boundary(text_, start + size / 2, start + size)) {
+      end = boundary->first;
+      window.next = boundary->second;
+      break;
     }
   }
   window.last = end == text_.size();
@@ -489,7 +500,9 @@ Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_
     window_.push_back(']');
   }
   window.length = window_.size();
-  window_.resize(window_.size() + simdjson::SIMDJSON_PADDING);
+  // One byte more than the parser's padding: closing a text that the
+  // window cuts short adds one.
+  window_.resize(window_.size() + simdjson::SIMDJSON_PADDING + 1);
   return window;
 }
 
