@@ -63,7 +63,7 @@ enum class ValueCompletion {
   Files,  // file names
 };
 
-struct OptionSpec {
+struct OptionRow {
   OptionId id;
   std::string_view long_name;   // without the leading "--"
   char short_name;              // '\0' when there is none
@@ -75,97 +75,97 @@ struct OptionSpec {
 };
 
 inline constexpr std::array kOptions{
-    OptionSpec{OptionId::Store,
-               "store",
-               's',
-               "HANDLE",
-               "the Shopify store the admin links name",
-               "A handle is the store's part of its admin address "
-               "(admin.shopify.com/store/HANDLE): ASCII letters, digits and hyphens. "
-               "Default: $DASHBOARD_CARDS_STORE, or maplecrest7 with --sample; without a store "
-               "the admin links are left out.",
-               ValueCompletion::None,
-               {}},
-    OptionSpec{OptionId::Now,
-               "now",
-               '\0',
-               "TIME",
-               "the current time, in RFC 3339",
-               "Default: the system clock.",
-               ValueCompletion::None,
-               {}},
-    OptionSpec{OptionId::Format, "format", 'f', "FORMAT", "the output format",
-               "json: an array, one card per line; ndjson: one card per line, no array; "
-               "text: for people; html: a page. Default: from the extension of --output's "
-               "FILE, else text on a terminal and json elsewhere.",
-               ValueCompletion::Words, kFormatNames},
-    OptionSpec{OptionId::Output,
-               "output",
-               'o',
-               "FILE",
-               "write the output to FILE",
-               "FILE is replaced only once all of the output is written; until then, and "
-               "when anything fails, it stays as it was. The extension .html, .json, .ndjson "
-               "or .txt sets the format.",
-               ValueCompletion::Files,
-               {}},
-    OptionSpec{OptionId::Sort, "sort", '\0', "ORDER", "the order of the cards",
-               "input: the input's order (the default); attention: the cards that need "
-               "attention first, by reason, the longest unattended first; updated: the least "
-               "recently updated first. Without --sort the page puts the cards that need "
-               "attention first, under their own heading.",
-               ValueCompletion::Words, kSortNames},
-    OptionSpec{OptionId::Only, "only", '\0', "KINDS", "show only the cards of any of these kinds",
-               "A list separated by commas, or the option repeated: attention, stale, "
-               "no-status, missing-data, returning, shipped, delivered, returned. A card needs "
-               "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
-               "status, is missing partial data, or has a return underway. The text view and "
-               "the page still count every card, and say how many they show.",
-               ValueCompletion::Words, kKindNames},
-    OptionSpec{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
-               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
-               "empty; always; never.",
-               ValueCompletion::Words, kColourNames},
-    OptionSpec{OptionId::Sample,
-               "sample",
-               '\0',
-               "",
-               "project a built-in set of snapshots that shows every rule",
-               "",
-               ValueCompletion::None,
-               {}},
-    OptionSpec{OptionId::Fields,
-               "fields",
-               '\0',
-               "",
-               "list the input's fields, their types and which are required, and exit",
-               "",
-               ValueCompletion::None,
-               {}},
-    OptionSpec{
+    OptionRow{OptionId::Store,
+              "store",
+              's',
+              "HANDLE",
+              "the Shopify store the admin links name",
+              "A handle is the store's part of its admin address "
+              "(admin.shopify.com/store/HANDLE): ASCII letters, digits and hyphens. "
+              "Default: $DASHBOARD_CARDS_STORE, or maplecrest7 with --sample; without a store "
+              "the admin links are left out.",
+              ValueCompletion::None,
+              {}},
+    OptionRow{OptionId::Now,
+              "now",
+              '\0',
+              "TIME",
+              "the current time, in RFC 3339",
+              "Default: the system clock.",
+              ValueCompletion::None,
+              {}},
+    OptionRow{OptionId::Format, "format", 'f', "FORMAT", "the output format",
+              "json: an array, one card per line; ndjson: one card per line, no array; "
+              "text: for people; html: a page. Default: from the extension of --output's "
+              "FILE, else text on a terminal and json elsewhere.",
+              ValueCompletion::Words, kFormatNames},
+    OptionRow{OptionId::Output,
+              "output",
+              'o',
+              "FILE",
+              "write the output to FILE",
+              "FILE is replaced only once all of the output is written; until then, and "
+              "when anything fails, it stays as it was. The extension .html, .json, .ndjson "
+              "or .txt sets the format.",
+              ValueCompletion::Files,
+              {}},
+    OptionRow{OptionId::Sort, "sort", '\0', "ORDER", "the order of the cards",
+              "input: the input's order (the default); attention: the cards that need "
+              "attention first, by reason, the longest unattended first; updated: the least "
+              "recently updated first. Without --sort the page puts the cards that need "
+              "attention first, under their own heading.",
+              ValueCompletion::Words, kSortNames},
+    OptionRow{OptionId::Only, "only", '\0', "KINDS", "show only the cards of any of these kinds",
+              "A list separated by commas, or the option repeated: attention, stale, "
+              "no-status, missing-data, returning, shipped, delivered, returned. A card needs "
+              "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
+              "status, is missing partial data, or has a return underway. The text view and "
+              "the page still count every card, and say how many they show.",
+              ValueCompletion::Words, kKindNames},
+    OptionRow{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
+              "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
+              "empty; always; never.",
+              ValueCompletion::Words, kColourNames},
+    OptionRow{OptionId::Sample,
+              "sample",
+              '\0',
+              "",
+              "project a built-in set of snapshots that shows every rule",
+              "",
+              ValueCompletion::None,
+              {}},
+    OptionRow{OptionId::Fields,
+              "fields",
+              '\0',
+              "",
+              "list the input's fields, their types and which are required, and exit",
+              "",
+              ValueCompletion::None,
+              {}},
+    OptionRow{
         OptionId::Help, "help", 'h', "", "show this help and exit", "", ValueCompletion::None, {}},
-    OptionSpec{OptionId::Version,
-               "version",
-               '\0',
-               "",
-               "show the version and exit",
-               "",
-               ValueCompletion::None,
-               {}},
+    OptionRow{OptionId::Version,
+              "version",
+              '\0',
+              "",
+              "show the version and exit",
+              "",
+              ValueCompletion::None,
+              {}},
 };
 
-struct EnvironmentSpec {
+struct EnvironmentRow {
   std::string_view name;
   std::string_view meaning;
 };
 
 // The environment variables the program reads, as --help and the man page list them.
 inline constexpr std::array kEnvironment{
-    EnvironmentSpec{kStoreVariable, "the store handle when --store gives none"},
-    EnvironmentSpec{"NO_COLOR", "when set and not empty, --color auto does not colour"},
-    EnvironmentSpec{"COLUMNS",
-                    "the width the text view fits its lines to; by default the "
-                    "terminal's, and none off a terminal"},
+    EnvironmentRow{kStoreVariable, "the store handle when --store gives none"},
+    EnvironmentRow{"NO_COLOR", "when set and not empty, --color auto does not colour"},
+    EnvironmentRow{"COLUMNS",
+                   "the width the text view fits its lines to; by default the "
+                   "terminal's, and none off a terminal"},
 };
 
 // What --help and the man page say about the input.
@@ -184,28 +184,28 @@ inline constexpr std::string_view kInputDescription =
 // signal ends the program with the status 128 + the signal's number, as the
 // shell reports a program that the signal killed.
 
-struct ExitStatusSpec {
+struct ExitStatusRow {
   std::optional<ExitStatus> status;  // absent for the row of the signals, 128+N
   std::string_view meaning;
 };
 
 // The exit-status table as --help and the man page show it, in order.
 inline constexpr std::array kExitStatuses{
-    ExitStatusSpec{ExitStatus::Success, "success: the output is complete"},
-    ExitStatusSpec{ExitStatus::OutputFailed,
-                   "the output could not be written; an --output FILE is left as it was"},
-    ExitStatusSpec{ExitStatus::BadInput,
-                   "bad options or bad input: one line on standard error, no output"},
-    ExitStatusSpec{ExitStatus::OutOfMemory, "out of memory"},
-    ExitStatusSpec{ExitStatus::InternalError,
-                   "internal error: a fault in the program; please report it"},
-    ExitStatusSpec{std::nullopt,
-                   "stopped by signal N (SIGHUP, SIGINT, SIGPIPE, SIGTERM); an "
-                   "--output FILE is left as it was"},
+    ExitStatusRow{ExitStatus::Success, "success: the output is complete"},
+    ExitStatusRow{ExitStatus::OutputFailed,
+                  "the output could not be written; an --output FILE is left as it was"},
+    ExitStatusRow{ExitStatus::BadInput,
+                  "bad options or bad input: one line on standard error, no output"},
+    ExitStatusRow{ExitStatus::OutOfMemory, "out of memory"},
+    ExitStatusRow{ExitStatus::InternalError,
+                  "internal error: a fault in the program; please report it"},
+    ExitStatusRow{std::nullopt,
+                  "stopped by signal N (SIGHUP, SIGINT, SIGPIPE, SIGTERM); an "
+                  "--output FILE is left as it was"},
 };
 
 // The code of an exit-status row as shown: "2", or "128+N" for the signals.
-inline std::string exit_code_text(const ExitStatusSpec& row) {
+inline std::string exit_code_text(const ExitStatusRow& row) {
   return row.status ? std::to_string(static_cast<int>(*row.status)) : "128+N";
 }
 

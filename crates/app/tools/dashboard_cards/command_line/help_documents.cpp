@@ -25,14 +25,14 @@ std::string roff(std::string_view text) {
   return out;
 }
 
-std::string long_form(const OptionSpec& spec) { return "--" + std::string(spec.long_name); }
+std::string long_form(const OptionRow& option) { return "--" + std::string(option.long_name); }
 
-std::string short_form(const OptionSpec& spec) { return std::string{'-', spec.short_name}; }
+std::string short_form(const OptionRow& option) { return std::string{'-', option.short_name}; }
 
-std::string help_text(const OptionSpec& spec) {
-  std::string text(spec.summary);
-  if (!spec.details.empty()) {
-    text += ". " + std::string(spec.details);
+std::string help_text(const OptionRow& option) {
+  std::string text(option.summary);
+  if (!option.details.empty()) {
+    text += ". " + std::string(option.details);
   }
   return text;
 }
@@ -91,26 +91,26 @@ std::string man_page(std::string_view date, std::string_view version) {
       "text, JSON, NDJSON or a self-contained HTML page.\n.PP\n";
   out += roff(kInputDescription) + "\n";
   out += ".SH OPTIONS\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionRow& option : kOptions) {
     out += ".TP\n";
-    if (spec.short_name != '\0') {
-      out += "\\fB" + roff(short_form(spec)) + "\\fR, ";
+    if (option.short_name != '\0') {
+      out += "\\fB" + roff(short_form(option)) + "\\fR, ";
     }
-    out += "\\fB" + roff(long_form(spec)) + "\\fR";
-    if (!spec.value_name.empty()) {
-      out += " \\fI" + roff(spec.value_name) + "\\fR";
+    out += "\\fB" + roff(long_form(option)) + "\\fR";
+    if (!option.value_name.empty()) {
+      out += " \\fI" + roff(option.value_name) + "\\fR";
     }
     out += '\n';
-    out += roff(help_text(spec));
+    out += roff(help_text(option));
     out += '\n';
   }
   out += ".TP\n.B \\-\\-\nEnd of the options: what follows is the input's name.\n";
   out += ".SH ENVIRONMENT\n";
-  for (const EnvironmentSpec& row : kEnvironment) {
+  for (const EnvironmentRow& row : kEnvironment) {
     out += ".TP\n.B " + roff(row.name) + "\n" + roff(row.meaning) + "\n";
   }
   out += ".SH EXIT STATUS\n";
-  for (const ExitStatusSpec& row : kExitStatuses) {
+  for (const ExitStatusRow& row : kExitStatuses) {
     out += ".TP\n.B " + roff(exit_code_text(row)) + "\n" + roff(row.meaning) + "\n";
   }
   out += ".SH EXAMPLES\n.EX\n" + roff(program) + " \\-\\-sample \\-o cards.html\n" + roff(program) +
@@ -123,23 +123,23 @@ std::string bash_completion() {
   const std::string function = "_" + program;
   std::string all_options;
   std::string cases;
-  for (const OptionSpec& spec : kOptions) {
-    std::string forms = long_form(spec);
+  for (const OptionRow& option : kOptions) {
+    std::string forms = long_form(option);
     all_options += ' ';
-    all_options += long_form(spec);
-    if (spec.short_name != '\0') {
+    all_options += long_form(option);
+    if (option.short_name != '\0') {
       forms += '|';
-      forms += short_form(spec);
+      forms += short_form(option);
       all_options += ' ';
-      all_options += short_form(spec);
+      all_options += short_form(option);
     }
-    if (spec.value_name.empty()) {
+    if (option.value_name.empty()) {
       continue;
     }
     cases += "    " + forms + ")\n";
-    switch (spec.completion) {
+    switch (option.completion) {
       case ValueCompletion::Words:
-        cases += "      COMPREPLY=($(compgen -W " + single_quoted(words(spec.choices)) +
+        cases += "      COMPREPLY=($(compgen -W " + single_quoted(words(option.choices)) +
                  " -- \"$cur\"))\n";
         break;
       case ValueCompletion::Files:
@@ -188,36 +188,36 @@ std::string zsh_completion() {
   const std::string program(kProgramName);
   std::string out = "#compdef " + program + "\n# " + std::string(kGeneratedLine) + "\n# " +
                     std::string(kRegenerate) + "\n\n_arguments -s -S \\\n";
-  for (const OptionSpec& spec : kOptions) {
-    const bool takes_value = !spec.value_name.empty();
-    const bool ends_run =
-        spec.id == OptionId::Help || spec.id == OptionId::Version || spec.id == OptionId::Fields;
+  for (const OptionRow& option : kOptions) {
+    const bool takes_value = !option.value_name.empty();
+    const bool ends_run = option.id == OptionId::Help || option.id == OptionId::Version ||
+                          option.id == OptionId::Fields;
     std::string exclusions = ends_run ? "(- *)" : "";
     std::string forms;
-    const std::string long_spec = long_form(spec) + (takes_value ? "=" : "");
-    if (spec.short_name != '\0') {
+    const std::string long_word = long_form(option) + (takes_value ? "=" : "");
+    if (option.short_name != '\0') {
       if (!ends_run) {
         exclusions = "(";
-        exclusions += short_form(spec);
+        exclusions += short_form(option);
         exclusions += ' ';
-        exclusions += long_form(spec);
+        exclusions += long_form(option);
         exclusions += ')';
       }
-      forms = single_quoted(exclusions) + "{" + short_form(spec) + (takes_value ? "+" : "") + "," +
-              long_spec + "}";
+      forms = single_quoted(exclusions) + "{" + short_form(option) + (takes_value ? "+" : "") +
+              "," + long_word + "}";
     } else {
-      forms = single_quoted(exclusions + long_spec);
+      forms = single_quoted(exclusions + long_word);
     }
     std::string argument = "[";
-    argument += zsh_description(spec.summary);
+    argument += zsh_description(option.summary);
     argument += ']';
     if (takes_value) {
       argument += ':';
-      argument += zsh_description(spec.value_name);
+      argument += zsh_description(option.value_name);
       argument += ':';
-      switch (spec.completion) {
+      switch (option.completion) {
         case ValueCompletion::Words:
-          argument += "(" + words(spec.choices) + ")";
+          argument += "(" + words(option.choices) + ")";
           break;
         case ValueCompletion::Files:
           argument += "_files";
@@ -237,16 +237,16 @@ std::string fish_completion() {
   const std::string program(kProgramName);
   std::string out = "# fish completion for " + program + "\n# " + std::string(kGeneratedLine) +
                     "\n# " + std::string(kRegenerate) + "\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionRow& option : kOptions) {
     out += "complete -c " + program;
-    if (spec.short_name != '\0') {
-      out += " -s " + std::string{spec.short_name};
+    if (option.short_name != '\0') {
+      out += " -s " + std::string{option.short_name};
     }
-    out += " -l " + std::string(spec.long_name);
-    if (!spec.value_name.empty()) {
-      switch (spec.completion) {
+    out += " -l " + std::string(option.long_name);
+    if (!option.value_name.empty()) {
+      switch (option.completion) {
         case ValueCompletion::Words:
-          out += " -x -a " + single_quoted(words(spec.choices));
+          out += " -x -a " + single_quoted(words(option.choices));
           break;
         case ValueCompletion::Files:
           out += " -r -F";
@@ -256,7 +256,7 @@ std::string fish_completion() {
           break;
       }
     }
-    out += " -d " + single_quoted(spec.summary) + "\n";
+    out += " -d " + single_quoted(option.summary) + "\n";
   }
   return out;
 }

@@ -77,14 +77,14 @@ std::string store_handle_problem(std::string_view value) {
 
 // The row of the long option `name`: an exact match, or else the only one
 // that `name` begins.
-std::variant<const OptionSpec*, std::string> long_option(std::string_view name) {
-  std::vector<const OptionSpec*> matches;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.long_name == name) {
-      return &spec;
+std::variant<const OptionRow*, std::string> long_option(std::string_view name) {
+  std::vector<const OptionRow*> matches;
+  for (const OptionRow& option : kOptions) {
+    if (option.long_name == name) {
+      return &option;
     }
-    if (!name.empty() && spec.long_name.starts_with(name)) {
-      matches.push_back(&spec);
+    if (!name.empty() && option.long_name.starts_with(name)) {
+      matches.push_back(&option);
     }
   }
   if (matches.size() == 1) {
@@ -94,16 +94,17 @@ std::variant<const OptionSpec*, std::string> long_option(std::string_view name) 
     return "unknown option " + quoted_excerpt("--" + std::string(name));
   }
   std::string message = "option --" + std::string(name) + " is ambiguous:";
-  for (const OptionSpec* spec : matches) {
-    message += " --" + std::string(spec->long_name);
+  for (const OptionRow* option : matches) {
+    message += " --" + std::string(option->long_name);
   }
   return message;
 }
 
-const OptionSpec* short_option(char name) {
-  const auto* spec = std::find_if(kOptions.begin(), kOptions.end(),
-                                  [name](const OptionSpec& row) { return row.short_name == name; });
-  return spec == kOptions.end() || name == '\0' ? nullptr : spec;
+const OptionRow* short_option(char name) {
+  const auto* option = std::find_if(kOptions.begin(), kOptions.end(), [name](const OptionRow& row) {
+    return row.short_name == name;
+  });
+  return option == kOptions.end() || name == '\0' ? nullptr : option;
 }
 
 // Applies one option and its value; a message when the value is wrong.
@@ -244,10 +245,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       if (auto* message = std::get_if<std::string>(&found)) {
         return *message;
       }
-      const OptionSpec& spec = *std::get<const OptionSpec*>(found);
-      const std::string shown = "--" + std::string(spec.long_name);
+      const OptionRow& option = *std::get<const OptionRow*>(found);
+      const std::string shown = "--" + std::string(option.long_name);
       std::string_view value;
-      if (spec.value_name.empty()) {
+      if (option.value_name.empty()) {
         if (equals != std::string::npos) {
           return "option " + shown + " takes no value";
         }
@@ -258,31 +259,31 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       } else {
         return "option " + shown + " needs a value";
       }
-      if (auto problem = apply(options, spec.id, value)) {
+      if (auto problem = apply(options, option.id, value)) {
         return *problem;
       }
       continue;
     }
     // One or more short options: "-h", "-fjson", "-f json".
     for (std::size_t j = 1; j < word.size(); ++j) {
-      const OptionSpec* spec = short_option(word[j]);
-      if (spec == nullptr) {
+      const OptionRow* option = short_option(word[j]);
+      if (option == nullptr) {
         return "unknown option " + quoted_excerpt(std::string{'-', word[j]});
       }
       std::string_view value;
-      if (!spec->value_name.empty()) {
+      if (!option->value_name.empty()) {
         if (j + 1 < word.size()) {
           value = std::string_view(word).substr(j + 1);
         } else if (has_next) {
           value = arguments[++i];
         } else {
-          return "option -" + std::string{spec->short_name} + " needs a value";
+          return "option -" + std::string{option->short_name} + " needs a value";
         }
       }
-      if (auto problem = apply(options, spec->id, value)) {
+      if (auto problem = apply(options, option->id, value)) {
         return *problem;
       }
-      if (!spec->value_name.empty()) {
+      if (!option->value_name.empty()) {
         break;
       }
     }
@@ -328,30 +329,30 @@ std::string usage_text() {
   out += "Projects order snapshots into the cards the dashboard shows.\n\n";
   append_wrapped(out, kInputDescription, 0);
   out += "\nOptions:\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string forms = spec.short_name != '\0' ? std::string{'-', spec.short_name} + ", " : "";
+  for (const OptionRow& option : kOptions) {
+    std::string forms = option.short_name != '\0' ? std::string{'-', option.short_name} + ", " : "";
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
     // literal + std::string in a Release build.
     forms += "--";
-    forms += spec.long_name;
-    if (!spec.value_name.empty()) {
+    forms += option.long_name;
+    if (!option.value_name.empty()) {
       forms += ' ';
-      forms += spec.value_name;
+      forms += option.value_name;
     }
-    std::string text(spec.summary);
-    if (!spec.details.empty()) {
+    std::string text(option.summary);
+    if (!option.details.empty()) {
       text += ". ";
-      text += spec.details;
+      text += option.details;
     }
     append_help_row(out, forms, text);
   }
   append_help_row(out, "--", "end of the options: what follows is the input's name");
   out += "\nEnvironment:\n";
-  for (const EnvironmentSpec& row : kEnvironment) {
+  for (const EnvironmentRow& row : kEnvironment) {
     append_help_row(out, std::string(row.name), row.meaning);
   }
   out += "\nExit status:\n";
-  for (const ExitStatusSpec& row : kExitStatuses) {
+  for (const ExitStatusRow& row : kExitStatuses) {
     append_help_row(out, exit_code_text(row), row.meaning, kExitColumn);
   }
   return out;
