@@ -66,6 +66,9 @@ TEST(initials_for, upper_cases_the_first_character_fully) {
       {"\xED\xA0\x80", "\xEF\xBF\xBD"},               // encoded surrogate
       {"\xC0\xAF", "\xEF\xBF\xBD"},                   // overlong "/"
       {std::string("\0x", 2), std::string("\0", 1)},  // NUL is a character
+      {"\x80"
+       "a",
+       "\xEF\xBF\xBD"},  // a lone continuation byte, just above ASCII
   };
   for (const Case& c : cases) {
     const std::string initial = initials_for(c.name);
@@ -77,13 +80,34 @@ TEST(initials_for, upper_cases_the_first_character_fully) {
 TEST(shopify_admin_urls, concatenate_without_escaping) {
   const std::string origin(shopify_admin_origin);
   EXPECT_EQ(origin, "https://admin.shopify.com");
-  EXPECT_EQ(shopify_customer_admin_url("maplecrest7", "cust-123"),
-            origin + "/store/maplecrest7/customers/cust-123");
-  EXPECT_EQ(shopify_order_admin_url("maplecrest7", "ord-456"),
-            origin + "/store/maplecrest7/orders/ord-456");
-  EXPECT_EQ(shopify_customer_admin_url("", "c"), origin + "/store//customers/c");
-  EXPECT_EQ(shopify_order_admin_url("", ""), origin + "/store//orders/");
-  EXPECT_EQ(shopify_order_admin_url("a b", "1/2?x"), origin + "/store/a b/orders/1/2?x");
+  struct Case {
+    const char* what;
+    std::string slug;
+    std::string id;
+    std::string customer_url;
+    std::string order_url;
+  };
+  const std::string long_slug(96, 's');  // the URL passes 127 and 255 bytes
+  const std::string long_id(300, '7');
+  const Case cases[] = {
+      {"the sample's store", "maplecrest7", "cust-123",
+       origin + "/store/maplecrest7/customers/cust-123",
+       origin + "/store/maplecrest7/orders/cust-123"},
+      {"empty slug", "", "c", origin + "/store//customers/c", origin + "/store//orders/c"},
+      {"both empty", "", "", origin + "/store//customers/", origin + "/store//orders/"},
+      {"nothing escaped", "a b", "1/2?x", origin + "/store/a b/customers/1/2?x",
+       origin + "/store/a b/orders/1/2?x"},
+      {"long slug", long_slug, "ord-456", origin + "/store/" + long_slug + "/customers/ord-456",
+       origin + "/store/" + long_slug + "/orders/ord-456"},
+      {"long slug and id", long_slug, long_id,
+       origin + "/store/" + long_slug + "/customers/" + long_id,
+       origin + "/store/" + long_slug + "/orders/" + long_id},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shopify_customer_admin_url(c.slug, c.id), c.customer_url);
+    EXPECT_EQ(shopify_order_admin_url(c.slug, c.id), c.order_url);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,28 @@ TEST(project_snapshot, readiness_depends_on_partial_alone) {
   partial.contact_handle = "someone";
   partial.updated_at = t(0);
   EXPECT_EQ(project_snapshot(partial, "", t(0)).readiness, CardReadiness::MissingPartialData);
+}
+
+TEST(card_readiness, prints_its_name) {
+  struct Case {
+    CardReadiness readiness;
+    const char* name;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {CardReadiness::Ready, "Ready", "Ready"},
+      {CardReadiness::MissingImage, "MissingImage", "MissingImage"},
+      {CardReadiness::MissingNote, "MissingNote", "MissingNote"},
+      {CardReadiness::MissingPartialData, "MissingPartialData", "MissingPartialData"},
+      {static_cast<CardReadiness>(7), "", "CardReadiness(7)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    EXPECT_EQ(to_string(c.readiness), c.name);
+    std::ostringstream out;
+    out << c.readiness;
+    EXPECT_EQ(out.str(), c.printed);
+  }
 }
 
 TEST(project_snapshot, status_falls_back_only_when_absent) {

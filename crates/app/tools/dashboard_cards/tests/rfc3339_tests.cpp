@@ -66,6 +66,7 @@ TEST(parse_rfc3339, says_what_is_wrong) {
       {"2026-02-27", kNoT},
       {"2026-02-27 10:15:00Z", kNoT},
       {"2026-02-27T10:15Z", kNoTime},
+      {"2026-02-27T1015:00Z", kNoTime},  // minute and second read, the hour not
       {"2026-02-27T10:15:00", "no offset: end the time with Z or +hh:mm"},
       {"2026-02-27T10:15:00.Z", "no digits after the decimal point"},
       {"2026-02-27T10:15:00Z ", "unexpected text after the offset"},
