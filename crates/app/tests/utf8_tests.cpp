@@ -38,6 +38,13 @@ TEST(decode_first_scalar, consumes_the_maximal_subpart_of_a_bad_sequence) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", kReplacementCharacter, 1, false},
       {"lead that never starts a sequence", "\xF5", kReplacementCharacter, 1, false},
       {"truncated four-byte sequence", "\xF0\x9F\x98", kReplacementCharacter, 3, false},
+      // The narrower ranges after E0, ED, F0 and F4, at both of their ends.
+      {"overlong below U+0800", "\xE0\x9F\xBF", kReplacementCharacter, 1, false},
+      {"U+0800", "\xE0\xA0\x80", U'\u0800', 3, true},
+      {"the last scalar before the surrogates", "\xED\x9F\xBF", U'\uD7FF', 3, true},
+      {"overlong below U+10000", "\xF0\x8F\xBF\xBF", kReplacementCharacter, 1, false},
+      {"U+10000", "\xF0\x90\x80\x80", U'\U00010000', 4, true},
+      {"U+100000", "\xF4\x80\x80\x80", U'\U00100000', 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +101,11 @@ TEST(utf8_from_utf16_lossy, pairs_surrogates_and_replaces_lone_ones) {
       {"pair in the wrong order", std::u16string{char16_t{0xDC00}, char16_t{0xD800}},
        kReplacement + kReplacement},
       {"high surrogate at the end", std::u16string{u'x', char16_t{0xD83D}}, "x" + kReplacement},
+      {"the last pair", std::u16string{char16_t{0xDBFF}, char16_t{0xDFFF}}, "\xF4\x8F\xBF\xBF"},
+      {"high surrogate before U+E000, just past the low ones",
+       std::u16string{char16_t{0xD800}, char16_t{0xE000}}, kReplacement + "\xEE\x80\x80"},
+      {"two high surrogates", std::u16string{char16_t{0xD800}, char16_t{0xDBFF}},
+       kReplacement + kReplacement},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,638 @@
+#!/usr/bin/env python3
+"""A mutation sample: do the tests catch a small fault in the code?
+
+    scripts/mutation_sample.py [--seed N] [--count N] [--group NAME]... [--file NAME]...
+                               [--jobs N] [--timeout SECONDS] [--fresh] [--list]
+
+The score measures whether the tests catch faults, not how many tests there
+are: a fault counts as caught when some test fails on it, however many tests
+ran, and a hundred tests that never look at a result catch nothing.
+
+It makes one fault at a time, of the kinds people make by slip of the hand:
+a comparison negated (< for >=) or moved across its boundary (< for <=),
+&& for || and back, an integer constant off by one, a statement deleted,
+a boolean result negated, a string literal cut by its first or last
+character. The faults are drawn from every place where one can be made in
+the library (crates/app/src), the tool's reader, its writers and its
+options; the draw is a seeded shuffle of all of them, so the same seed on
+the same code gives the same sample. Code for Windows alone is left out:
+it is not built here.
+
+For each fault it writes the changed source, rebuilds what depends on it in
+a build folder of its own (build/mutation, Debug, the `mutation` preset),
+and runs the fast tests whose programs the rebuild changed: the GoogleTest
+programs, the fuzz-corpus replays and the command-line test; the page's
+browser test only for a fault in the page writer, whose output the browser
+checks. A fault that does not compile is set aside and replaced by the next
+one of the draw. A test that fails, crashes or runs past its time limit
+catches the fault.
+
+A missed fault is judged equivalent (it cannot change what the program
+does) by these rules, and set aside:
+  same-code  the changed file compiles at -O2 to the very same code and data
+             as the original;
+  reserve    the fault lies in the argument of reserve(), which sets a
+             capacity and never what a string or vector holds.
+Every other miss is listed, to be caught by a new test or explained.
+
+Every source file is restored whatever happens, Ctrl-C included: the
+original text is also kept in build/mutation/restore.json while a fault is
+in place, and a later run puts it back first if this one was killed. The
+files to change must be committed, so a run never leaves git's working tree
+dirty. Results of faults that were caught are cached per file content in
+build/mutation/caught.json, so a rerun after new tests only retries the
+misses and the changed files; --fresh ignores the cache.
+
+Run by hand, not in CI: a sample of 150 faults takes about an hour with -j1.
+"""
+
+import argparse
+import collections
+import hashlib
+import json
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "mutation"
+RESTORE_FILE = BUILD / "restore.json"
+CACHE_FILE = BUILD / "caught.json"
+
+# The files where faults are made, by group; tool files are found by name
+# wherever the tool's folder keeps them.
+LIBRARY = ("crates/app/src", ["*.cpp", "utf8.hpp"])
+TOOL = "crates/app/tools"
+GROUPS = {
+    "library": [LIBRARY],
+    "reader": [(TOOL, ["snapshot_reader.cpp", "input_bytes.cpp", "rfc3339.cpp"])],
+    "writers": [(TOOL, ["card_*.cpp", "shown_text.cpp"])],
+    "options": [(TOOL, ["options.cpp"])],
+}
+# The page writer: its faults are also run against the page's browser test.
+PAGE_WRITERS = {"card_html.cpp"}
+# Tests that never run for a fault: the consumer projects rebuild the
+# library from scratch, and the table check reads only the Unicode data.
+SKIPPED_TEST = re.compile(r"consumer|upper_case_table_is_current")
+BROWSER_TEST = re.compile(r"browser")
+
+
+# --- Finding the places where a fault can be made -------------------------
+
+
+def masked(text):
+    """The text with comments, literals and preprocessor lines blanked out
+    (newlines kept, so offsets and lines stay), and the spans of the string
+    literals' contents as (start, end, raw)."""
+    out = list(text)
+    strings = []
+    i, n = 0, len(text)
+    line_start = True
+
+    def blank(start, end):
+        for k in range(start, end):
+            if out[k] != "\n":
+                out[k] = " "
+
+    while i < n:
+        c = text[i]
+        if line_start and c == "#":
+            end = i
+            while end < n and (text[end] != "\n" or text[end - 1] == "\\"):
+                end += 1
+            blank(i, end)
+            i = end
+            continue
+        if c == "\n":
+            line_start = True
+            i += 1
+            continue
+        if not c.isspace():
+            line_start = False
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+            blank(i, end)
+            i = end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2) + 2
+            blank(i, end)
+            i = end
+        elif c == "R" and text.startswith('"', i + 1) and not text[i - 1].isalnum():
+            open_paren = text.index("(", i)
+            delimiter = text[i + 2:open_paren]
+            close = text.index(")" + delimiter + '"', open_paren)
+            strings.append((open_paren + 1, close, True))
+            end = close + len(delimiter) + 2
+            blank(i, end)
+            i = end
+        elif c == '"':
+            end = i + 1
+            while text[end] != '"':
+                end += 2 if text[end] == "\\" else 1
+            strings.append((i + 1, end, False))
+            blank(i, end + 1)
+            i = end + 1
+        elif c == "'":
+            # A digit separator (1'000) or a character literal.
+            word = i
+            while word > 0 and (text[word - 1].isalnum() or text[word - 1] in "'_"):
+                word -= 1
+            if word < i and text[word].isdigit():
+                i += 1
+                continue
+            end = i + 1
+            while text[end] != "'":
+                end += 2 if text[end] == "\\" else 1
+            blank(i, end + 1)
+            i = end + 1
+        else:
+            i += 1
+    return "".join(out), strings
+
+
+def windows_only_lines(text):
+    """Line numbers (0-based) of code built only for Windows."""
+    lines = set()
+    stack = []  # per open #if: True while in a branch built only on Windows
+    for number, line in enumerate(text.split("\n")):
+        directive = line.strip()
+        if re.match(r"#\s*if(def\s+_WIN32|\s+defined\(_WIN32\))\b", directive):
+            stack.append(True)
+        elif re.match(r"#\s*ifndef\s+_WIN32\b", directive):
+            stack.append(False)
+        elif re.match(r"#\s*if", directive):
+            stack.append(None)
+        elif re.match(r"#\s*else", directive) and stack and stack[-1] is not None:
+            stack[-1] = not stack[-1]
+        elif re.match(r"#\s*endif", directive) and stack:
+            stack.pop()
+        elif any(stack):
+            lines.add(number)
+    return lines
+
+
+NEGATED = {"<": ">=", ">=": "<", ">": "<=", "<=": ">", "==": "!=", "!=": "=="}
+BOUNDARY = {"<": "<=", "<=": "<", ">": ">=", ">=": ">"}
+COMPARISON = re.compile(r"(?<=\s)(==|!=|<=|>=|<|>)(?=\s)")
+LOGICAL = re.compile(r"(?<=\s)(&&|\|\|)(?=\s)")
+INTEGER = re.compile(r"(?<![\w.])(0[xX][0-9a-fA-F']+|\d[\d']*)([uUlL]*)(?![\w.'])")
+RETURN = re.compile(r"\breturn\b")
+DECLARATION = re.compile(
+    r"^(const|constexpr|inline|static|auto|using|namespace|template|struct|class|enum|typedef|"
+    r"return|case|default|public|private|protected)\b|^\}"
+    r"|^[\w:<>,]+(\s+[\w:<>,]+)*[\s*&]+\w+\s*(=|\{|;|\()")
+BOOL_FUNCTION = re.compile(r"^(\[\[nodiscard\]\]\s*)?((static|inline|constexpr)\s+)*bool\s")
+
+
+class Fault:
+    """One fault: `original` at `start` in `path` becomes `replacement`."""
+
+    def __init__(self, path, text, kind, start, original, replacement):
+        self.path = path
+        self.kind = kind
+        self.start = start
+        self.original = original
+        self.replacement = replacement
+        self.line = text.count("\n", 0, start) + 1
+        line_start = text.rfind("\n", 0, start) + 1
+        line_end = text.find("\n", start)
+        self.line_text = text[line_start:line_end].strip()
+        # Stable under edits elsewhere in the file: the line's text, the
+        # column in it, and the change.
+        self.key = f"{path}|{self.line_text}|{start - line_start}|{kind}|{replacement}"
+
+    def apply(self, text):
+        assert text[self.start:self.start + len(self.original)] == self.original
+        return text[:self.start] + self.replacement + text[self.start + len(self.original):]
+
+    def describe(self):
+        def short(text):
+            return repr(text if len(text) <= 40 else text[:20] + "..." + text[-17:])
+        after = short(self.replacement) if self.replacement else "(deleted)"
+        return f"{self.path.name}:{self.line}  {self.kind}: {short(self.original)} -> {after}"
+
+    def order(self, seed):
+        return hashlib.sha256(f"{seed}|{self.key}".encode()).hexdigest()
+
+
+def literal_elements(body, raw):
+    """The literal's characters, each escape sequence one element."""
+    if raw:
+        return list(body)
+    elements, i = [], 0
+    while i < len(body):
+        if body[i] != "\\":
+            elements.append(body[i])
+            i += 1
+            continue
+        match = re.match(r"\\(x[0-9a-fA-F]+|[0-7]{1,3}|u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|.)",
+                         body[i:])
+        elements.append(match.group(0))
+        i += len(match.group(0))
+    return elements
+
+
+def faults_in(path):
+    text = path.read_text(encoding="utf-8")
+    code, strings = masked(text)
+    skipped = windows_only_lines(text)
+    line_of = lambda offset: text.count("\n", 0, offset)
+    faults = []
+
+    def add(kind, start, original, replacement):
+        if line_of(start) not in skipped:
+            faults.append(Fault(path, text, kind, start, original, replacement))
+
+    for match in COMPARISON.finditer(code):
+        op = match.group(1)
+        add("comparison negated", match.start(), op, NEGATED[op])
+        if op in BOUNDARY:
+            add("comparison boundary", match.start(), op, BOUNDARY[op])
+    for match in LOGICAL.finditer(code):
+        op = match.group(1)
+        add("&& and || swapped", match.start(), op, "||" if op == "&&" else "&&")
+    for match in INTEGER.finditer(code):
+        digits = match.group(1).replace("'", "")
+        value = int(digits, 0) if not re.fullmatch(r"0\d+", digits) else int(digits, 8)
+        hexadecimal = digits.lower().startswith("0x")
+        for changed in (value + 1, value - 1):
+            if changed >= 0:
+                written = hex(changed) if hexadecimal else str(changed)
+                add("constant off by one", match.start(), match.group(1), written)
+
+    # Deleted statements: whole statements on one line.
+    lines = code.split("\n")
+    offset = 0
+    previous = "{"
+    for line in lines:
+        stripped = line.strip()
+        if (stripped.endswith(";") and previous[-1:] in (";", "{", "}", ":")
+                and not previous.endswith("::") and not DECLARATION.match(stripped)
+                and stripped.count("(") == stripped.count(")")):
+            start = offset + line.index(stripped)
+            add("statement deleted", start, text[start:start + len(stripped)], "")
+        if stripped:
+            previous = stripped
+        offset += len(line) + 1
+
+    # Negated results: in functions that return bool.
+    function_is_bool = False
+    offset = 0
+    for line in lines:
+        if line[:1].isalpha() or line.startswith("["):
+            function_is_bool = bool(BOOL_FUNCTION.match(line))
+        for match in RETURN.finditer(line):
+            start = offset + match.end()
+            end = code.index(";", start)
+            expression = text[start:end]
+            if expression.strip() in ("true", "false"):
+                flipped = "false" if expression.strip() == "true" else "true"
+                add("result negated", start + 1, expression.strip(), flipped)
+            elif function_is_bool and expression.strip():
+                add("result negated", start, expression, f" !({expression.strip()})")
+        offset += len(line) + 1
+
+    # String literals cut by their first or last character.
+    for start, end, raw in strings:
+        body = text[start:end]
+        elements = literal_elements(body, raw)
+        if not elements:
+            continue
+        add("string cut", start, body, "".join(elements[1:]))
+        if len(elements) > 1:
+            add("string cut", start, body, "".join(elements[:-1]))
+    return faults
+
+
+def files_of(groups, names):
+    chosen = []
+    for group in groups:
+        for folder, patterns in GROUPS[group]:
+            for pattern in patterns:
+                for path in sorted((ROOT / folder).rglob(pattern)):
+                    if "tests" in path.relative_to(ROOT).parts or path in chosen:
+                        continue
+                    if not names or path.name in names:
+                        chosen.append((group, path))
+    return chosen
+
+
+# --- Running ---------------------------------------------------------------
+
+
+class Restorer:
+    """Puts the original text back, and keeps it on disk while a fault is in
+    place so that a killed run is undone by the next."""
+
+    def __init__(self):
+        self.originals = {}
+
+    @staticmethod
+    def recover():
+        if RESTORE_FILE.exists():
+            for name, text in json.loads(RESTORE_FILE.read_text(encoding="utf-8")).items():
+                pathlib.Path(name).write_text(text, encoding="utf-8")
+                print(f"restored {name} from an interrupted run")
+            RESTORE_FILE.unlink()
+
+    def write(self, path, text):
+        if path not in self.originals:
+            self.originals[path] = path.read_text(encoding="utf-8")
+            RESTORE_FILE.write_text(
+                json.dumps({str(p): t for p, t in self.originals.items()}), encoding="utf-8")
+        path.write_text(text, encoding="utf-8")
+
+    def restore(self):
+        for path, text in self.originals.items():
+            path.write_text(text, encoding="utf-8")
+        self.originals.clear()
+        if RESTORE_FILE.exists():
+            RESTORE_FILE.unlink()
+
+
+def run(command, timeout, **kwargs):
+    """(exit status or "timeout", output); the process group is ended on time-out."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               start_new_session=True, **kwargs)
+    try:
+        output, _ = process.communicate(timeout=timeout)
+        return process.returncode, output.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        return "timeout", ""
+    except BaseException:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        raise
+
+
+def configure():
+    status, output = run(["cmake", "--preset", "mutation"], 900, cwd=ROOT)
+    if status != 0:
+        sys.exit(f"configuring build/mutation failed:\n{output}")
+
+
+def build(jobs):
+    status, output = run(["cmake", "--build", str(BUILD), "--parallel", str(jobs)], 1800)
+    return status == 0, output
+
+
+class TestCommand:
+    def __init__(self, name, command, directory, environment):
+        self.name = name
+        self.command = command
+        self.directory = directory
+        self.environment = environment
+        self.seconds = 0.0
+
+    def programs(self):
+        """The files of the build folder that the command runs or reads."""
+        return [pathlib.Path(word) for word in self.command
+                if word.startswith(str(BUILD)) and pathlib.Path(word).is_file()]
+
+    def run(self, timeout):
+        env = dict(os.environ, GTEST_FAIL_FAST="1", **self.environment)
+        return run(self.command, timeout, cwd=self.directory, env=env)
+
+
+def test_commands():
+    """The fast tests, a GoogleTest program once rather than once per case."""
+    listed = subprocess.run(["ctest", "--show-only=json-v1"], cwd=BUILD, check=True,
+                            capture_output=True).stdout
+    commands = collections.OrderedDict()
+    for test in json.loads(listed)["tests"]:
+        if SKIPPED_TEST.search(test["name"]) or "command" not in test:
+            continue
+        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        command = [w for w in test["command"] if not w.startswith("--gtest_")]
+        environment = dict(e.split("=", 1) for e in properties.get("ENVIRONMENT", []))
+        name = pathlib.Path(command[0]).name if len(command) < len(test["command"]) else test["name"]
+        commands.setdefault(tuple(command), TestCommand(
+            name, command, properties.get("WORKING_DIRECTORY", BUILD), environment))
+    return list(commands.values())
+
+
+def judge_equivalent(fault, text, mutated):
+    """The rule that makes a missed fault equivalent, or None."""
+    code, _ = masked(text)
+    for call in re.finditer(r"\breserve\(", code):
+        depth, end = 0, call.end() - 1
+        for end in range(call.end() - 1, len(code)):
+            depth += {"(": 1, ")": -1}.get(code[end], 0)
+            if depth == 0:
+                break
+        if call.end() <= fault.start < end:
+            return "reserve"
+    if same_code(fault.path, text, mutated):
+        return "same-code"
+    return None
+
+
+def compile_commands_for(path):
+    entries = json.loads((BUILD / "compile_commands.json").read_text(encoding="utf-8"))
+    if path.suffix == ".cpp":
+        return [e for e in entries if pathlib.Path(e["file"]) == path]
+    include = re.compile(r'#include\s+"[^"]*' + re.escape(path.name) + '"')
+    return [e for e in entries if "/tests/" not in e["file"] and "/fuzz/" not in e["file"]
+            and include.search(pathlib.Path(e["file"]).read_text(encoding="utf-8"))]
+
+
+def object_listing(entry, folder):
+    """Disassembly, relocations and section contents of the file built at -O2."""
+    words = entry["command"].split()
+    output = folder / "unit.o"
+    at = words.index("-o")
+    words[at + 1] = str(output)
+    words += ["-O2", "-g0"]
+    status, _ = run(words, 600, cwd=entry["directory"])
+    if status != 0:
+        return None
+    listing = subprocess.run(["objdump", "-d", "-r", "-s", str(output)],
+                             capture_output=True, text=True).stdout
+    return [line for line in listing.splitlines() if str(output) not in line]
+
+
+def same_code(path, text, mutated):
+    restorer = Restorer()
+    try:
+        with tempfile.TemporaryDirectory() as scratch:
+            for entry in compile_commands_for(path):
+                original = object_listing(entry, pathlib.Path(scratch))
+                restorer.write(path, mutated)
+                changed = object_listing(entry, pathlib.Path(scratch))
+                restorer.restore()
+                if original is None or changed is None or original != changed:
+                    return False
+            return True
+    finally:
+        restorer.restore()
+
+
+def committed(paths):
+    status = subprocess.run(["git", "status", "--porcelain", "--", *map(str, paths)], cwd=ROOT,
+                            capture_output=True, text=True, check=True).stdout
+    return status == ""
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--seed", type=int, default=21)
+    parser.add_argument("--count", type=int, default=150, help="faults that build and run")
+    parser.add_argument("--group", action="append", choices=sorted(GROUPS),
+                        help="only these groups (default: all)")
+    parser.add_argument("--file", action="append", help="only files of this name")
+    parser.add_argument("--jobs", type=int, default=1, help="build jobs")
+    parser.add_argument("--timeout", type=float, default=0,
+                        help="seconds per test program (default: ten times its own time, "
+                             "at least 30)")
+    parser.add_argument("--fresh", action="store_true", help="ignore the cache of caught faults")
+    parser.add_argument("--list", action="store_true", help="count the places, run nothing")
+    args = parser.parse_args()
+
+    # Ctrl-C, a closed terminal and `kill` all unwind through the restorer.
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.default_int_handler)
+
+    groups = args.group or list(GROUPS)
+    files = files_of(groups, args.file)
+    faults = [fault for _, path in files for fault in faults_in(path)]
+    if args.list:
+        counts = collections.Counter(f.path for f in faults)
+        for group, path in files:
+            print(f"{group:8} {path.relative_to(ROOT)}: {counts[path]} places")
+        print(f"{len(faults)} places")
+        return 0
+
+    BUILD.mkdir(parents=True, exist_ok=True)
+    Restorer.recover()
+    if not committed([path for _, path in files]):
+        sys.exit("commit the files to change first: a run must leave the working tree as it was")
+    head = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT, capture_output=True,
+                          text=True).stdout.strip()
+    cache = {} if args.fresh or not CACHE_FILE.exists() else json.loads(CACHE_FILE.read_text())
+
+    print(f"configuring and building {BUILD.relative_to(ROOT)} ...", flush=True)
+    configure()
+    built, output = build(args.jobs)
+    if not built:
+        sys.exit(f"the unchanged code does not build:\n{output[-3000:]}")
+    tests = test_commands()
+    for test in tests:
+        began = time.monotonic()
+        status, output = test.run(900)
+        test.seconds = time.monotonic() - began
+        if status != 0:
+            sys.exit(f"{test.name} fails on the unchanged code:\n{output[-3000:]}")
+    tests.sort(key=lambda t: t.seconds)
+
+    faults.sort(key=lambda f: f.order(args.seed))
+    results = []  # (fault, outcome, detail)
+    restorer = Restorer()
+    texts = {path: path.read_text(encoding="utf-8") for _, path in files}
+    digests = {path: hashlib.sha256(texts[path].encode()).hexdigest() for path in texts}
+    tested = 0
+    drawn = 0
+    try:
+        while tested < args.count and drawn < len(faults):
+            # The next faults of the draw, as many as are still wanted, tried
+            # file by file so that each build recompiles one file.
+            batch = faults[drawn:drawn + args.count - tested]
+            drawn += len(batch)
+            for fault in sorted(batch, key=lambda f: (str(f.path), f.start)):
+                cache_key = f"{digests[fault.path]}|{fault.key}"
+                if cache_key in cache:
+                    outcome, detail = cache[cache_key]
+                    detail += " (cached)"
+                else:
+                    began = time.monotonic()
+                    restorer.write(fault.path, fault.apply(texts[fault.path]))
+                    outcome, detail = try_fault(fault, tests, args)
+                    restorer.restore()
+                    if outcome in ("caught", "did not build"):
+                        cache[cache_key] = [outcome, detail]
+                        CACHE_FILE.write_text(json.dumps(cache), encoding="utf-8")
+                    detail += f" ({time.monotonic() - began:.0f} s)"
+                if outcome != "did not build":
+                    tested += 1
+                results.append((fault, outcome, detail))
+                print(f"[{tested}/{args.count}] {outcome:13} {fault.describe()}  {detail}",
+                      flush=True)
+        for index, (fault, outcome, detail) in enumerate(results):
+            if outcome == "missed":
+                rule = judge_equivalent(fault, texts[fault.path], fault.apply(texts[fault.path]))
+                if rule:
+                    results[index] = (fault, "equivalent", rule)
+    except KeyboardInterrupt:
+        print("\ninterrupted: the sources are restored; the table covers the faults tried")
+    finally:
+        restorer.restore()
+        # Leave the build folder matching the sources.
+        build(args.jobs)
+        if not committed(list(texts)):
+            print("warning: git reports changes in the files the sample changed", file=sys.stderr)
+
+    report(results, files, args, head)
+    return 0
+
+
+def try_fault(fault, tests, args):
+    began = time.time()
+    built, _ = build(args.jobs)
+    if not built:
+        return "did not build", ""
+    for test in tests:
+        if BROWSER_TEST.search(test.name) and fault.path.name not in PAGE_WRITERS:
+            continue
+        if not any(p.stat().st_mtime >= began for p in test.programs()):
+            continue  # nothing it runs was rebuilt
+        timeout = args.timeout or max(30.0, 10 * test.seconds)
+        status, _ = test.run(timeout)
+        if status == "timeout":
+            return "caught", f"{test.name}: timed out"
+        if status != 0:
+            return "caught", f"{test.name}: exit {status}"
+    return "missed", ""
+
+
+def report(results, files, args, head):
+    command = " ".join(["scripts/mutation_sample.py", *sys.argv[1:]])
+    print(f"\nMutation sample: seed {args.seed}, commit {head}\n  {command}\n")
+    header = f"{'group':8} {'file':22} {'tried':>5} {'caught':>6} {'missed':>6} {'equiv':>5} " \
+             f"{'no build':>8}  caught of non-equivalent"
+    print(header)
+    print("-" * len(header))
+    totals = collections.Counter()
+    for group, path in files:
+        counts = collections.Counter(outcome for f, outcome, _ in results if f.path == path)
+        if not counts:
+            continue
+        tried = counts["caught"] + counts["missed"] + counts["equivalent"]
+        judged = counts["caught"] + counts["missed"]
+        score = f"{100 * counts['caught'] / judged:.0f}%" if judged else "-"
+        print(f"{group:8} {path.name:22} {tried:5} {counts['caught']:6} {counts['missed']:6} "
+              f"{counts['equivalent']:5} {counts['did not build']:8}  {score}")
+        totals.update(counts)
+        totals["tried"] += tried
+    judged = totals["caught"] + totals["missed"]
+    score = f"{100 * totals['caught'] / judged:.0f}%" if judged else "-"
+    print("-" * len(header))
+    print(f"{'all':31} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
+          f"{totals['equivalent']:5} {totals['did not build']:8}  {score}")
+    for title, wanted in (("Missed", "missed"), ("Equivalent", "equivalent")):
+        listed = [(f, d) for f, outcome, d in results if outcome == wanted]
+        if listed:
+            print(f"\n{title}:")
+            for fault, detail in listed:
+                print(f"  {fault.describe()}" + (f"  [{detail}]" if wanted == "equivalent" else ""))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
