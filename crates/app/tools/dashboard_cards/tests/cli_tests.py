@@ -13,6 +13,7 @@ on standard input; all three must give the same result. The runs go through
 a pool of processes at once, since under Wine each start takes seconds.
 """
 
+import base64
 import concurrent.futures
 import json
 import os
@@ -208,6 +209,9 @@ COMMAND_LINES = [
      None, {}, check_cards),
     ("ndjson", ["--format", "ndjson", *STORE, "--now", NOW], None, {}, check_ndjson),
     ("text", ["--format", "text", *STORE, "--now", NOW], None, {}, check_same_bytes("two_cards.txt")),
+    # Compared whole: a changed byte of markup, style or escaping shows.
+    ("the page, byte for byte", ["--format", "html", *STORE, "--now", NOW], None, {},
+     check_same_bytes("two_cards.html")),
     ("the page", ["-f", "html", "--store", "acme", "--now", NOW], None, {},
      check_store_page("acme")),
     ("the store from the environment", ["-f", "html", "--now", NOW], None,
@@ -535,6 +539,30 @@ class Projects(unittest.TestCase):
         self.assertEqual(len(lines), 5)
         self.assertEqual(json.loads(lines[1].rstrip(","))["id"], "r-1")
         self.assertEqual(json.loads(result.stdout)[1]["id"], "r-2")
+
+    def test_page_embeds_avatars_byte_for_byte(self):
+        if UNDER_RUNNER:
+            self.skipTest("under Wine the avatars are in Windows' roaming folder")
+        data_home = pathlib.Path(self.folder.name) / "data"
+        avatars = data_home / "Zephrin" / "avatars"
+        avatars.mkdir(parents=True)
+        # Sizes of 0, 1 and 2 modulo 3 end in no padding, "==" and "=".
+        files = {}
+        for size in (3 * 13, 3 * 13 + 1, 3 * 13 + 2):
+            body = bytes((i * 37 + 11) % 256 for i in range(size - 8))
+            files[f"size-{size}"] = b"\x89PNG\r\n\x1a\n" + body
+            (avatars / f"size-{size}.png").write_bytes(files[f"size-{size}"])
+        snapshots = [{"id": key, "customer_name": key, "avatar_key": key} for key in files]
+        result = run_in(None, "--format", "html", "--now", NOW, "-",
+                        stdin=json.dumps(snapshots).encode(),
+                        env={"XDG_DATA_HOME": str(data_home)})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        embedded = re.findall(rb'src="data:image/png;base64,([^"]*)"', result.stdout)
+        self.assertEqual(len(embedded), len(files))
+        for (key, content), text in zip(files.items(), embedded):
+            with self.subTest(key):
+                self.assertEqual(base64.b64decode(text, validate=True), content)
+                self.assertEqual(text, base64.b64encode(content))
 
     def test_sample_shows_every_rule(self):
         result = run("--sample", "--now", NOW, "--store", "maplecrest7")

@@ -281,7 +281,7 @@ class PageInBrowser(unittest.TestCase):
     def test_hostile_data_is_shown_as_text(self):
         hostile = [{
             "id": "\"><script>alert(2)</script>",
-            "customer_name": "<img src=x onerror=alert(1)>",
+            "customer_name": "<img src=x onerror=alert(1)> &amp; Tom & Jerry\u001b[2J\u0085\tend",
             "contact_handle": "' onmouseover='alert(3)",
             "tracking_status": "<b>bold</b>",
             "items": ["</dd><a href=javascript:alert(4)>x</a>"],
@@ -294,7 +294,15 @@ class PageInBrowser(unittest.TestCase):
             stdin=json.dumps(hostile).encode()))
         cards = json.loads(page.evaluate(CARDS_JS))
         self.assertEqual(len(cards), 1)
-        self.assertEqual(cards[0]["heading"], "<img src=x onerror=alert(1)>")
+        # Shown as typed, but for the controls: ESC and NEL (U+0085) become
+        # U+FFFD, a tab stays.
+        self.assertEqual(cards[0]["heading"],
+                         "<img src=x onerror=alert(1)> &amp; Tom & Jerry\ufffd[2J\ufffd\tend")
+        markup = (self.path / "hostile.html").read_bytes()
+        self.assertIn("&lt;img src=x onerror=alert(1)&gt; &amp;amp; Tom &amp; Jerry\ufffd[2J"
+                      "\ufffd\tend</h2>".encode(), markup)
+        self.assertNotIn(b"\x1b", markup)
+        self.assertNotIn("\u0085".encode(), markup)
         self.assertIn("' onmouseover='alert(3)", cards[0]["text"])
         self.assertIn("</dd><a href=javascript:alert(4)>x</a>", cards[0]["text"])
         self.assertEqual(cards[0]["images"], [])
