@@ -204,9 +204,11 @@ class Fault:
         line_start = text.rfind("\n", 0, start) + 1
         line_end = text.find("\n", start)
         self.line_text = text[line_start:line_end].strip()
-        # Stable under edits elsewhere in the file: the line's text, the
-        # column in it, and the change.
-        self.key = f"{path}|{self.line_text}|{start - line_start}|{kind}|{replacement}"
+        # Stable under edits elsewhere in the file: the line's text and which
+        # of the lines with that text it is, the column, and the change.
+        lines_before = [line.strip() for line in text[:line_start].split("\n")]
+        twin = lines_before.count(self.line_text)
+        self.key = f"{path.name}|{self.line_text}|{twin}|{start - line_start}|{kind}|{replacement}"
 
     def apply(self, text):
         assert text[self.start:self.start + len(self.original)] == self.original
@@ -264,7 +266,11 @@ def faults_in(path):
         hexadecimal = digits.lower().startswith("0x")
         for changed in (value + 1, value - 1):
             if changed >= 0:
-                written = hex(changed) if hexadecimal else str(changed)
+                written = str(changed)
+                if hexadecimal:  # in the original's case, at least as many digits
+                    digits_written = f"{changed:0{len(digits) - 2}x}"
+                    upper = digits[2:].upper() == digits[2:] and not digits[2:].isdigit()
+                    written = digits[:2] + (digits_written.upper() if upper else digits_written)
                 add("constant off by one", match.start(), match.group(1), written)
 
     # Deleted statements: whole statements on one line.
