@@ -289,15 +289,17 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
     }
   }
 
+  // --help, --version and --fields answer whatever else the line holds;
+  // only what they would not use is checked after them.
+  if (options.help || options.version || options.fields) {
+    return options;
+  }
   if (inputs.size() > 1) {
     return "more than one input: " + quoted_excerpt(inputs[0]) + " and " +
            quoted_excerpt(inputs[1]);
   }
   if (!inputs.empty()) {
     options.input = inputs[0];
-  }
-  if (options.help || options.version || options.fields) {
-    return options;
   }
   if (options.sample && options.input) {
     return "give either --sample or an input, not both";

@@ -607,11 +607,27 @@ class Projects(unittest.TestCase):
         self.assertEqual(first, "[\\x1b] \\x1b[2Jx\\u{85}y\\u{2066}z  (r\\u{202e}-1)")
 
     def test_help_and_version(self):
-        for option in ("--help", "--version"):
-            result = run(option)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertTrue(result.stdout.startswith(b"Usage:" if option == "--help"
-                                                     else b"dashboard_cards "))
+        # (what, arguments, how standard output starts): --help wins over
+        # every other option, --version over all but --help, and both over
+        # options that cannot go together.
+        cases = [
+            ("help", ["--help"], b"Usage:"),
+            ("short help", ["-h"], b"Usage:"),
+            ("version", ["--version"], b"dashboard_cards "),
+            ("help with the sample and a file", ["--help", "--sample", "a.json"], b"Usage:"),
+            ("help last", ["--sample", "a.json", "--help"], b"Usage:"),
+            ("help with two files", ["a.json", "b.json", "--help"], b"Usage:"),
+            ("help with an output name that gives no format", ["-h", "-o", "cards.xml"],
+             b"Usage:"),
+            ("help before version", ["--version", "--help"], b"Usage:"),
+            ("version with the sample and a file", ["--version", "--sample", "a.json"],
+             b"dashboard_cards "),
+        ]
+        for what, args, start in cases:
+            with self.subTest(what):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertTrue(result.stdout.startswith(start), result.stdout[:80])
 
     def test_running_out_of_memory_is_status_3(self):
         if UNDER_RUNNER or "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
