@@ -32,7 +32,9 @@ does) by these rules, and set aside:
   same-code  the changed file compiles at -O2 to the very same code and data
              as the original;
   reserve    the fault lies in the argument of reserve(), which sets a
-             capacity and never what a string or vector holds.
+             capacity and never what a string or vector holds;
+  listed     the fault lies on a line of JUDGED_EQUIVALENT below, each with
+             the reason why no fault there can change a result.
 Every other miss is listed, to be caught by a new test or explained.
 
 Every source file is restored whatever happens, Ctrl-C included: the
@@ -81,6 +83,13 @@ PAGE_WRITERS = {"card_html.cpp"}
 # library from scratch, and the table check reads only the Unicode data.
 SKIPPED_TEST = re.compile(r"consumer|upper_case_table_is_current")
 BROWSER_TEST = re.compile(r"browser")
+# Lines where no fault can change what the program does, judged by hand:
+# (file name, text the line starts with, why).
+JUDGED_EQUIVALENT = [
+    ("avatar.cpp", "std::vector<char> buffer(",
+     "the first size of a buffer that the loop below grows on ERANGE; glibc's sysconf "
+     "always suggests one"),
+]
 
 
 # --- Finding the places where a fault can be made -------------------------
@@ -428,6 +437,9 @@ def test_commands():
 
 def judge_equivalent(fault, text, mutated):
     """The rule that makes a missed fault equivalent, or None."""
+    for name, line_start, reason in JUDGED_EQUIVALENT:
+        if fault.path.name == name and fault.line_text.startswith(line_start):
+            return f"listed: {reason}"
     code, _ = masked(text)
     for call in re.finditer(r"\breserve\(", code):
         depth, end = 0, call.end() - 1
@@ -632,6 +644,9 @@ def report(results, files, args, head):
     print("-" * len(header))
     print(f"{'all':31} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
           f"{totals['equivalent']:5} {totals['did not build']:8}  {score}")
+    print("\nA missed fault is equivalent when the file compiles at -O2 to the same code and "
+          "data\n(same-code), when it lies in the argument of reserve() (reserve), or when its "
+          "line\nis one of JUDGED_EQUIVALENT in this script (listed).")
     for title, wanted in (("Missed", "missed"), ("Equivalent", "equivalent")):
         listed = [(f, d) for f, outcome, d in results if outcome == wanted]
         if listed:

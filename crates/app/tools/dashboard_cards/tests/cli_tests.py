@@ -209,6 +209,8 @@ COMMAND_LINES = [
      None, {}, check_cards),
     ("ndjson", ["--format", "ndjson", *STORE, "--now", NOW], None, {}, check_ndjson),
     ("text", ["--format", "text", *STORE, "--now", NOW], None, {}, check_same_bytes("two_cards.txt")),
+    ("the help, whole, whatever else is given", ["--help"], None, {},
+     check_same_bytes("help.txt")),
     # Compared whole: a changed byte of markup, style or escaping shows.
     ("the page, byte for byte", ["--format", "html", *STORE, "--now", NOW], None, {},
      check_same_bytes("two_cards.html")),
