@@ -89,6 +89,9 @@ JUDGED_EQUIVALENT = [
     ("avatar.cpp", "std::vector<char> buffer(",
      "the first size of a buffer that the loop below grows on ERANGE; glibc's sysconf "
      "always suggests one"),
+    ("external.cpp", "if (const auto lead = static_cast<unsigned char>(name.front()); lead <",
+     "the bound of the ASCII fast path: a missed fault there only narrows it, and the general "
+     "path gives every ASCII byte the same initial"),
 ]
 
 
