@@ -13,10 +13,10 @@ a comparison negated (< for >=) or moved across its boundary (< for <=),
 && for || and back, an integer constant off by one, a statement deleted,
 a boolean result negated, a string literal cut by its first or last
 character. The faults are drawn from every place where one can be made in
-the library (crates/app/src), the tool's reader, its writers and its
-options; the draw is a seeded shuffle of all of them, so the same seed on
-the same code gives the same sample. Code for Windows alone is left out:
-it is not built here.
+the library (crates/app/src, and the inline UTF-8 code of utf8.hpp), the
+tool's reader, its writers and its options; the draw is a seeded shuffle of
+all of them, so the same seed on the same code gives the same sample. Code
+for Windows alone is left out: it is not built here.
 
 For each fault it writes the changed source, rebuilds what depends on it in
 a build folder of its own (build/mutation, Debug, the `mutation` preset),
@@ -69,10 +69,9 @@ CACHE_FILE = BUILD / "caught.json"
 
 # The files where faults are made, by group; tool files are found by name
 # wherever the tool's folder keeps them.
-LIBRARY = ("crates/app/src", ["*.cpp", "utf8.hpp"])
 TOOL = "crates/app/tools"
 GROUPS = {
-    "library": [LIBRARY],
+    "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
     "reader": [(TOOL, ["snapshot_reader.cpp", "input_bytes.cpp", "rfc3339.cpp"])],
     "writers": [(TOOL, ["card_*.cpp", "shown_text.cpp"])],
     "options": [(TOOL, ["options.cpp"])],
