@@ -72,7 +72,8 @@ CACHE_FILE = BUILD / "caught.json"
 TOOL = "crates/app/tools"
 GROUPS = {
     "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
-    "reader": [(TOOL, ["snapshot_reader.cpp", "input_bytes.cpp", "rfc3339.cpp"])],
+    "reader": [(TOOL, ["snapshot_reader.cpp", "snapshot_fields.cpp", "input_bytes.cpp",
+                       "rfc3339.cpp"])],
     "writers": [(TOOL, ["card_*.cpp", "shown_text.cpp"])],
     "options": [(TOOL, ["options.cpp"])],
 }

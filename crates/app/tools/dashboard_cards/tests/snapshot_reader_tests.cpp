@@ -109,6 +109,11 @@ TEST(read_snapshots, names_the_first_problem) {
        R"(in.json: snapshot 0: field "colour": unknown field)"},
       {"a number for a text", R"([{"id": 5, "customer_name": "b"}])",
        R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
+      // The id's type is told before any missing field.
+      {"a number for the id, and no name", R"([{"id": 5}])",
+       R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
+      {"a negative number for the id, and no name", R"([{"id": -1}])",
+       R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
       {"null for a required text", R"([{"id": null, "customer_name": "b"}])",
        R"(in.json: snapshot 0: field "id": expected a string, got null)"},
       {"a number for an optional text",
@@ -202,6 +207,13 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: the file is UTF-32; save it as UTF-8"},
       {"UTF-32BE", std::string("\0\0\0[\0\0\0]", 8),
        "in.json: the file is UTF-32; save it as UTF-8"},
+      {"UTF-32BE with a byte-order mark", std::string("\0\0\xfe\xff\0\0\0[\0\0\0]", 12),
+       "in.json: the file is UTF-32; save it as UTF-8"},
+      // 0xFF followed by anything but 0xFE starts no byte-order mark.
+      {"a JPEG, which starts with 0xFF", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11),
+       "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
+      {"a lone 0xFF", "\xff",
+       "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,6 +295,10 @@ TEST(append_card_json, writes_times_and_texts_as_they_are) {
        "\x7f"
        R"(\u0000")"},
       {"no time", std::nullopt, "\xe9 cut \xf0\x9f", "null \"\xef\xbf\xbd cut \xef\xbf\xbd\""},
+      {"a lone continuation byte", TimePoint{Ticks{1}}, "a\x80z",
+       "\"1970-01-01T00:00:00.0000001Z\" \"a\xef\xbf\xbdz\""},
+      {"a tab, line ends and other controls", TimePoint{Ticks{-1}}, "\t\n\r\b\f",
+       R"("1969-12-31T23:59:59.9999999Z" "\t\n\r\u0008\u000c")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
