@@ -38,6 +38,9 @@ TEST(decode_first_scalar, consumes_the_maximal_subpart_of_a_bad_sequence) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", kReplacementCharacter, 1, false},
       {"lead that never starts a sequence", "\xF5", kReplacementCharacter, 1, false},
       {"truncated four-byte sequence", "\xF0\x9F\x98", kReplacementCharacter, 3, false},
+      // Later continuation bytes are 80 to BF whatever the lead.
+      {"interrupted by DEL", "\xE2\x82\x7F", kReplacementCharacter, 2, false},
+      {"interrupted by C0", "\xF0\x9F\x98\xC0", kReplacementCharacter, 3, false},
       // The narrower ranges after E0, ED, F0 and F4, at both of their ends.
       {"overlong below U+0800", "\xE0\x9F\xBF", kReplacementCharacter, 1, false},
       {"U+0800", "\xE0\xA0\x80", U'\u0800', 3, true},
