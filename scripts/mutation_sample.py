@@ -73,8 +73,9 @@ TOOL = "crates/app/tools"
 GROUPS = {
     "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
     "reader": [(TOOL, ["snapshot_reader.cpp", "snapshot_fields.cpp", "input_bytes.cpp",
-                       "rfc3339.cpp"])],
-    "writers": [(TOOL, ["card_*.cpp", "shown_text.cpp"])],
+                       "avatar_image.cpp", "rfc3339.cpp"])],
+    # The writers and the card view they lay out.
+    "writers": [(TOOL, ["card_*.cpp", "attention.cpp", "shown_text.cpp"])],
     "options": [(TOOL, ["options.cpp"])],
 }
 # The page writer: its faults are also run against the page's browser test.
