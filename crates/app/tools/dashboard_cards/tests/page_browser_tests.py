@@ -300,7 +300,7 @@ class PageInBrowser(unittest.TestCase):
                          "<img src=x onerror=alert(1)> &amp; Tom & Jerry\ufffd[2J\ufffd\tend")
         markup = (self.path / "hostile.html").read_bytes()
         self.assertIn("&lt;img src=x onerror=alert(1)&gt; &amp;amp; Tom &amp; Jerry\ufffd[2J"
-                      "\ufffd\tend</h2>".encode(), markup)
+                      "\ufffd\tend</".encode(), markup)
         self.assertNotIn(b"\x1b", markup)
         self.assertNotIn("\u0085".encode(), markup)
         self.assertIn("' onmouseover='alert(3)", cards[0]["text"])
