@@ -1,9 +1,11 @@
 // dashboard_cards: shows what the dashboard will show for snapshot files.
-// It runs on one thread, so the C library's error texts are safe to use.
+// The options, the environment and the C library's error texts are used on
+// the main thread alone, before the second thread starts or after it ends.
 //
 // The input is read whole, then checked in a first pass that keeps no
 // snapshot; only when all of it is good does a second pass project each
-// snapshot and write its card at once. So bad input leaves the output
+// snapshot and write its card, on a second thread while the main one
+// reads on. So bad input leaves the output
 // untouched, and memory stays near the input's own size. Every way the
 // program ends is a row of kExitStatuses, with a line of its own.
 
@@ -35,6 +37,7 @@
 #include "input/sample.hpp"
 #include "input/snapshot_fields.hpp"
 #include "input/snapshot_reader.hpp"
+#include "input/snapshot_relay.hpp"
 #include "view/card_view.hpp"
 #include "writers/card_writer.hpp"
 
@@ -160,7 +163,9 @@ int write_cards(const Options& options, const CardCounts& counts,
   };
   std::vector<CardView> held;
   std::size_t index = 0;
-  const auto error = each_snapshot([&](const DashboardSnapshot& snapshot) {
+  // The cards are made and written on a thread of their own while this one
+  // reads on: the relay keeps their order.
+  SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
     const CardFacts facts = card_facts(snapshot, index++, counts.now);
     if (!options.only.keeps(facts)) {
       return;
@@ -177,6 +182,9 @@ int write_cards(const Options& options, const CardCounts& counts,
       held.push_back(std::move(view));
     }
   });
+  const auto error =
+      each_snapshot([&relay](const DashboardSnapshot& snapshot) { relay(snapshot); });
+  relay.finish();
   if (error) {
     // The first pass accepted these very bytes; this cannot happen.
     ToolError fault = *error;

@@ -1,5 +1,7 @@
 #include "writers/card_writer.hpp"
 
+#include <cerrno>
+
 #include "writers/card_json.hpp"
 
 namespace app::dashboard::tools {
@@ -85,6 +87,11 @@ bool CardWriter::finish() {
   flush();
   if (!failed_ && (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)) {
     failed_ = true;
+    failure_errno_ = errno;
+  }
+  // The failed write may have run on another thread, with its own errno.
+  if (failed_) {
+    errno = failure_errno_;
   }
   return !failed_;
 }
@@ -99,6 +106,7 @@ void CardWriter::flush() {
   if (!failed_ && !buffer_.empty() &&
       std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
     failed_ = true;
+    failure_errno_ = errno;
   }
   buffer_.clear();
 }

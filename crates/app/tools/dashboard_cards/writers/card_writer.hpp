@@ -5,6 +5,9 @@
 //
 // A write that fails is remembered; `finish` reports it after the last
 // card, so the caller has one place to turn it into exit status 1.
+//
+// One thread at a time: a writer may be handed from thread to thread, as
+// long as each hand-over is synchronised.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +44,7 @@ class CardWriter {
   void write(const CardView& view, const std::optional<std::string>& avatar_png = std::nullopt);
 
   // Writes what closes the output and flushes it. False when any write
-  // failed; `errno` then says why.
+  // failed; `errno` then says why, whichever thread wrote.
   bool finish();
 
  private:
@@ -55,6 +58,7 @@ class CardWriter {
   std::size_t in_grid_ = 0;             // cards in the section's open grid
   std::string buffer_;
   bool failed_ = false;
+  int failure_errno_ = 0;  // errno of the write that failed
 };
 
 }  // namespace app::dashboard::tools
