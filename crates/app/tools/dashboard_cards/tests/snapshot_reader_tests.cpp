@@ -105,6 +105,17 @@ TEST(read_snapshots, names_the_first_problem) {
        R"(in.json: snapshot 0: field "itmes": unknown field; did you mean "items"?)"},
       {"part of a field's name", R"([{"id": "a", "customer_name": "b", "status": "x"}])",
        R"(in.json: snapshot 0: field "status": unknown field; did you mean "tracking_status"?)"},
+      // Two neighbours swapped count one edit, even at the start of a name
+      // as short as the one meant.
+      {"a short name with a swap", R"([{"di": "a", "customer_name": "b"}])",
+       R"(in.json: snapshot 0: field "di": unknown field; did you mean "id"?)"},
+      {"two swaps", R"([{"id": "a", "cutsomer_nmae": "b"}])",
+       R"(in.json: snapshot 0: field "cutsomer_nmae": unknown field; did you mean "customer_name"?)"},
+      {"two letters changed", R"([{"id": "a", "cuxtomer_nxme": "b"}])",
+       R"(in.json: snapshot 0: field "cuxtomer_nxme": unknown field; did you mean "customer_name"?)"},
+      // Of fields equally close, the first in the snapshot's order.
+      {"as close to several fields", R"([{"id": "a", "customer_name": "b", "detail_text_8": ""}])",
+       R"(in.json: snapshot 0: field "detail_text_8": unknown field; did you mean "detail_text_1"?)"},
       {"a field like none", R"([{"id": "a", "customer_name": "b", "colour": "x"}])",
        R"(in.json: snapshot 0: field "colour": unknown field)"},
       {"a number for a text", R"([{"id": 5, "customer_name": "b"}])",
