@@ -93,6 +93,9 @@ JUDGED_EQUIVALENT = [
     ("external.cpp", "if (const auto lead = static_cast<unsigned char>(name.front()); lead <",
      "the bound of the ASCII fast path: a missed fault there only narrows it, and the general "
      "path gives every ASCII byte the same initial"),
+    ("snapshot_reader.cpp", 'throw std::logic_error("more fields than',
+     "a guard against a record outgrowing the reader's set of seen fields; the records have "
+     "fewer fields than it holds, so the text is never thrown"),
 ]
 
 
