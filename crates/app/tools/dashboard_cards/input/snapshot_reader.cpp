@@ -467,6 +467,31 @@ std::optional<std::pair<std::size_t, std::size_t>> last_boundary(std::string_vie
   return std::nullopt;
 }
 
+// Where the array open at `from` closes: the first "]" outside texts that
+// closes as many brackets and braces as opened after `from`; npos when the
+// array does not close, or a brace closes it.
+std::size_t array_close(std::string_view text, std::size_t from) {
+  std::size_t depth = 1;
+  bool in_text = false;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\') {
+        ++i;  // whatever the escape, the next byte does not end the text
+      } else if (c == '"') {
+        in_text = false;
+      }
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ']' || c == '}') && --depth == 0) {
+      return c == ']' ? i : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
 Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_t size) {
   Window window{.start = start, .opened = !at_bracket};
   std::size_t end = text_.size();
@@ -480,14 +505,12 @@ Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_
     }
   }
   window.last = end == text_.size();
-  if (window.last) {
-    // Up to the array's closing bracket, if that is the last one: what
-    // follows it is refused once the array has been read.
-    const std::size_t close = text_.rfind(']');
-    const bool only_blanks_after =
-        close == std::string_view::npos ||
-        text_.find_first_not_of(" \t\n\r", close + 1) == std::string_view::npos;
-    end = only_blanks_after || close < start ? end : close + 1;
+  const std::size_t last_byte = text_.find_last_not_of(" \t\n\r");
+  if (window.last && text_[last_byte] != ']') {
+    // Up to the array's closing bracket, when text follows it: that text is
+    // refused once the array has been read.
+    const std::size_t close = array_close(text_, at_bracket ? start + 1 : start);
+    end = close == std::string_view::npos ? end : close + 1;
   }
   window.size = end - start;
   window_.clear();

@@ -185,6 +185,8 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: snapshot 0: expected an object, got a number"},
       {"text after the array", R"([{"id": "a", "customer_name": "b"}] x)",
        "in.json: line 1, column 37: unexpected text after the array of snapshots: \"x\""},
+      {"text after the array holding a bracket", R"([{"id": "a", "customer_name": "b"}] "x]")",
+       R"(in.json: line 1, column 37: unexpected text after the array of snapshots: "\"x")"},
       {"a second array", "[]\n[]",
        "in.json: line 2, column 1: unexpected text after the array "
        "of snapshots: \"[\""},
