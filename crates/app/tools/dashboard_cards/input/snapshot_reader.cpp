@@ -439,7 +439,10 @@ class Reader {
   std::vector<char> window_;
 };
 
-constexpr std::size_t kWindowSize = std::size_t{4} << 20;
+// A megabyte: the parser's index of a window takes four times its size,
+// and a smaller one stays in the processor's cache between the parser's
+// stages; larger windows measured slower.
+constexpr std::size_t kWindowSize = std::size_t{1} << 20;
 
 // The last "}, {" whose brace lies in (from, to]: most likely between two
 // snapshots. When it is not, the snapshot it cuts is read again. Gives the
