@@ -72,8 +72,9 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
         throw std::bad_alloc();
       }
       static_cast<void>(input.data_.release());
+      // No huge pages here: advising part of the block splits its mapping,
+      // and realloc can then no longer move it without a copy.
       input.data_.reset(grown);
-      prefer_huge_pages(grown, capacity);
     }
     const std::size_t count = std::fread(input.data_.get() + input.size_, 1,
                                          capacity - kReadPadding - input.size_, stream);
