@@ -253,5 +253,67 @@ TEST(card_text, fits_the_width_and_keeps_the_marker_on_the_name_line) {
   }
 }
 
+// A word longer than a line is cut into full lines, between characters,
+// and none of it is lost: counted in characters, not bytes.
+TEST(card_text, cuts_a_long_word_between_characters_and_keeps_all_of_it) {
+  std::string word;
+  for (int i = 0; i < 100; ++i) {
+    word += "\u00e9";  // two bytes, one column
+  }
+  DashboardSnapshot snapshot = fresh("r-1");
+  snapshot.tracking_status.reset();  // so the word shows once, as the items
+  snapshot.items = {word};
+  const CardFacts facts = card_facts(snapshot, 0, kNow);
+  const CardView view =
+      make_card_view(project_snapshot(snapshot, "shop", kNow), facts, {.now = kNow});
+  constexpr std::size_t kWidth = 40;
+  std::string out;
+  append_card_text(out, view, {.width = kWidth});
+  const auto columns = [](std::string_view text) {
+    return std::ranges::count_if(
+        text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; });
+  };
+  // The lines of the first place that shows the word, and its parts on them.
+  std::vector<std::string> lines;
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    const std::string line = out.substr(start, end - start);
+    start = end + 1;
+    if (const std::size_t first = line.find("\u00e9"); first != std::string::npos) {
+      lines.push_back(line);
+      pieces.push_back(line.substr(first));
+    } else if (!lines.empty()) {
+      break;
+    }
+  }
+  ASSERT_GT(lines.size(), 2U);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_LE(columns(lines[i]), kWidth);
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(columns(lines[i]), kWidth) << "a line before the last is not full";
+    }
+    EXPECT_EQ(pieces[i].size() % 2, 0U);  // whole characters only
+    joined += pieces[i];
+  }
+  EXPECT_EQ(joined, word);
+
+  // Short words that fit in characters stay on one line.
+  snapshot.items = {
+      "\u00e9\u00e9\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u00e9\u00e9 "
+      "\u00e9\u00e9\u00e9\u00e9\u00e9"};
+  const CardView short_words = make_card_view(project_snapshot(snapshot, "shop", kNow),
+                                              card_facts(snapshot, 0, kNow), {.now = kNow});
+  out.clear();
+  append_card_text(out, short_words, {.width = kWidth});
+  EXPECT_NE(out.find("    items      \u00e9\u00e9\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u00e9"
+                     "\u00e9 \u00e9\u00e9\u00e9\u00e9\u00e9\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace app::dashboard::tools
