@@ -31,8 +31,8 @@ A missed fault is judged equivalent (it cannot change what the program
 does) by these rules, and set aside:
   same-code  the changed file compiles at -O2 to the very same code and data
              as the original;
-  reserve    the fault lies in the argument of reserve(), which sets a
-             capacity and never what a string or vector holds;
+  reserve    the fault lies in a call of reserve(), or its argument, which
+             sets a capacity and never what a string or vector holds;
   listed     the fault lies on a line of JUDGED_EQUIVALENT below, each with
              the reason why no fault there can change a result.
 Every other miss is listed, to be caught by a new test or explained.
@@ -93,6 +93,23 @@ JUDGED_EQUIVALENT = [
     ("external.cpp", "if (const auto lead = static_cast<unsigned char>(name.front()); lead <",
      "the bound of the ASCII fast path: a missed fault there only narrows it, and the general "
      "path gives every ASCII byte the same initial"),
+    ("avatar.cpp", "constexpr std::size_t kLargestBuffer",
+     "the most room asked for one password-database entry; real entries take under a "
+     "kilobyte, far from the bound either way"),
+    ("card_selection.cpp", "return updated_key(a) < updated_key(b);",
+     "it runs only when the keys differ, where < and <= agree"),
+    ("snapshot_fields.cpp", 'std::size_t type_width = std::string_view("type").size();',
+     "the type column is widened to its longest type, which is longer than its heading"),
+    ("snapshot_reader.cpp", "for (std::size_t brace = to; brace > from; --brace) {",
+     "where a window of the array ends: a fault there makes windows longer or makes a "
+     "snapshot be read twice, which costs memory or time, never a snapshot or a refusal"),
+    ("snapshot_reader.cpp", "return std::pair{before + 1, brace};",
+     "where a window of the array ends (as above)"),
+    ("snapshot_reader.cpp", "size = kWindowSize;",
+     "the size of the next window of the array (as above)"),
+    ("snapshot_reader.cpp", "if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {",
+     "a problem in NDJSON is retried with a larger batch before it is reported; the larger "
+     "batch reports the same problem"),
     ("snapshot_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
@@ -447,6 +464,8 @@ def judge_equivalent(fault, text, mutated):
     for name, line_start, reason in JUDGED_EQUIVALENT:
         if fault.path.name == name and fault.line_text.startswith(line_start):
             return f"listed: {reason}"
+    if re.fullmatch(r"[\w.\->\[\]]+\.reserve\(.*\);", fault.line_text.strip()):
+        return "reserve"  # the whole statement is a reserve() call
     code, _ = masked(text)
     for call in re.finditer(r"\breserve\(", code):
         depth, end = 0, call.end() - 1
@@ -652,7 +671,7 @@ def report(results, files, args, head):
     print(f"{'all':31} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
           f"{totals['equivalent']:5} {totals['did not build']:8}  {score}")
     print("\nA missed fault is equivalent when the file compiles at -O2 to the same code and "
-          "data\n(same-code), when it lies in the argument of reserve() (reserve), or when its "
+          "data\n(same-code), when it lies in a call of reserve() (reserve), or when its "
           "line\nis one of JUDGED_EQUIVALENT in this script (listed).")
     for title, wanted in (("Missed", "missed"), ("Equivalent", "equivalent")):
         listed = [(f, d) for f, outcome, d in results if outcome == wanted]

@@ -554,7 +554,10 @@ class Projects(unittest.TestCase):
             body = bytes((i * 37 + 11) % 256 for i in range(size - 8))
             files[f"size-{size}"] = b"\x89PNG\r\n\x1a\n" + body
             (avatars / f"size-{size}.png").write_bytes(files[f"size-{size}"])
-        snapshots = [{"id": key, "customer_name": key, "avatar_key": key} for key in files]
+        # A file whose signature is PNG's but for its last byte is no PNG.
+        (avatars / "not-png.png").write_bytes(b"\x89PNG\r\n\x1a\x00" + bytes(40))
+        keys = [*files, "not-png"]
+        snapshots = [{"id": key, "customer_name": key, "avatar_key": key} for key in keys]
         result = run_in(None, "--format", "html", "--now", NOW, "-",
                         stdin=json.dumps(snapshots).encode(),
                         env={"XDG_DATA_HOME": str(data_home)})
@@ -649,13 +652,31 @@ class Projects(unittest.TestCase):
                          (3, b"dashboard_cards: out of memory\n"))
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["big.json", "snapshots.json"])
 
+    def test_large_output_is_written_once_and_in_order(self):
+        # Several megabytes of cards: many blocks of output, many batches
+        # handed from the reading thread to the writing one.
+        count = 12_000
+        snapshots = [{"id": f"r-{i}", "customer_name": f"Name {i}", "items": ["Mug"] * (i % 5)}
+                     for i in range(count)]
+        result = run_in(None, "--format", "ndjson", "--now", NOW, *STORE, "-",
+                        stdin=json.dumps(snapshots).encode())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertGreater(len(result.stdout), 3 << 20)
+        ids = [json.loads(line)["id"] for line in result.stdout.decode().splitlines()]
+        self.assertEqual(ids, [f"r-{i}" for i in range(count)])
+
     def test_output_failure_is_status_1(self):
         if UNDER_RUNNER or not os.path.exists("/dev/full"):
             self.skipTest("no /dev/full")
-        with open("/dev/full", "wb") as full:
-            result = run_in(None, "--sample", stdout=full)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn(b"cannot write the output", result.stderr)
+        # A small output fails as it is flushed at the end; a large one at
+        # its first block, on the writing thread.
+        many = [{"id": f"r-{i}", "customer_name": "Name"} for i in range(20_000)]
+        for what, args, stdin in (("small", ["--sample"], None),
+                                  ("large", ["-f", "ndjson", "-"], json.dumps(many).encode())):
+            with self.subTest(what), open("/dev/full", "wb") as full:
+                result = run_in(None, *args, stdin=stdin, stdout=full)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"cannot write the output: No space left on device", result.stderr)
 
 
 

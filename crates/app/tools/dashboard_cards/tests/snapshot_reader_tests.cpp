@@ -220,6 +220,11 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: the file is UTF-32; save it as UTF-8"},
       {"UTF-32BE", std::string("\0\0\0[\0\0\0]", 8),
        "in.json: the file is UTF-32; save it as UTF-8"},
+      {"UTF-16BE with a byte-order mark", std::string("\xfe\xff\0[\0]", 6),
+       "in.json: the file is UTF-16; save it as UTF-8"},
+      // Two zero bytes and then text: neither UTF-16 nor UTF-32.
+      {"zero bytes first", std::string("\0\0{}", 4),
+       "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
       {"UTF-32BE with a byte-order mark", std::string("\0\0\xfe\xff\0\0\0[\0\0\0]", 12),
        "in.json: the file is UTF-32; save it as UTF-8"},
       // 0xFF followed by anything but 0xFE starts no byte-order mark.

@@ -85,15 +85,15 @@ bool CardWriter::finish() {
       break;
   }
   flush();
-  if (!failed_ && (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)) {
-    failed_ = true;
-    failure_errno_ = errno;
+  if (std::fflush(stream_) == 0 && std::ferror(stream_) == 0) {
+    return true;
   }
-  // The failed write may have run on another thread, with its own errno.
-  if (failed_) {
+  // A failed block's errno was kept: it may have been written on another
+  // thread, with an errno of its own.
+  if (failure_errno_ != 0) {
     errno = failure_errno_;
   }
-  return !failed_;
+  return false;
 }
 
 void CardWriter::flush_if_full() {
@@ -102,10 +102,11 @@ void CardWriter::flush_if_full() {
   }
 }
 
+// A failed write leaves the stream's error flag set: no block is written
+// after it, and finish() reports it.
 void CardWriter::flush() {
-  if (!failed_ && !buffer_.empty() &&
+  if (std::ferror(stream_) == 0 && !buffer_.empty() &&
       std::fwrite(buffer_.data(), 1, buffer_.size(), stream_) != buffer_.size()) {
-    failed_ = true;
     failure_errno_ = errno;
   }
   buffer_.clear();

@@ -57,8 +57,7 @@ class CardWriter {
   std::optional<PageSection> section_;  // the page's open section
   std::size_t in_grid_ = 0;             // cards in the section's open grid
   std::string buffer_;
-  bool failed_ = false;
-  int failure_errno_ = 0;  // errno of the write that failed
+  int failure_errno_ = 0;  // of the block whose write failed, if one did
 };
 
 }  // namespace app::dashboard::tools
