@@ -57,7 +57,7 @@ int report(ExitStatus status, const std::string& message) {
 
 // The output could not be written, to `file` when one is named.
 int output_failed(const std::optional<std::string>& file) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
   const std::string reason = std::strerror(errno);
   if (file) {
     return report(ExitStatus::OutputFailed,
@@ -80,7 +80,7 @@ TimePoint current_time() {
 }
 
 std::optional<std::string> store_from_environment() {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
   const char* value = std::getenv(std::string(kStoreVariable).c_str());
   return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
@@ -96,14 +96,16 @@ bool colour_wanted(ColourChoice choice, std::FILE* stream) {
     case ColourChoice::Auto:
       break;
   }
-  const char* no_colour = std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): one thread
+  const char* no_colour =
+      std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): before other threads
   return is_terminal(stream) && (no_colour == nullptr || *no_colour == '\0');
 }
 
 // The columns the text view on `stream` may take: COLUMNS when it holds a
 // number, else the terminal's width, else no limit.
 std::size_t text_width(std::FILE* stream) {
-  const char* columns = std::getenv("COLUMNS");  // NOLINT(concurrency-mt-unsafe): one thread
+  const char* columns =
+      std::getenv("COLUMNS");  // NOLINT(concurrency-mt-unsafe): before other threads
   if (columns != nullptr) {
     std::size_t width = 0;
     const std::string_view text(columns);

@@ -124,7 +124,7 @@ std::FILE* open_new(const std::string& temporary, const std::string& replaced) {
   if (::stat(replaced.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     mode = existing.st_mode & 07777;
   } else {
-    const mode_t mask = ::umask(0);  // one thread: reading it means setting it
+    const mode_t mask = ::umask(0);  // no other thread yet: reading it means setting it
     ::umask(mask);
     mode = 0666 & ~mask;
   }
@@ -161,13 +161,13 @@ class SignalsHeld {
     for (const int signal : kCleanedUpSignals) {
       sigaddset(&held, signal);
     }
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
     static_cast<void>(::sigprocmask(SIG_BLOCK, &held, &previous_));
   }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
   ~SignalsHeld() {
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool has one thread
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
     static_cast<void>(::sigprocmask(SIG_SETMASK, &previous_, nullptr));
   }
 

@@ -18,7 +18,7 @@ namespace app::dashboard::tools {
 namespace {
 
 ToolError cannot_read(int error) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tool reads on one thread
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any other thread starts
   return ToolError{.message = std::string("cannot read: ") + std::strerror(error)};
 }
 
@@ -35,7 +35,7 @@ std::size_t expected_size(std::FILE* stream) {
 // them on request. The input is read once and walked twice: in 4 KiB pages,
 // a 55 MB file costs 14,000 page faults and as many TLB misses, about a
 // third of the tool's time. A hint only: nothing read depends on it.
-void prefer_huge_pages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
+void prefer_huge_pages([[maybe_unused]] const char* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::size_t kWorthIt = std::size_t{4} << 20;
   if (size < kWorthIt) {

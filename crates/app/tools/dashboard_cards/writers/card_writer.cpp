@@ -1,6 +1,7 @@
 #include "writers/card_writer.hpp"
 
 #include <cerrno>
+#include <utility>
 
 #include "writers/card_json.hpp"
 
@@ -12,8 +13,8 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 }  // namespace
 
-CardWriter::CardWriter(std::FILE* stream, const WriterSettings& settings)
-    : stream_(stream), settings_(settings) {
+CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
+    : stream_(stream), settings_(std::move(settings)) {
   buffer_.reserve(kBlockSize + kBlockSize / 4);
   if (settings_.format == OutputFormat::Json) {
     buffer_ += '[';

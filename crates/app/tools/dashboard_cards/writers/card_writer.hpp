@@ -35,7 +35,7 @@ struct WriterSettings {
 
 class CardWriter {
  public:
-  CardWriter(std::FILE* stream, const WriterSettings& settings);
+  CardWriter(std::FILE* stream, WriterSettings settings);
   CardWriter(const CardWriter&) = delete;
   CardWriter& operator=(const CardWriter&) = delete;
   ~CardWriter() = default;
