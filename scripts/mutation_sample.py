@@ -105,6 +105,8 @@ JUDGED_EQUIVALENT = [
      "snapshot be read twice, which costs memory or time, never a snapshot or a refusal"),
     ("snapshot_reader.cpp", "return std::pair{before + 1, brace};",
      "where a window of the array ends (as above)"),
+    ("snapshot_reader.cpp", "constexpr std::size_t kWindowSize",
+     "the size of the array's windows (as above)"),
     ("snapshot_reader.cpp", "size = kWindowSize;",
      "the size of the next window of the array (as above)"),
     ("snapshot_reader.cpp", "if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {",

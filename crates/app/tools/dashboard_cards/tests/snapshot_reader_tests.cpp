@@ -113,6 +113,9 @@ TEST(read_snapshots, names_the_first_problem) {
        R"(in.json: snapshot 0: field "cutsomer_nmae": unknown field; did you mean "customer_name"?)"},
       {"two letters changed", R"([{"id": "a", "cuxtomer_nxme": "b"}])",
        R"(in.json: snapshot 0: field "cuxtomer_nxme": unknown field; did you mean "customer_name"?)"},
+      // A name as short as its distance to a field is no typo of it.
+      {"a short name like none", R"([{"id": "a", "customer_name": "b", "ab": ""}])",
+       R"(in.json: snapshot 0: field "ab": unknown field)"},
       // Of fields equally close, the first in the snapshot's order.
       {"as close to several fields", R"([{"id": "a", "customer_name": "b", "detail_text_8": ""}])",
        R"(in.json: snapshot 0: field "detail_text_8": unknown field; did you mean "detail_text_1"?)"},
