@@ -45,7 +45,8 @@ dirty. Results of faults that were caught are cached per file content in
 build/mutation/caught.json, so a rerun after new tests only retries the
 misses and the changed files; --fresh ignores the cache.
 
-Run by hand, not in CI: a sample of 150 faults takes about an hour with -j1.
+Run by hand, not in CI: a sample of 150 faults takes about 50 minutes with
+--jobs 1 the first time, a few minutes when the cache holds most of them.
 """
 
 import argparse
