@@ -96,16 +96,16 @@ bool colour_wanted(ColourChoice choice, std::FILE* stream) {
     case ColourChoice::Auto:
       break;
   }
-  const char* no_colour =
-      std::getenv("NO_COLOR");  // NOLINT(concurrency-mt-unsafe): before other threads
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
+  const char* no_colour = std::getenv("NO_COLOR");
   return is_terminal(stream) && (no_colour == nullptr || *no_colour == '\0');
 }
 
 // The columns the text view on `stream` may take: COLUMNS when it holds a
 // number, else the terminal's width, else no limit.
 std::size_t text_width(std::FILE* stream) {
-  const char* columns =
-      std::getenv("COLUMNS");  // NOLINT(concurrency-mt-unsafe): before other threads
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
+  const char* columns = std::getenv("COLUMNS");
   if (columns != nullptr) {
     std::size_t width = 0;
     const std::string_view text(columns);

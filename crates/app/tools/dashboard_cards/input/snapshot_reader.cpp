@@ -508,8 +508,7 @@ Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_
     }
   }
   window.last = end == text_.size();
-  const std::size_t last_byte = text_.find_last_not_of(" \t\n\r");
-  if (window.last && text_[last_byte] != ']') {
+  if (window.last && text_[text_.find_last_not_of(" \t\n\r")] != ']') {
     // Up to the array's closing bracket, when text follows it: that text is
     // refused once the array has been read.
     const std::size_t close = array_close(text_, at_bracket ? start + 1 : start);
