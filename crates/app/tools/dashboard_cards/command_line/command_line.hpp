@@ -105,8 +105,11 @@ inline constexpr std::array kOptions{
               "FILE",
               "write the output to FILE",
               "FILE is replaced only once all of the output is written; until then, and "
-              "when anything fails, it stays as it was. The extension .html, .json, .ndjson "
-              "or .txt sets the format.",
+              "when anything fails, it stays as it was. A symbolic link is kept and its "
+              "target replaced; a FILE that may not be written is refused. A device or FIFO "
+              "is written into as it stands, so a failure there leaves what was written. - "
+              "is standard output. The extension .html, .json, .ndjson or .txt sets the "
+              "format.",
               ValueCompletion::Files,
               {}},
     OptionRow{OptionId::Sort, "sort", '\0', "ORDER", "the order of the cards",
@@ -193,7 +196,8 @@ struct ExitStatusRow {
 inline constexpr std::array kExitStatuses{
     ExitStatusRow{ExitStatus::Success, "success: the output is complete"},
     ExitStatusRow{ExitStatus::OutputFailed,
-                  "the output could not be written; an --output FILE is left as it was"},
+                  "the output could not be written; an --output FILE is left as it was "
+                  "(a device or FIFO keeps what was written)"},
     ExitStatusRow{ExitStatus::BadInput,
                   "bad options or bad input: one line on standard error, no output"},
     ExitStatusRow{ExitStatus::OutOfMemory, "out of memory"},
@@ -201,7 +205,7 @@ inline constexpr std::array kExitStatuses{
                   "internal error: a fault in the program; please report it"},
     ExitStatusRow{std::nullopt,
                   "stopped by signal N (SIGHUP, SIGINT, SIGPIPE, SIGTERM); an "
-                  "--output FILE is left as it was"},
+                  "--output FILE is left as it was (a device or FIFO keeps what was written)"},
 };
 
 // The code of an exit-status row as shown: "2", or "128+N" for the signals.

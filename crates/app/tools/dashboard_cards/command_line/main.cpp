@@ -2,12 +2,15 @@
 // The options, the environment and the C library's error texts are used on
 // the main thread alone, before the second thread starts or after it ends.
 //
-// The input is read whole, then checked in a first pass that keeps no
-// snapshot; only when all of it is good does a second pass project each
-// snapshot and write its card, on a second thread while the main one
-// reads on. So bad input leaves the output
-// untouched, and memory stays near the input's own size. Every way the
-// program ends is a row of kExitStatuses, with a line of its own.
+// The input is read whole, then checked and counted in a first pass that
+// keeps no snapshot: of a sorted run, it keeps only each card's place in
+// the input and what its order needs. Only when all of the input is good
+// does a second pass project each snapshot and write its card, in the
+// input's order or read again from its place in the sorted order, on a
+// second thread while the main one reads on. So bad input leaves the
+// output untouched, and memory stays near the input's own size, sorted or
+// not. Every way the program ends is a row of kExitStatuses, with a line
+// of its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -55,13 +58,14 @@ int report(ExitStatus status, const std::string& message) {
   return report({.status = status, .source = std::string(kProgramName), .message = message});
 }
 
-// The output could not be written, to `file` when one is named.
-int output_failed(const std::optional<std::string>& file) {
+// The output could not be written, to `file` when one is named; `kept`
+// when that file is left as it was.
+int output_failed(const std::optional<std::string>& file, bool kept = true) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
   const std::string reason = std::strerror(errno);
   if (file) {
-    return report(ExitStatus::OutputFailed,
-                  "cannot write " + shown_text(*file) + ": " + reason + "; it is left as it was");
+    return report(ExitStatus::OutputFailed, "cannot write " + shown_text(*file) + ": " + reason +
+                                                (kept ? "; it is left as it was" : ""));
   }
   return report(ExitStatus::OutputFailed, "cannot write the output: " + reason);
 }
@@ -117,19 +121,28 @@ std::size_t text_width(std::FILE* stream) {
   return terminal_width(stream).value_or(0);
 }
 
-void count(CardCounts& counts, const Options& options, const DashboardSnapshot& snapshot) {
-  const CardFacts facts = card_facts(snapshot, counts.cards, counts.now);
-  count_card(counts, facts, options.only.keeps(facts));
+// The snapshots of a run: walked in the input's order, each with its
+// place (an offset into the input, or an index), and fetched again one at
+// a time by that place.
+struct SnapshotSource {
+  std::function<std::optional<ToolError>(const PlacedSnapshotSink&)> each;
+  std::function<const DashboardSnapshot&(std::size_t place)> at;
+};
+
+OutputFormat output_format(const Options& options) {
+  return options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
 }
 
-// Hands every snapshot to the sink in order, or stops at the first problem.
-using SnapshotSource = std::function<std::optional<ToolError>(const SnapshotSink&)>;
+CardOrder card_order(const Options& options, OutputFormat format) {
+  return options.sort.value_or(format == OutputFormat::Html ? CardOrder::Attention
+                                                            : CardOrder::Input);
+}
 
-// Projects each snapshot of `each_snapshot` that --only keeps and writes
-// its card, to standard output or through an OutputFile: at once in the
-// input's order, else after the last one, sorted.
-int write_cards(const Options& options, const CardCounts& counts,
-                const SnapshotSource& each_snapshot) {
+// Projects each snapshot that --only keeps and writes its card, to
+// standard output or through an OutputFile, in `placed`'s order, or in the
+// input's when the run is not sorted.
+int write_cards(const Options& options, const CardCounts& counts, const SnapshotSource& snapshots,
+                const std::vector<PlacedCard>& placed, const std::string& source) {
   const bool admin_links = !options.store.empty();
   std::unique_ptr<OutputFile> file;
   std::FILE* stream = stdout;
@@ -140,10 +153,8 @@ int write_cards(const Options& options, const CardCounts& counts,
     }
     stream = file->stream();
   }
-  const OutputFormat format =
-      options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
-  const CardOrder order =
-      options.sort.value_or(format == OutputFormat::Html ? CardOrder::Attention : CardOrder::Input);
+  const OutputFormat format = output_format(options);
+  const CardOrder order = card_order(options, format);
   WriterSettings settings{
       .format = format,
       .counts = counts,
@@ -158,12 +169,6 @@ int write_cards(const Options& options, const CardCounts& counts,
   const ViewSettings view_settings{.now = counts.now, .show_links = admin_links};
 
   CardWriter writer(stream, settings);
-  const auto write = [&](const CardView& view) {
-    // The page embeds the avatar image, read here so that the writer reads no file.
-    const bool image = format == OutputFormat::Html && view.card.avatar_path.has_value();
-    writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
-  };
-  std::vector<CardView> held;
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
@@ -177,30 +182,30 @@ int write_cards(const Options& options, const CardCounts& counts,
       card.shopify_customer_url.reset();
       card.shopify_order_url.reset();
     }
-    CardView view = make_card_view(std::move(card), facts, view_settings);
-    if (order == CardOrder::Input) {
-      write(view);
-    } else {
-      held.push_back(std::move(view));
-    }
+    const CardView view = make_card_view(std::move(card), facts, view_settings);
+    // The page embeds the avatar image, read here so that the writer reads no file.
+    const bool image = format == OutputFormat::Html && view.card.avatar_path.has_value();
+    writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
   });
-  const auto error =
-      each_snapshot([&relay](const DashboardSnapshot& snapshot) { relay(snapshot); });
+  std::optional<ToolError> error;
+  if (order == CardOrder::Input) {
+    error = snapshots.each(
+        [&relay](const DashboardSnapshot& snapshot, std::size_t /*place*/) { relay(snapshot); });
+  } else {
+    for (const PlacedCard& card : placed) {
+      relay(snapshots.at(card.place));
+    }
+  }
   relay.finish();
   if (error) {
     // The first pass accepted these very bytes; this cannot happen.
     ToolError fault = *error;
+    fault.source = source;
     fault.status = ExitStatus::InternalError;
     return report(fault);
   }
-  std::ranges::sort(held, [order](const CardView& a, const CardView& b) {
-    return comes_before(order, a.facts, b.facts);
-  });
-  for (const CardView& view : held) {
-    write(view);
-  }
   if (!writer.finish() || (file && !file->commit())) {
-    return output_failed(options.output);
+    return output_failed(options.output, !file || file->replaces_whole());
   }
   const bool null_links = format == OutputFormat::Json || format == OutputFormat::Ndjson;
   if (!admin_links && null_links && counts.shown != 0) {
@@ -208,6 +213,30 @@ int write_cards(const Options& options, const CardCounts& counts,
               << "store given; name it with --store or " << kStoreVariable << '\n';
   }
   return static_cast<int>(ExitStatus::Success);
+}
+
+// Checks and counts every snapshot in a first pass that keeps only what a
+// sorted run's order needs of each card, then makes and writes the cards.
+// `source` names the input in messages.
+int project(const Options& options, TimePoint now, const SnapshotSource& snapshots,
+            const std::string& source) {
+  CardCounts counts{.now = now};
+  const CardOrder order = card_order(options, output_format(options));
+  std::vector<PlacedCard> placed;
+  auto error = snapshots.each([&](const DashboardSnapshot& snapshot, std::size_t place) {
+    const CardFacts facts = card_facts(snapshot, counts.cards, now);
+    const bool shown = options.only.keeps(facts);
+    count_card(counts, facts, shown);
+    if (shown && order != CardOrder::Input) {
+      placed.push_back({.key = order_key(order, facts), .place = place});
+    }
+  });
+  if (error) {
+    error->source = source;
+    return report(*error);
+  }
+  sort_placed_cards(placed);
+  return write_cards(options, counts, snapshots, placed, source);
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -227,18 +256,19 @@ int run(const std::vector<std::string>& arguments) {
     return write_text(std::string(kProgramName) + " " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
 
-  CardCounts counts{.now = options.now.value_or(current_time())};
+  const TimePoint now = options.now.value_or(current_time());
   if (options.sample) {
-    std::vector<DashboardSnapshot> snapshots = sample_snapshots(counts.now);
-    for (const DashboardSnapshot& snapshot : snapshots) {
-      count(counts, options, snapshot);
-    }
-    return write_cards(options, counts, [&](const SnapshotSink& deliver) {
-      for (const DashboardSnapshot& snapshot : snapshots) {
-        deliver(snapshot);
-      }
-      return std::optional<ToolError>();
-    });
+    const std::vector<DashboardSnapshot> snapshots = sample_snapshots(now);
+    const SnapshotSource sample{
+        .each =
+            [&](const PlacedSnapshotSink& deliver) {
+              for (std::size_t index = 0; index < snapshots.size(); ++index) {
+                deliver(snapshots[index], index);
+              }
+              return std::optional<ToolError>();
+            },
+        .at = [&](std::size_t index) -> const DashboardSnapshot& { return snapshots[index]; }};
+    return project(options, now, sample, "the sample");
   }
 
   if (!options.input && is_terminal(stdin)) {
@@ -253,19 +283,15 @@ int run(const std::vector<std::string>& arguments) {
     return report(*error);
   }
   const std::string_view text = std::get<InputBytes>(input).view();
-
-  if (auto error = read_snapshots(
-          text, [&](const DashboardSnapshot& snapshot) { count(counts, options, snapshot); })) {
-    error->source = source;
-    return report(*error);
-  }
-  return write_cards(options, counts, [&](const SnapshotSink& deliver) {
-    auto error = read_snapshots(text, deliver);
-    if (error) {
-      error->source = source;
-    }
-    return error;
-  });
+  SnapshotRereader rereader(text);
+  const SnapshotSource snapshots{
+      .each = [text](const PlacedSnapshotSink& deliver) {
+        return read_placed_snapshots(text, deliver);
+      },
+      .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
+        return rereader.read(offset);
+      }};
+  return project(options, now, snapshots, source);
 }
 
 }  // namespace

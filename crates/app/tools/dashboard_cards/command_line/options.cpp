@@ -135,6 +135,10 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       if (value.empty()) {
         return std::string("option --output needs a file name");
       }
+      if (value == "-") {
+        options.output.reset();  // standard output, as elsewhere
+        return std::nullopt;
+      }
       options.output = value;
       return std::nullopt;
     case OptionId::Sort:

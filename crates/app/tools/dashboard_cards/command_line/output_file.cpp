@@ -3,7 +3,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "command_line/command_line.hpp"
@@ -55,6 +58,13 @@ std::string_view signal_name(int signal) {
   }
 }
 
+// Where the output goes for `path`, as the shell's ">" would see it.
+struct Destination {
+  enum class Kind : std::uint8_t { Replaced, Direct, Refused };
+  Kind kind = Kind::Replaced;
+  std::string file{};  // the file to replace: `path`, or the target of the link at `path`
+};
+
 #ifdef _WIN32
 
 std::wstring wide(const std::string& text) {
@@ -102,6 +112,13 @@ bool replace(const std::string& from, const std::string& to) {
 
 std::size_t folder_end(const std::string& path) { return path.find_last_of("/\\:"); }
 
+// Every name is replaced whole here.
+Destination destination(const std::string& path) {
+  return {.kind = Destination::Kind::Replaced, .file = path};
+}
+
+std::FILE* open_direct(const std::string& path) { return _wfopen(wide(path).c_str(), L"wb"); }
+
 // Windows has no signal mask; its console handler runs on a thread of its own.
 class SignalsHeld {
  public:
@@ -116,12 +133,14 @@ void write_error(std::string_view text) {
   static_cast<void>(::write(STDERR_FILENO, text.data(), text.size()));
 }
 
-// A new file with the permissions of the file it will replace, or else
-// those a new file gets.
+// A new file with the permissions of the file it will replace, and its
+// owner and group where this user may give them, or else those a new file
+// gets.
 std::FILE* open_new(const std::string& temporary, const std::string& replaced) {
   struct stat existing {};
+  const bool replacing = ::stat(replaced.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   mode_t mode = 0;
-  if (::stat(replaced.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+  if (replacing) {
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);  // no other thread yet: reading it means setting it
@@ -132,11 +151,72 @@ std::FILE* open_new(const std::string& temporary, const std::string& replaced) {
   if (descriptor == -1) {
     return nullptr;
   }
+  if (replacing && ::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
+    // Not the owner's to give: the group alone may still be one of ours.
+    static_cast<void>(::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid));
+  }
+  // After the owner: a change of owner clears the set-user-ID bits.
   std::FILE* stream = ::fchmod(descriptor, mode) == 0 ? ::fdopen(descriptor, "wb") : nullptr;
   if (stream == nullptr) {
     const int saved = errno;
     ::close(descriptor);
     ::unlink(temporary.c_str());
+    errno = saved;
+  }
+  return stream;
+}
+
+// A device, a FIFO or a pipe of the shell's (/dev/fd/N) is written into
+// as it stands; a regular file, or none, is replaced whole, through the
+// link when `path` is one. Refused, with errno set, when this user may not
+// write the file, the link leads nowhere, or a folder is in the way.
+Destination destination(const std::string& path) {
+  struct stat followed {};
+  if (::stat(path.c_str(), &followed) != 0) {
+    struct stat link {};
+    if (errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      errno = ENOENT;  // a dangling link: where it leads may not be meant to exist
+      return {.kind = Destination::Kind::Refused};
+    }
+    return {.kind = Destination::Kind::Replaced, .file = path};
+  }
+  if (S_ISDIR(followed.st_mode)) {
+    errno = EISDIR;
+    return {.kind = Destination::Kind::Refused};
+  }
+  if (!S_ISREG(followed.st_mode)) {
+    return {.kind = Destination::Kind::Direct, .file = path};
+  }
+  // The shell's ">" opens the file for writing and so refuses one this
+  // user may not write; opening it without truncating asks the same.
+  const int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (probe == -1) {
+    return {.kind = Destination::Kind::Refused};
+  }
+  ::close(probe);
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // The link stays a link: its target is what gets replaced.
+    std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
+                                                        &std::free);
+    if (!target) {
+      return {.kind = Destination::Kind::Refused};
+    }
+    return {.kind = Destination::Kind::Replaced, .file = target.get()};
+  }
+  return {.kind = Destination::Kind::Replaced, .file = path};
+}
+
+// The device or pipe at `path`, opened for writing as it stands.
+std::FILE* open_direct(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor == -1) {
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    const int saved = errno;
+    ::close(descriptor);
     errno = saved;
   }
   return stream;
@@ -211,18 +291,28 @@ void disarm_handlers() {
 }  // namespace
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
-  const std::size_t end = folder_end(path);
-  const std::string folder = end == std::string::npos ? "" : path.substr(0, end + 1);
-  const std::string name = end == std::string::npos ? path : path.substr(end + 1);
+  const Destination where = destination(path);
+  if (where.kind == Destination::Kind::Refused) {
+    return nullptr;
+  }
+  if (where.kind == Destination::Kind::Direct) {
+    std::FILE* stream = open_direct(where.file);
+    return stream == nullptr ? nullptr
+                             : std::unique_ptr<OutputFile>(new OutputFile(path, {}, stream, true));
+  }
+  const std::string& file = where.file;
+  const std::size_t end = folder_end(file);
+  const std::string folder = end == std::string::npos ? "" : file.substr(0, end + 1);
+  const std::string name = end == std::string::npos ? file : file.substr(end + 1);
   const SignalsHeld held;
   // A hidden name that says whose it is; a counter steps past leftovers.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = folder;
     temporary.append(".").append(name).append(".partial-").append(std::to_string(attempt));
-    std::FILE* stream = open_new(temporary, path);
+    std::FILE* stream = open_new(temporary, file);
     if (stream != nullptr) {
       arm_handlers(temporary, path);
-      return std::unique_ptr<OutputFile>(new OutputFile(path, temporary, stream));
+      return std::unique_ptr<OutputFile>(new OutputFile(file, temporary, stream, false));
     }
     if (errno != EEXIST) {
       return nullptr;
@@ -232,8 +322,8 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
   return nullptr;
 }
 
-OutputFile::OutputFile(std::string path, std::string temporary, std::FILE* stream)
-    : path_(std::move(path)), temporary_(std::move(temporary)), stream_(stream) {}
+OutputFile::OutputFile(std::string path, std::string temporary, std::FILE* stream, bool direct)
+    : path_(std::move(path)), temporary_(std::move(temporary)), stream_(stream), direct_(direct) {}
 
 OutputFile::~OutputFile() { discard(); }
 
@@ -242,7 +332,9 @@ bool OutputFile::commit() {
     errno = EBADF;
     return false;
   }
-  const bool flushed = std::fflush(stream_) == 0 && std::ferror(stream_) == 0 && sync_file(stream_);
+  // A device or pipe has nothing to sync, and may refuse to.
+  const bool flushed = std::fflush(stream_) == 0 && std::ferror(stream_) == 0 &&
+                       (!replaces_whole() || sync_file(stream_));
   const int flush_error = errno;
   const bool closed = std::fclose(stream_) == 0;
   const int close_error = errno;
@@ -251,6 +343,9 @@ bool OutputFile::commit() {
     discard();
     errno = !flushed ? flush_error : close_error;
     return false;
+  }
+  if (!replaces_whole()) {
+    return true;
   }
   // Held from the rename to the disarming, so a signal in between cannot
   // report the file as kept, or remove a name that is no longer ours.

@@ -6,6 +6,15 @@
 // SIGINT, SIGPIPE and SIGTERM that removes it, says so on standard error
 // and ends the program as the signal would.
 //
+// The name is taken as the shell's ">" takes it, with two differences
+// that keep files whole. A symbolic link is followed, and its target is
+// replaced while the link stays; a link that leads nowhere is refused. A
+// regular file this user may not write is refused, as ">" refuses it. The
+// replacement keeps the file's mode, and its owner and group where this
+// user may give them. What is not a regular file (a device, a FIFO, the
+// shell's /dev/fd/N pipe) cannot be replaced: it is written into as it
+// stands, and a failure part way leaves what was written.
+//
 // One OutputFile at a time, on the main thread (the signal handlers are
 // process-wide).
 #pragma once
@@ -29,20 +38,26 @@ class OutputFile {
   // Where to write the output.
   std::FILE* stream() const { return stream_; }
 
-  // Flushes and closes the temporary file and renames it to the path.
-  // False, with errno set, when any of it fails; the temporary file is
-  // then removed and the path left as it was.
+  // False when the output goes straight into a device or pipe, which a
+  // failure cannot leave as it was.
+  bool replaces_whole() const { return !direct_; }
+
+  // Flushes and closes the temporary file and renames it to the path (a
+  // device or pipe is flushed and closed). False, with errno set, when any
+  // of it fails; the temporary file is then removed and the path left as
+  // it was.
   bool commit();
 
   // Closes and removes the temporary file; the path stays as it was.
   void discard();
 
  private:
-  OutputFile(std::string path, std::string temporary, std::FILE* stream);
+  OutputFile(std::string path, std::string temporary, std::FILE* stream, bool direct);
 
-  std::string path_;
-  std::string temporary_;
+  std::string path_;       // the file replaced: the name given, or its link's target
+  std::string temporary_;  // empty once committed or discarded, and when written directly
   std::FILE* stream_;
+  bool direct_;  // into a device or pipe as it stands
 };
 
 }  // namespace app::dashboard::tools

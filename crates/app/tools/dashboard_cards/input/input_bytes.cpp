@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,7 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
     throw std::bad_alloc();
   }
   prefer_huge_pages(input.data_.get(), capacity);
+  bool head_checked = false;
   for (;;) {
     if (capacity - input.size_ <= kReadPadding) {
       capacity *= 2;
@@ -76,15 +78,25 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
       // and realloc can then no longer move it without a copy.
       input.data_.reset(grown);
     }
-    const std::size_t count = std::fread(input.data_.get() + input.size_, 1,
-                                         capacity - kReadPadding - input.size_, stream);
+    std::size_t room = capacity - kReadPadding - input.size_;
+    if (!head_checked) {
+      room = std::min(room, kHeadSize - input.size_);
+    }
+    const std::size_t count = std::fread(input.data_.get() + input.size_, 1, room, stream);
     input.size_ += count;
+    if (std::ferror(stream) != 0) {
+      return cannot_read(errno);
+    }
+    if (!head_checked && (input.size_ >= kHeadSize || count == 0)) {
+      // Binary input is refused by its first bytes, not after all of them.
+      head_checked = true;
+      if (auto refused = refuse_start(input.view())) {
+        return *std::move(refused);
+      }
+    }
     if (count == 0) {
       break;
     }
-  }
-  if (std::ferror(stream) != 0) {
-    return cannot_read(errno);
   }
   std::memset(input.data_.get() + input.size_, ' ', kReadPadding);
   return input;

@@ -21,11 +21,15 @@ namespace app::dashboard::tools {
 
 class InputBytes {
  public:
+  static constexpr std::size_t kHeadSize = std::size_t{1} << 20;
+
   // The input, followed by kReadPadding readable bytes.
   std::string_view view() const { return {data_.get(), size_}; }
 
   // All of `stream`, or a ToolError whose message says why it cannot be
-  // read (without the source, which the caller knows).
+  // read (without the source, which the caller knows). Input whose first
+  // kHeadSize bytes show that it is not JSON text (refuse_start) is
+  // refused once those are read, so a large binary file costs no more.
   static std::variant<InputBytes, ToolError> read_all(std::FILE* stream);
 
  private:

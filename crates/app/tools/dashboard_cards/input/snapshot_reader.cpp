@@ -398,7 +398,7 @@ std::string_view wide_encoding(std::string_view bytes) {
 
 class Reader {
  public:
-  Reader(std::string_view text, const SnapshotSink& sink) : text_(text), sink_(sink) {}
+  Reader(std::string_view text, const PlacedSnapshotSink& sink) : text_(text), sink_(sink) {}
 
   std::optional<ToolError> read_array(std::size_t bracket);
   std::optional<ToolError> read_lines(std::size_t first);
@@ -430,10 +430,10 @@ class Reader {
     locate(error, text_, offset);
     return error;
   }
-  void deliver() { sink_(snapshot_); }
+  void deliver(std::size_t begin) { sink_(snapshot_, begin); }
 
   std::string_view text_;
-  const SnapshotSink& sink_;
+  const PlacedSnapshotSink& sink_;
   od::parser parser_;
   DashboardSnapshot snapshot_;
   std::vector<char> window_;
@@ -495,6 +495,30 @@ std::size_t array_close(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
+// Just past the "}" that closes the object whose "{" is at `from`; npos
+// when it does not close.
+std::size_t object_end(std::string_view text, std::size_t from) {
+  std::size_t depth = 0;
+  bool in_text = false;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\') {
+        ++i;  // whatever the escape, the next byte does not end the text
+      } else if (c == '"') {
+        in_text = false;
+      }
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ']' || c == '}') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
 Reader::Window Reader::cut_window(std::size_t start, bool at_bracket, std::size_t size) {
   Window window{.start = start, .opened = !at_bracket};
   std::size_t end = text_.size();
@@ -551,7 +575,7 @@ std::optional<std::size_t> Reader::read_window(const Window& window, std::size_t
       snapshot_start = offset_of(checked(document.current_location()));
       od::value value = checked(element);
       read_object(value, snapshot_);
-      deliver();
+      deliver(snapshot_start);
       ++index;
       in_snapshot = false;
     }
@@ -673,7 +697,7 @@ std::optional<ToolError> Reader::read_lines(std::size_t first) {
           error.snapshot_line = line.line;
           throw ToolError(std::move(error));
         }
-        deliver();
+        deliver(snapshot_start);
       }
       if (stream.truncated_bytes() != 0) {
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
@@ -701,13 +725,27 @@ std::string with_read_padding(std::string_view text) {
   return padded;
 }
 
-std::optional<ToolError> read_snapshots(std::string_view json_text,
-                                        const SnapshotSink& on_snapshot) {
+std::optional<ToolError> refuse_start(std::string_view head) {
+  if (const std::string_view encoding = wide_encoding(head); !encoding.empty()) {
+    return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
+  }
+  const std::size_t first =
+      head.find_first_not_of(" \t\n\r", head.starts_with("\xef\xbb\xbf") ? 3 : 0);
+  if (first == std::string_view::npos || head[first] == '[' || head[first] == '{') {
+    return std::nullopt;
+  }
+  return ToolError{.message =
+                       "expected a JSON array of snapshots, or one snapshot per line "
+                       "(NDJSON)"};
+}
+
+std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
+                                               const PlacedSnapshotSink& on_snapshot) {
   if (std::all_of(json_text.begin(), json_text.end(), is_blank)) {
     return ToolError{.message = "empty input"};
   }
-  if (const std::string_view encoding = wide_encoding(json_text); !encoding.empty()) {
-    return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
+  if (auto refused = refuse_start(json_text)) {
+    return refused;
   }
   const std::size_t first = json_text.find_first_not_of(
       " \t\n\r", json_text.starts_with("\xef\xbb\xbf") ? 3 : 0);  // after a byte-order mark
@@ -715,15 +753,45 @@ std::optional<ToolError> read_snapshots(std::string_view json_text,
     return ToolError{.message = "empty input"};
   }
   Reader reader(json_text, on_snapshot);
-  if (json_text[first] == '[') {
-    return reader.read_array(first);
+  return json_text[first] == '[' ? reader.read_array(first) : reader.read_lines(first);
+}
+
+std::optional<ToolError> read_snapshots(std::string_view json_text,
+                                        const SnapshotSink& on_snapshot) {
+  return read_placed_snapshots(
+      json_text,
+      [&on_snapshot](const DashboardSnapshot& snapshot, std::size_t /*begin*/) {
+        on_snapshot(snapshot);
+      });
+}
+
+struct SnapshotRereader::Parts {
+  od::parser parser;
+  DashboardSnapshot snapshot;
+};
+
+SnapshotRereader::SnapshotRereader(std::string_view json_text)
+    : text_(json_text), parts_(std::make_unique<Parts>()) {}
+
+SnapshotRereader::~SnapshotRereader() = default;
+
+const DashboardSnapshot& SnapshotRereader::read(std::size_t begin) {
+  const std::size_t end = object_end(text_, begin);
+  if (begin >= text_.size() || text_[begin] != '{' || end == std::string_view::npos) {
+    throw std::logic_error("no snapshot where the first reading placed one");
   }
-  if (json_text[first] == '{') {
-    return reader.read_lines(first);
+  try {
+    // The bytes after the object, and the padding after the text, are the
+    // parser's room to read past its end.
+    od::document document = checked(parts_->parser.iterate(
+        text_.data() + begin, end - begin, text_.size() + kReadPadding - begin));
+    od::value value = checked(document.get_value());
+    read_object(value, parts_->snapshot);
+  } catch (const Refusal& refusal) {
+    throw std::logic_error("a snapshot the first reading accepted is refused: " +
+                           refusal.field + " " + refusal.message);
   }
-  return ToolError{.message =
-                       "expected a JSON array of snapshots, or one snapshot per line "
-                       "(NDJSON)"};
+  return parts_->snapshot;
 }
 
 }  // namespace app::dashboard::tools

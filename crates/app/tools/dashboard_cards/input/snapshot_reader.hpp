@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,43 @@ using SnapshotSink = std::function<void(const DashboardSnapshot&)>;
 // twice, the first time with a callback that keeps nothing.
 std::optional<ToolError> read_snapshots(std::string_view json_text,
                                         const SnapshotSink& on_snapshot);
+
+// Called with each snapshot and where it stands in the text: the offset of
+// its "{", which SnapshotRereader takes to read it again.
+using PlacedSnapshotSink = std::function<void(const DashboardSnapshot&, std::size_t begin)>;
+
+// read_snapshots, saying where each snapshot stands.
+std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
+                                               const PlacedSnapshotSink& on_snapshot);
+
+// Reads single snapshots again, by the places read_placed_snapshots gave,
+// in any order, so that a run can put the cards in an order of its own
+// while it keeps only their places. One thread at a time.
+class SnapshotRereader {
+ public:
+  // `json_text` is the text that read_placed_snapshots accepted whole,
+  // still followed by kReadPadding readable bytes; it must outlive this.
+  explicit SnapshotRereader(std::string_view json_text);
+  SnapshotRereader(const SnapshotRereader&) = delete;
+  SnapshotRereader& operator=(const SnapshotRereader&) = delete;
+  ~SnapshotRereader();
+
+  // The snapshot whose "{" is at `begin`, overwritten by the next call.
+  // Throws std::logic_error when there is none there, which for a place
+  // the first reading gave is a fault of the program.
+  const DashboardSnapshot& read(std::size_t begin);
+
+ private:
+  struct Parts;
+  std::string_view text_;
+  std::unique_ptr<Parts> parts_;  // the parser and the snapshot, kept from call to call
+};
+
+// The problem with an input that starts with `head`, when its first bytes
+// already show that it cannot be snapshots (UTF-16 or UTF-32, or a first
+// byte other than white space, "[" or "{"); none when it may be. Lets a
+// reader refuse binary input before it has read all of it.
+std::optional<ToolError> refuse_start(std::string_view head);
 
 // `text` followed by kReadPadding spaces, for callers that hold text of
 // their own: read_snapshots(padded.substr(0, text.size()), ...).

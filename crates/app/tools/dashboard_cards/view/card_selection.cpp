@@ -1,18 +1,8 @@
 #include "view/card_selection.hpp"
 
 #include <algorithm>
-#include <tuple>
 
 namespace app::dashboard::tools {
-
-namespace {
-
-// Never updated sorts before every time.
-std::tuple<bool, TimePoint> updated_key(const CardFacts& facts) {
-  return {facts.updated_at.has_value(), facts.updated_at.value_or(TimePoint{})};
-}
-
-}  // namespace
 
 CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index, TimePoint now) {
   CardFacts facts{.input_index = input_index,
@@ -28,28 +18,35 @@ CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index,
   return facts;
 }
 
-bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b) {
+OrderKey order_key(CardOrder order, const CardFacts& facts) {
+  // Never updated sorts before every time.
+  const OrderKey updated{.updated = facts.updated_at.has_value(),
+                         .time = facts.updated_at.value_or(TimePoint{})};
   switch (order) {
     case CardOrder::Input:
       break;
     case CardOrder::Attention: {
-      const std::size_t rank_a = a.reasons.rank();
-      const std::size_t rank_b = b.reasons.rank();
-      if (rank_a != rank_b) {
-        return rank_a < rank_b;
-      }
-      if (a.reasons.any() && updated_key(a) != updated_key(b)) {
-        return updated_key(a) < updated_key(b);
-      }
-      break;
+      const auto rank = static_cast<std::uint8_t>(facts.reasons.rank());
+      // Those that need attention, the longest unattended first.
+      return facts.reasons.any() ? OrderKey{rank, updated.updated, updated.time}
+                                 : OrderKey{.rank = rank};
     }
     case CardOrder::Updated:
-      if (updated_key(a) != updated_key(b)) {
-        return updated_key(a) < updated_key(b);
-      }
-      break;
+      return updated;
   }
-  return a.input_index < b.input_index;
+  return {};
+}
+
+bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b) {
+  const OrderKey key_a = order_key(order, a);
+  const OrderKey key_b = order_key(order, b);
+  return key_a != key_b ? key_a < key_b : a.input_index < b.input_index;
+}
+
+void sort_placed_cards(std::vector<PlacedCard>& cards) {
+  std::ranges::sort(cards, [](const PlacedCard& a, const PlacedCard& b) {
+    return a.key != b.key ? a.key < b.key : a.place < b.place;
+  });
 }
 
 const std::vector<std::string_view>& card_kinds() {

@@ -38,8 +38,34 @@ CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index,
 // all; ties keep the input's order.
 enum class CardOrder : std::uint8_t { Input, Attention, Updated };
 
+// What `order` ranks a card by, before its place in the input: the row of
+// its first attention reason, then whether it was ever updated and when.
+// Cards with equal keys keep the input's order.
+struct OrderKey {
+  std::uint8_t rank = 0;
+  bool updated = false;
+  TimePoint time{};
+
+  auto operator<=>(const OrderKey&) const = default;
+};
+
+OrderKey order_key(CardOrder order, const CardFacts& facts);
+
 // True when `a` comes before `b` in `order`; a strict weak order.
 bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b);
+
+// A card of a sorted run, kept as small as its order needs: its key, and
+// where its snapshot stands in the input (an offset, or an index), which
+// grows with the input's order and so breaks ties as comes_before does.
+// 24 bytes, so that the order of a million cards takes 24 MB rather than
+// the cards themselves.
+struct PlacedCard {
+  OrderKey key{};
+  std::uint64_t place = 0;
+};
+
+// Sorts `cards` by key, then by place.
+void sort_placed_cards(std::vector<PlacedCard>& cards);
 
 // The kinds of card --only names, in order: "attention" for every card that
 // needs it, each attention reason by its name, then each status label in
