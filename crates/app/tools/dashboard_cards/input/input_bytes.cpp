@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/platform.hpp"
 #include "input/snapshot_reader.hpp"
@@ -32,24 +34,53 @@ std::size_t expected_size(std::FILE* stream) {
   return static_cast<std::size_t>(status.st_size);
 }
 
-// Asks the kernel to back a large buffer with huge pages where it offers
-// them on request. The input is read once and walked twice: in 4 KiB pages,
-// a 55 MB file costs 14,000 page faults and as many TLB misses, about a
-// third of the tool's time. A hint only: nothing read depends on it.
-void prefer_huge_pages([[maybe_unused]] const char* data, [[maybe_unused]] std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kWorthIt = std::size_t{4} << 20;
-  if (size < kWorthIt) {
-    return;
+#if defined(__linux__)
+
+// Mapped pages, so that a growing buffer moves without a copy, all of them
+// in huge pages where the kernel offers them on request. The input is read
+// once and walked twice: in 4 KiB pages, a 274 MB pipe costs 70,000 page
+// faults and as many TLB misses. Advising the whole mapping, every time it
+// grows, keeps it one mapping that mremap can move. A hint only: nothing
+// read depends on it.
+char* advised(void* pages, std::size_t capacity) {
+  if (pages == MAP_FAILED) {
+    throw std::bad_alloc();
   }
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<std::uintptr_t>(data);  // NOLINT: an address to round
-  const std::uintptr_t first = (start + page - 1) / page * page;
-  const std::uintptr_t end = (start + size) / page * page;
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the pages of our own buffer
-  static_cast<void>(::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE));
+#if defined(MADV_HUGEPAGE)
+  static_cast<void>(::madvise(pages, capacity, MADV_HUGEPAGE));
 #endif
+  return static_cast<char*>(pages);
 }
+
+char* allocate(std::size_t capacity) {
+  return advised(
+      ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0),
+      capacity);
+}
+
+char* grow(char* bytes, std::size_t old_capacity, std::size_t capacity) {
+  return advised(::mremap(bytes, old_capacity, capacity, MREMAP_MAYMOVE), capacity);
+}
+
+#else
+
+char* allocate(std::size_t capacity) {
+  auto* bytes = static_cast<char*>(std::malloc(capacity));  // NOLINT: grown by realloc
+  if (bytes == nullptr) {
+    throw std::bad_alloc();
+  }
+  return bytes;
+}
+
+char* grow(char* bytes, std::size_t /*old_capacity*/, std::size_t capacity) {
+  auto* grown = static_cast<char*>(std::realloc(bytes, capacity));  // NOLINT: malloc'd memory
+  if (grown == nullptr) {
+    throw std::bad_alloc();
+  }
+  return grown;
+}
+
+#endif
 
 }  // namespace
 
@@ -60,23 +91,14 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
   // and the room the JSON reader may read past the end.
   std::size_t capacity = expected_size(stream) + 1 + kReadPadding;
   capacity = capacity > 1 + kReadPadding ? capacity : kFirstCapacity;
-  input.data_.reset(static_cast<char*>(std::malloc(capacity)));  // NOLINT: grown by realloc
-  if (!input.data_) {
-    throw std::bad_alloc();
-  }
-  prefer_huge_pages(input.data_.get(), capacity);
+  input.data_ = {allocate(capacity), InputBufferRelease{capacity}};
   bool head_checked = false;
   for (;;) {
     if (capacity - input.size_ <= kReadPadding) {
+      char* grown = grow(input.data_.get(), capacity, capacity * 2);
       capacity *= 2;
-      char* grown = static_cast<char*>(std::realloc(input.data_.get(), capacity));  // NOLINT
-      if (grown == nullptr) {
-        throw std::bad_alloc();
-      }
       static_cast<void>(input.data_.release());
-      // No huge pages here: advising part of the block splits its mapping,
-      // and realloc can then no longer move it without a copy.
-      input.data_.reset(grown);
+      input.data_ = {grown, InputBufferRelease{capacity}};
     }
     std::size_t room = capacity - kReadPadding - input.size_;
     if (!head_checked) {
@@ -100,6 +122,14 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
   }
   std::memset(input.data_.get() + input.size_, ' ', kReadPadding);
   return input;
+}
+
+void InputBufferRelease::operator()(char* bytes) const {
+#if defined(__linux__)
+  static_cast<void>(::munmap(bytes, capacity));
+#else
+  std::free(bytes);  // NOLINT: realloc'd memory
+#endif
 }
 
 std::variant<InputBytes, ToolError> read_input(const std::string& name) {

@@ -3,9 +3,10 @@
 // has accepted all of them.
 //
 // The bytes are followed by the room the JSON reader may read past their
-// end (kReadPadding). The buffer grows with realloc, so for a large input of unknown length
-// (a pipe) the C library moves it with page remapping rather than copying,
-// and the resident memory stays close to the input's size.
+// end (kReadPadding). For a large input of unknown length (a pipe) the
+// buffer grows by doubling, and moves by remapping its pages (on Linux
+// with mremap, elsewhere as realloc does) rather than by copying, so the
+// resident memory stays close to the input's size.
 #pragma once
 
 #include <cstdio>
@@ -18,6 +19,12 @@
 #include "common/tool_error.hpp"
 
 namespace app::dashboard::tools {
+
+// Gives back an input buffer of `capacity` bytes.
+struct InputBufferRelease {
+  std::size_t capacity = 0;
+  void operator()(char* bytes) const;
+};
 
 class InputBytes {
  public:
@@ -33,10 +40,7 @@ class InputBytes {
   static std::variant<InputBytes, ToolError> read_all(std::FILE* stream);
 
  private:
-  struct Free {
-    void operator()(char* bytes) const { std::free(bytes); }  // NOLINT: realloc'd memory
-  };
-  std::unique_ptr<char, Free> data_;
+  std::unique_ptr<char, InputBufferRelease> data_;
   std::size_t size_ = 0;
 };
 

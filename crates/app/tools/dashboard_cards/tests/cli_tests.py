@@ -19,7 +19,10 @@ import json
 import os
 import pathlib
 import re
+import resource
+import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -491,6 +494,187 @@ class OutputFile(unittest.TestCase):
                                         "is left as it was\n".encode())
                 self.assertEqual(target.read_bytes(), self.OLD)
                 self.assertEqual(self.files(), ["big.json", "cards.json", "snapshots.json"])
+
+
+class OutputDestinations(unittest.TestCase):
+    """-o as the shell's ">" takes a name: what is not a regular file is
+    written into, never replaced; a link is followed and kept; a file the
+    user may not write is refused."""
+
+    OLD = b"the previous cards\n"
+
+    def setUp(self):
+        if UNDER_RUNNER:
+            self.skipTest("devices, FIFOs, links and modes of POSIX")
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = pathlib.Path(self.folder.name)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def sample(self, *args, **kwargs):
+        return run_in(self.path, "--sample", "-f", "ndjson", *args, **kwargs)
+
+    def check_sample_cards(self, output):
+        self.assertEqual(len(output.splitlines()), 6)
+        self.assertEqual(json.loads(output.splitlines()[0])["id"], "r-1001")
+
+    def test_a_device_node_stays_a_device(self):
+        device = self.path / "null"
+        try:
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))  # as /dev/null
+        except PermissionError:
+            self.skipTest("making a device node needs root")
+        result = self.sample("-o", "null")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertTrue(stat.S_ISCHR(device.lstat().st_mode))
+        self.assertEqual(device.lstat().st_rdev, os.makedev(1, 3))
+        self.assertEqual(sorted(entry.name for entry in self.path.iterdir()), ["null"])
+
+    def test_a_fifo_with_a_reader_gets_the_cards(self):
+        fifo = self.path / "cards.fifo"
+        os.mkfifo(fifo)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
+            received = pool.submit(fifo.read_bytes)  # blocks until the tool opens it
+            result = self.sample("-o", "cards.fifo")
+            self.check_sample_cards(received.result(timeout=60))
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertTrue(stat.S_ISFIFO(fifo.lstat().st_mode))
+
+    def test_process_substitution(self):
+        tool = " ".join(f"'{part}'" for part in COMMAND)
+        script = f"{tool} --sample -f ndjson -o >(cat > counted); wait $!"
+        result = subprocess.run(["bash", "-c", script], cwd=self.path, capture_output=True,
+                                timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.check_sample_cards((self.path / "counted").read_bytes())
+
+    def test_a_link_is_kept_and_its_target_replaced(self):
+        (self.path / "real").mkdir()
+        target = self.path / "real" / "cards.ndjson"
+        target.write_bytes(self.OLD)
+        target.chmod(0o640)
+        (self.path / "cards.ndjson").symlink_to("real/cards.ndjson")
+        result = self.sample("-o", "cards.ndjson")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(os.readlink(self.path / "cards.ndjson"), "real/cards.ndjson")
+        self.check_sample_cards(target.read_bytes())
+        self.assertEqual(stat.S_IMODE(target.stat().st_mode), 0o640)
+        self.assertEqual(sorted(entry.name for entry in (self.path / "real").iterdir()),
+                         ["cards.ndjson"])
+
+    def test_a_dangling_link_is_refused(self):
+        (self.path / "cards.ndjson").symlink_to("nowhere.ndjson")
+        result = self.sample("-o", "cards.ndjson")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"dashboard_cards: cannot write cards.ndjson: No such "
+                                        b"file or directory; it is left as it was\n")
+        self.assertEqual(sorted(entry.name for entry in self.path.iterdir()), ["cards.ndjson"])
+
+    def test_dash_is_standard_output(self):
+        result = self.sample("-o", "-")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.check_sample_cards(result.stdout)
+        self.assertEqual(list(self.path.iterdir()), [])
+
+    def test_a_file_its_user_may_not_write_is_refused_and_kept(self):
+        # As a user without root's right to write anything: the tool copied
+        # where that user may run it.
+        self.path.chmod(0o777)
+        tool = self.path / "tool"
+        shutil.copy(COMMAND[-1], tool)
+        tool.chmod(0o755)
+        kept = self.path / "kept.ndjson"
+        kept.write_bytes(self.OLD)
+        kept.chmod(0o444)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        if os.geteuid() != 0:
+            as_user = []
+        result = subprocess.run([*as_user, str(tool), "--sample", "-o", "kept.ndjson"],
+                                cwd=self.path, capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"dashboard_cards: cannot write kept.ndjson: "
+                                        b"Permission denied; it is left as it was\n")
+        self.assertEqual(kept.read_bytes(), self.OLD)
+        self.assertEqual(stat.S_IMODE(kept.stat().st_mode), 0o444)
+        self.assertEqual(sorted(entry.name for entry in self.path.iterdir()),
+                         ["kept.ndjson", "tool"])
+
+    def test_a_replaced_file_keeps_owner_and_group(self):
+        if os.geteuid() != 0:
+            self.skipTest("giving a file to another owner needs root")
+        target = self.path / "cards.ndjson"
+        target.write_bytes(self.OLD)
+        os.chown(target, 65534, 65534)
+        result = self.sample("-o", "cards.ndjson")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.check_sample_cards(target.read_bytes())
+        self.assertEqual((target.stat().st_uid, target.stat().st_gid), (65534, 65534))
+
+
+class BinaryInput(unittest.TestCase):
+    """Input whose first bytes cannot start JSON is refused after its first
+    megabyte, however much more there is."""
+
+    SIZE = 2 * 1024 ** 3
+    REFUSAL = b": expected a JSON array of snapshots, or one snapshot per line (NDJSON)\n"
+
+    def setUp(self):
+        if UNDER_RUNNER:
+            self.skipTest("sparse files and resource use of POSIX")
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = pathlib.Path(self.folder.name)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_two_gigabytes_of_zeros_from_a_sparse_file(self):
+        zeros = self.path / "zeros.json"
+        with open(zeros, "wb") as file:
+            file.truncate(self.SIZE)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        result = run_in(self.path, "zeros.json")
+        peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"zeros.json" + self.REFUSAL)
+        # The high-water mark of every child so far: a peak of the tool's
+        # own above 100 MB would raise it there.
+        self.assertLess(peak_kib, max(before, 100 * 1024))
+
+    def test_two_gigabytes_of_zeros_from_a_pipe(self):
+        process = subprocess.Popen([*COMMAND, "-"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        block = bytes(1 << 16)
+        written = 0
+        try:
+            while written < self.SIZE:
+                process.stdin.write(block)
+                written += len(block)
+        except BrokenPipeError:
+            pass
+        _, error = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 2)
+        self.assertEqual(error, b"standard input" + self.REFUSAL)
+        # The first megabyte, and what the pipe held when the tool left.
+        self.assertLess(written, 4 * 1024 * 1024)
+
+    def test_the_first_bytes_decide_as_the_whole_would(self):
+        # (what, bytes, the refusal): refused by their start whatever follows,
+        # or read on past the first megabyte.
+        cases = [
+            ("zero bytes", bytes(8) + b"[]" * (1 << 20), "expected a JSON array"),
+            ("a control byte", b"\x01{}", "expected a JSON array"),
+            ("UTF-16", "[{}]".encode("utf-16-le"), "the file is UTF-16; save it as UTF-8"),
+            ("a megabyte and more of white space, then a number",
+             b" " * (3 << 20) + b"1", "expected a JSON array"),
+            ("a megabyte and more of white space, then a snapshot with an unknown field",
+             b" " * (3 << 20) + b'[{"x": 1}]', "snapshot 0: field \"x\": unknown field"),
+        ]
+        for what, data, refusal in cases:
+            with self.subTest(what):
+                result = run("-", stdin=data)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(refusal.encode(), result.stderr)
 
 
 class Projects(unittest.TestCase):
