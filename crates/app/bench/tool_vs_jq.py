@@ -2,17 +2,27 @@
 """dashboard_cards against `jq -c '.[]'` and against the floor of its
 reading (json_floor: simdjson visiting every value of the file once) on
 generated snapshot files, side by side in one run: wall time and peak
-resident memory of each process, reading the file by name and reading it
-from a pipe on standard input (the floor always reads the file by name).
+resident memory of each process, in every mode of the tool that reads the
+whole input before it writes in an order of its own.
 
     tool_vs_jq.py DASHBOARD_CARDS JSON_FLOOR DATA_DIR [--counts 200000,1000000] [--runs 3]
 
 The files are generated into DATA_DIR (generate_snapshots.py) once and kept.
-The programs run in turn, so drift on a shared machine hits all of them;
-the table shows the median wall time and the largest peak memory of the
-runs. The targets: the tool's time at most 0.3 times jq's, and its memory at
-most the input's size plus 64 MiB; the aim: at most 3 times the floor's time.
-It exits 1 when a target is missed.
+Each round runs every command once, in turn, so drift on a shared machine
+hits all of them; the table shows the median wall time and the largest
+peak memory of the rounds. The modes:
+
+  plain      --format json, the file by name: the run the others compare with
+  stdin      the same from a pipe (jq from a pipe too)
+  attention  --sort attention
+  updated    --sort updated
+  page       --format html, which puts the cards that need attention first
+  text       --format text --sort attention
+
+The targets: plain at most 0.3 times jq's time, stdin at most 0.2 times;
+every sorted mode at most 1.5 times the plain run's time; every mode's peak
+memory at most the input's size plus 64 MiB. The aim: plain at most 3 times
+the floor's time. It exits 1 when a target is missed.
 """
 
 import argparse
@@ -26,6 +36,17 @@ import tempfile
 HERE = pathlib.Path(__file__).resolve().parent
 NOW = "2026-06-01T00:00:00Z"
 MiB = 1024 * 1024
+COMMON = ["--now", NOW, "--store", "acme", "--color", "never"]
+# (mode, the tool's options, read from a pipe, its time's bound against plain)
+MODES = [
+    ("plain", ["--format", "json"], False, None),
+    ("stdin", ["--format", "json"], True, None),
+    ("attention", ["--format", "json", "--sort", "attention"], False, 1.5),
+    ("updated", ["--format", "json", "--sort", "updated"], False, 1.5),
+    ("page", ["--format", "html"], False, 1.5),
+    ("text", ["--format", "text", "--sort", "attention"], False, 1.5),
+]
+JQ_BOUND = {"plain": 0.3, "stdin": 0.2}
 
 
 def measure(command, data, through_pipe):
@@ -55,7 +76,10 @@ def main():
     data_dir.mkdir(parents=True, exist_ok=True)
     tool = os.path.abspath(args.tool)
     floor = os.path.abspath(args.floor)
-    rows = []
+    print("| snapshots | input | command | time | peak | peak - input (bound 64 MiB) | "
+          "/ plain (bound) | / jq (bound) | / floor (aim 3) |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    ok = True
     for count in (int(c) for c in args.counts.split(",")):
         data = data_dir / f"snapshots-{count}.json"
         if not data.exists():
@@ -63,35 +87,33 @@ def main():
             subprocess.run([sys.executable, str(HERE / "generate_snapshots.py"), str(count),
                             str(data)], check=True)
         size = data.stat().st_size
-        for source, through_pipe in (("file", False), ("stdin", True)):
-            commands = {
-                "tool": ([tool, "--format", "ndjson", "--now", NOW], through_pipe),
-                "jq": (["jq", "-c", ".[]"], through_pipe),
-                "floor": ([floor], False),
-            }
-            if through_pipe:
-                commands["tool"][0].append("-")
-            results = {name: [] for name in commands}
-            for _ in range(args.runs):
-                for name, (command, piped) in commands.items():
-                    results[name].append(measure(command, data, piped))
-            times = {name: statistics.median(r[0] for r in runs) for name, runs in results.items()}
-            tool_peak = max(r[1] for r in results["tool"])
-            jq_peak = max(r[1] for r in results["jq"])
-            rows.append((count, size, source, times, tool_peak, jq_peak))
-            print(f"{count} {source} done", file=sys.stderr)
-
-    print("| snapshots | input | read from | tool | jq | floor | tool / jq (target 0.3) | "
-          "tool / floor (aim 3) | tool peak | jq peak | tool peak - input (bound 64 MiB) |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
-    ok = True
-    for count, size, source, times, tool_peak, jq_peak in rows:
-        over = (tool_peak - size) / MiB
-        ok = ok and times["tool"] <= 0.3 * times["jq"] and over <= 64
-        print(f"| {count:,} | {size / MiB:.1f} MiB | {source} | {times['tool']:.2f} s | "
-              f"{times['jq']:.2f} s | {times['floor']:.2f} s | "
-              f"{times['tool'] / times['jq']:.2f} | {times['tool'] / times['floor']:.2f} | "
-              f"{tool_peak / MiB:.0f} MiB | {jq_peak / MiB:.0f} MiB | {over:+.0f} MiB |")
+        commands = {name: ([tool, *options, *COMMON, *(["-"] if piped else [])], piped)
+                    for name, options, piped, _ in MODES}
+        commands["jq"] = (["jq", "-c", ".[]"], False)
+        commands["jq, stdin"] = (["jq", "-c", ".[]"], True)
+        commands["floor"] = ([floor], False)
+        results = {name: [] for name in commands}
+        for _ in range(args.runs):
+            for name, (command, piped) in commands.items():
+                results[name].append(measure(command, data, piped))
+        print(f"{count} done", file=sys.stderr)
+        times = {name: statistics.median(r[0] for r in runs) for name, runs in results.items()}
+        peaks = {name: max(r[1] for r in runs) for name, runs in results.items()}
+        for name, _, piped, plain_bound in MODES:
+            over = (peaks[name] - size) / MiB
+            to_plain = times[name] / times["plain"]
+            jq = times["jq, stdin" if piped else "jq"]
+            jq_bound = JQ_BOUND.get(name)
+            ok = ok and over <= 64 and (plain_bound is None or to_plain <= plain_bound)
+            ok = ok and (jq_bound is None or times[name] <= jq_bound * jq)
+            print(f"| {count:,} | {size / MiB:.1f} MiB | {name} | {times[name]:.2f} s | "
+                  f"{peaks[name] / MiB:.0f} MiB | {over:+.0f} MiB | "
+                  f"{to_plain:.2f}" + (f" ({plain_bound})" if plain_bound else "") + " | "
+                  f"{times[name] / jq:.2f}" + (f" ({jq_bound})" if jq_bound else "") + " | "
+                  + (f"{times[name] / times['floor']:.2f}" if name == "plain" else "") + " |")
+        for name in ("jq", "jq, stdin", "floor"):
+            print(f"| {count:,} | {size / MiB:.1f} MiB | {name} | {times[name]:.2f} s | "
+                  f"{peaks[name] / MiB:.0f} MiB | | | | |")
     print("targets met" if ok else "a target is missed")
     return 0 if ok else 1
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds dashboard_cards and the simdjson floor program in Release mode and
-# compares the tool with jq and the floor on generated files of 200,000 and
-# 1,000,000 snapshots (kept in build/bench-data).
+# compares the tool, in each of its modes, with jq and the floor on generated
+# files of 200,000 and 1,000,000 snapshots (kept in build/bench-data): time
+# and peak memory.
 # Usage: crates/app/bench/tool_vs_jq.sh [runs]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."

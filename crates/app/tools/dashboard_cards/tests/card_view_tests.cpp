@@ -184,6 +184,27 @@ TEST_F(CardChoice, orders_by_the_rule) {
                                       "no-status", "fresh", "returning"}));
 }
 
+TEST_F(CardChoice, placed_cards_sort_as_the_cards_do) {
+  // A sorted run keeps only each card's key and place: places grow with
+  // the input's order but are not its indices (offsets into the text).
+  for (const CardOrder order : {CardOrder::Input, CardOrder::Attention, CardOrder::Updated}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    std::vector<PlacedCard> placed;
+    for (std::size_t i = 0; i < snapshots.size(); ++i) {
+      placed.push_back({.key = order_key(order, card_facts(snapshots[i], i, kNow)),
+                        .place = 1000 + 37 * i});
+    }
+    std::ranges::reverse(placed);
+    sort_placed_cards(placed);
+    std::vector<std::string> ids;
+    for (const PlacedCard& card : placed) {
+      ids.push_back(snapshots[(card.place - 1000) / 37].id);
+    }
+    EXPECT_EQ(ids, chosen(snapshots, order));
+  }
+  static_assert(sizeof(PlacedCard) == 24, "a million sorted cards in 24 MB");
+}
+
 TEST_F(CardChoice, keeps_a_card_that_matches_any_kind) {
   struct Row {
     std::vector<const char*> kinds;

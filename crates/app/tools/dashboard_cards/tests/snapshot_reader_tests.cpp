@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -383,6 +384,38 @@ TEST(read_snapshots, reads_large_inputs_the_same_in_every_form) {
     ASSERT_FALSE(result.error) << describe(*result.error);
     ASSERT_EQ(result.snapshots.size(), snapshots.size());
     EXPECT_TRUE(result.snapshots == snapshots);
+  }
+}
+
+TEST(SnapshotRereader, reads_each_snapshot_again_from_where_it_was_placed) {
+  // Places across windows, one snapshot longer than a window, pretty
+  // printing and NDJSON; read again backwards, as a sorted run would.
+  const std::vector<DashboardSnapshot> snapshots = many_snapshots();
+  std::string pretty = "\xef\xbb\xbf [\n";
+  std::string lines;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    const std::string json = testing::snapshot_json(snapshots[i]);
+    pretty += (i == 0 ? "  " : " ,\n\t") + json;
+    lines += json + "\r\n";
+  }
+  pretty += "\n]\n";
+  for (const auto& [what, text] : {std::pair{"array", pretty}, std::pair{"NDJSON", lines}}) {
+    SCOPED_TRACE(what);
+    const std::string padded = with_read_padding(text);
+    const std::string_view input = std::string_view(padded).substr(0, text.size());
+    std::vector<std::size_t> places;
+    ASSERT_FALSE(read_placed_snapshots(
+        input, [&](const DashboardSnapshot& /*snapshot*/, std::size_t place) {
+          places.push_back(place);
+        }));
+    ASSERT_EQ(places.size(), snapshots.size());
+    SnapshotRereader again(input);
+    for (std::size_t i = places.size(); i-- > 0;) {
+      ASSERT_EQ(input[places[i]], '{') << i;
+      ASSERT_TRUE(again.read(places[i]) == snapshots[i]) << i;
+    }
+    EXPECT_THROW(again.read(places[1] - 1), std::logic_error);
+    EXPECT_THROW(again.read(input.size()), std::logic_error);
   }
 }
 
