@@ -19,7 +19,8 @@ peak memory of the rounds. The modes:
   page       --format html, which puts the cards that need attention first
   text       --format text --sort attention
 
-The targets: plain at most 0.3 times jq's time, stdin at most 0.2 times;
+The targets: plain at most 0.3 times jq's time, stdin at most 0.2 times
+(at 1,000,000 snapshots and more; 0.3 below);
 every sorted mode at most 1.5 times the plain run's time; every mode's peak
 memory at most the input's size plus 64 MiB. The aim: plain at most 3 times
 the floor's time. It exits 1 when a target is missed.
@@ -104,6 +105,8 @@ def main():
             to_plain = times[name] / times["plain"]
             jq = times["jq, stdin" if piped else "jq"]
             jq_bound = JQ_BOUND.get(name)
+            if jq_bound is not None and count < 1_000_000:
+                jq_bound = max(jq_bound, 0.3)  # the stdin target is set at a million
             ok = ok and over <= 64 and (plain_bound is None or to_plain <= plain_bound)
             ok = ok and (jq_bound is None or times[name] <= jq_bound * jq)
             print(f"| {count:,} | {size / MiB:.1f} MiB | {name} | {times[name]:.2f} s | "

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include "command_line/command_line.hpp"
 #include "command_line/options.hpp"
 #include "command_line/output_file.hpp"
+#include "command_line/run_plan.hpp"
 #include "common/platform.hpp"
 #include "common/shown_text.hpp"
 #include "common/tool_error.hpp"
@@ -83,42 +83,19 @@ TimePoint current_time() {
   return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now());
 }
 
-std::optional<std::string> store_from_environment() {
+// The environment variable `name`, if set.
+std::optional<std::string> environment_variable(const std::string& name) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
-  const char* value = std::getenv(std::string(kStoreVariable).c_str());
+  const char* value = std::getenv(name.c_str());
   return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-// Whether the text view on `stream` is coloured: on a terminal, unless
-// NO_COLOR is set to anything but an empty text, when the choice is auto.
-bool colour_wanted(ColourChoice choice, std::FILE* stream) {
-  switch (choice) {
-    case ColourChoice::Always:
-      return true;
-    case ColourChoice::Never:
-      return false;
-    case ColourChoice::Auto:
-      break;
-  }
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
-  const char* no_colour = std::getenv("NO_COLOR");
-  return is_terminal(stream) && (no_colour == nullptr || *no_colour == '\0');
-}
-
-// The columns the text view on `stream` may take: COLUMNS when it holds a
-// number, else the terminal's width, else no limit.
-std::size_t text_width(std::FILE* stream) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
-  const char* columns = std::getenv("COLUMNS");
-  if (columns != nullptr) {
-    std::size_t width = 0;
-    const std::string_view text(columns);
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), width);
-    if (problem == std::errc() && end == text.data() + text.size() && width != 0) {
-      return width;
-    }
-  }
-  return terminal_width(stream).value_or(0);
+// What the text view needs to know of the stream it is written to.
+OutputFacts output_facts(std::FILE* stream) {
+  return {.is_terminal = is_terminal(stream),
+          .terminal_width = terminal_width(stream),
+          .no_colour = environment_variable("NO_COLOR"),
+          .columns = environment_variable("COLUMNS")};
 }
 
 // The snapshots of a run: walked in the input's order, each with its
@@ -129,21 +106,12 @@ struct SnapshotSource {
   std::function<const DashboardSnapshot&(std::size_t place)> at;
 };
 
-OutputFormat output_format(const Options& options) {
-  return options.format.value_or(is_terminal(stdout) ? OutputFormat::Text : OutputFormat::Json);
-}
-
-CardOrder card_order(const Options& options, OutputFormat format) {
-  return options.sort.value_or(format == OutputFormat::Html ? CardOrder::Attention
-                                                            : CardOrder::Input);
-}
-
 // Projects each snapshot that --only keeps and writes its card, to
 // standard output or through an OutputFile, in `placed`'s order, or in the
 // input's when the run is not sorted.
-int write_cards(const Options& options, const CardCounts& counts, const SnapshotSource& snapshots,
-                const std::vector<PlacedCard>& placed, const std::string& source) {
-  const bool admin_links = !options.store.empty();
+int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
+                const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
+                const std::string& source) {
   std::unique_ptr<OutputFile> file;
   std::FILE* stream = stdout;
   if (options.output) {
@@ -153,42 +121,31 @@ int write_cards(const Options& options, const CardCounts& counts, const Snapshot
     }
     stream = file->stream();
   }
-  const OutputFormat format = output_format(options);
-  const CardOrder order = card_order(options, format);
-  WriterSettings settings{
-      .format = format,
-      .counts = counts,
-      .attention_first = order == CardOrder::Attention,
-      .text = {.colour = format == OutputFormat::Text && colour_wanted(options.colour, stream),
-               .width = format == OutputFormat::Text ? text_width(stream) : 0}};
-  if (!admin_links) {
-    // A link without a store leads nowhere: the tool leaves them out.
-    settings.links_left_out = "admin links left out: no store given; name it with --store or " +
-                              std::string(kStoreVariable);
-  }
-  const ViewSettings view_settings{.now = counts.now, .show_links = admin_links};
-
-  CardWriter writer(stream, settings);
+  CardWriter writer(stream, {.format = plan.format,
+                             .counts = counts,
+                             .attention_first = plan.attention_first,
+                             .text = text_style(options, plan, output_facts(stream)),
+                             .links_left_out = plan.links_left_out});
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
   SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
-    const CardFacts facts = card_facts(snapshot, index++, counts.now);
+    const CardFacts facts = card_facts(snapshot, index++, plan.now);
     if (!options.only.keeps(facts)) {
       return;
     }
-    DashboardCard card = project_snapshot(snapshot, options.store, counts.now);
-    if (!admin_links) {
+    DashboardCard card = project_snapshot(snapshot, options.store, plan.now);
+    if (!plan.view.show_links) {
       card.shopify_customer_url.reset();
       card.shopify_order_url.reset();
     }
-    const CardView view = make_card_view(std::move(card), facts, view_settings);
+    const CardView view = make_card_view(std::move(card), facts, plan.view);
     // The page embeds the avatar image, read here so that the writer reads no file.
-    const bool image = format == OutputFormat::Html && view.card.avatar_path.has_value();
+    const bool image = plan.embed_avatars && view.card.avatar_path.has_value();
     writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
   });
   std::optional<ToolError> error;
-  if (order == CardOrder::Input) {
+  if (plan.order == CardOrder::Input) {
     error = snapshots.each(
         [&relay](const DashboardSnapshot& snapshot, std::size_t /*place*/) { relay(snapshot); });
   } else {
@@ -207,10 +164,8 @@ int write_cards(const Options& options, const CardCounts& counts, const Snapshot
   if (!writer.finish() || (file && !file->commit())) {
     return output_failed(options.output, !file || file->replaces_whole());
   }
-  const bool null_links = format == OutputFormat::Json || format == OutputFormat::Ndjson;
-  if (!admin_links && null_links && counts.shown != 0) {
-    std::cerr << kProgramName << ": shopify_customer_url and shopify_order_url are null: no "
-              << "store given; name it with --store or " << kStoreVariable << '\n';
+  if (!plan.null_links_note.empty() && counts.shown != 0) {
+    std::cerr << plan.null_links_note << '\n';
   }
   return static_cast<int>(ExitStatus::Success);
 }
@@ -218,17 +173,16 @@ int write_cards(const Options& options, const CardCounts& counts, const Snapshot
 // Checks and counts every snapshot in a first pass that keeps only what a
 // sorted run's order needs of each card, then makes and writes the cards.
 // `source` names the input in messages.
-int project(const Options& options, TimePoint now, const SnapshotSource& snapshots,
+int project(const Options& options, const RunPlan& plan, const SnapshotSource& snapshots,
             const std::string& source) {
-  CardCounts counts{.now = now};
-  const CardOrder order = card_order(options, output_format(options));
+  CardCounts counts{.now = plan.now};
   std::vector<PlacedCard> placed;
   auto error = snapshots.each([&](const DashboardSnapshot& snapshot, std::size_t place) {
-    const CardFacts facts = card_facts(snapshot, counts.cards, now);
+    const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
     const bool shown = options.only.keeps(facts);
     count_card(counts, facts, shown);
-    if (shown && order != CardOrder::Input) {
-      placed.push_back({.key = order_key(order, facts), .place = place});
+    if (shown && plan.order != CardOrder::Input) {
+      placed.push_back({.key = order_key(plan.order, facts), .place = place});
     }
   });
   if (error) {
@@ -236,11 +190,12 @@ int project(const Options& options, TimePoint now, const SnapshotSource& snapsho
     return report(*error);
   }
   sort_placed_cards(placed);
-  return write_cards(options, counts, snapshots, placed, source);
+  return write_cards(options, plan, counts, snapshots, placed, source);
 }
 
 int run(const std::vector<std::string>& arguments) {
-  const auto parsed = parse_options(arguments, store_from_environment());
+  const auto parsed =
+      parse_options(arguments, environment_variable(std::string(kStoreVariable)));
   if (const auto* message = std::get_if<std::string>(&parsed)) {
     return report(ExitStatus::BadInput,
                   *message + "; see " + std::string(kProgramName) + " --help");
@@ -255,10 +210,11 @@ int run(const std::vector<std::string>& arguments) {
   if (options.version) {
     return write_text(std::string(kProgramName) + " " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
+  const RunPlan plan =
+      plan_run(options, {.clock = current_time(), .stdout_is_terminal = is_terminal(stdout)});
 
-  const TimePoint now = options.now.value_or(current_time());
   if (options.sample) {
-    const std::vector<DashboardSnapshot> snapshots = sample_snapshots(now);
+    const std::vector<DashboardSnapshot> snapshots = sample_snapshots(plan.now);
     const SnapshotSource sample{
         .each =
             [&](const PlacedSnapshotSink& deliver) {
@@ -268,7 +224,7 @@ int run(const std::vector<std::string>& arguments) {
               return std::optional<ToolError>();
             },
         .at = [&](std::size_t index) -> const DashboardSnapshot& { return snapshots[index]; }};
-    return project(options, now, sample, "the sample");
+    return project(options, plan, sample, "the sample");
   }
 
   if (!options.input && is_terminal(stdin)) {
@@ -291,7 +247,7 @@ int run(const std::vector<std::string>& arguments) {
       .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
         return rereader.read(offset);
       }};
-  return project(options, now, snapshots, source);
+  return project(options, plan, snapshots, source);
 }
 
 }  // namespace

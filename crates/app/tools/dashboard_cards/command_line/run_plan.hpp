@@ -1,0 +1,59 @@
+// Every decision of a run, made in one place: the format, the order of the
+// cards, whether admin links are shown, the time the run takes as now, and
+// the text view's colour and width. The decisions are pure functions of
+// the options and of facts the caller reads (the environment, the clock,
+// what the standard output and the output stream are), so main() gathers
+// facts and carries out the plan, and decides nothing.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "command_line/options.hpp"
+#include "dashboard/records.hpp"
+#include "view/card_selection.hpp"
+#include "view/card_view.hpp"
+#include "writers/card_text.hpp"
+#include "writers/output_format.hpp"
+
+namespace app::dashboard::tools {
+
+// What the run reads of its surroundings before the input.
+struct RunFacts {
+  TimePoint clock{};                // the system clock, unless --now names the time
+  bool stdout_is_terminal = false;  // decides the format when nothing names one
+};
+
+struct RunPlan {
+  OutputFormat format = OutputFormat::Json;
+  CardOrder order = CardOrder::Input;
+  bool attention_first = false;  // the page puts the cards that need attention under a heading
+  bool embed_avatars = false;    // the page carries each avatar image in itself
+  TimePoint now{};
+  ViewSettings view{};
+  // When not empty, the text view and the page say this once at the top:
+  // no admin links, and why.
+  std::string links_left_out{};
+  // When not empty, the line on standard error after JSON or NDJSON cards
+  // whose link fields are null, and why.
+  std::string null_links_note{};
+};
+
+RunPlan plan_run(const Options& options, const RunFacts& facts);
+
+// What the run reads of the stream its output goes to, once it is open.
+struct OutputFacts {
+  bool is_terminal = false;
+  std::optional<std::size_t> terminal_width{};  // when it is a terminal that says
+  std::optional<std::string> no_colour{};       // NO_COLOR, if set
+  std::optional<std::string> columns{};         // COLUMNS, if set
+};
+
+// The text view's style: coloured on a terminal unless NO_COLOR is set to
+// anything but an empty text, or as --color says; as wide as COLUMNS when
+// it holds a number, else the terminal's width, else without limit. No
+// style for the other formats.
+TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFacts& output);
+
+}  // namespace app::dashboard::tools
