@@ -2,10 +2,12 @@
 // fuzzer chooses. The card must carry the snapshot's own texts and lists,
 // and each derived field must follow its rule.
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -67,6 +69,51 @@ bool stale_by_exact_age(const std::optional<TimePoint>& updated_at, TimePoint no
   const Int128 age = static_cast<Int128>(now.time_since_epoch().count()) -
                      static_cast<Int128>(updated_at->time_since_epoch().count());
   return age > static_cast<Int128>(STALE_AFTER.count());
+}
+
+// The text of one percent-encoded path segment; none when it holds a "/",
+// a byte outside RFC 3986's unreserved set, or a broken escape.
+std::optional<std::string> decoded_segment(std::string_view segment) {
+  std::string text;
+  for (std::size_t i = 0; i < segment.size(); ++i) {
+    const char c = segment[i];
+    const bool unreserved = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved && static_cast<unsigned char>(c) < 0x80) {
+      text.push_back(c);
+      continue;
+    }
+    const std::string_view hex = "0123456789ABCDEF";
+    if (c != '%' || i + 2 >= segment.size() || hex.find(segment[i + 1]) == hex.npos ||
+        hex.find(segment[i + 2]) == hex.npos) {
+      return std::nullopt;
+    }
+    text.push_back(static_cast<char>(hex.find(segment[i + 1]) * 16 + hex.find(segment[i + 2])));
+    i += 2;
+  }
+  return text;
+}
+
+// The admin link of an id holds its rule: none without an id, or for a
+// slug or id of "." or ".."; else the admin's origin, "/store/", the slug
+// as one segment, `kind`, and the id as one segment.
+bool admin_link_holds(const OptText& url, std::string_view slug, std::string_view kind,
+                      const OptText& id) {
+  const auto dots = [](std::string_view text) { return text == "." || text == ".."; };
+  if (!id || dots(*id) || dots(slug)) {
+    return !url;
+  }
+  const std::string prefix = std::string(shopify_admin_origin) + "/store/";
+  if (!url || !url->starts_with(prefix)) {
+    return false;
+  }
+  const std::string_view rest = std::string_view(*url).substr(prefix.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || !rest.substr(slash).starts_with(kind)) {
+    return false;
+  }
+  return decoded_segment(rest.substr(0, slash)) == std::string(slug) &&
+         decoded_segment(rest.substr(slash + kind.size())) == *id;
 }
 
 // Checks of one card, field by field. It records which fields were
@@ -134,15 +181,10 @@ void check_card(const DashboardSnapshot& s, const DashboardCard& card, std::stri
   check("stale", card.stale == stale_by_exact_age(s.updated_at, now));
   check("readiness",
         card.readiness == (s.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready));
-  const std::string store = std::string(shopify_admin_origin) + "/store/" + std::string(slug);
   check("shopify_customer_url",
-        card.shopify_customer_url == (s.shopify_customer_id
-                                          ? OptText(store + "/customers/" + *s.shopify_customer_id)
-                                          : std::nullopt));
-  check(
-      "shopify_order_url",
-      card.shopify_order_url ==
-          (s.shopify_order_id ? OptText(store + "/orders/" + *s.shopify_order_id) : std::nullopt));
+        admin_link_holds(card.shopify_customer_url, slug, "/customers/", s.shopify_customer_id));
+  check("shopify_order_url",
+        admin_link_holds(card.shopify_order_url, slug, "/orders/", s.shopify_order_id));
   check("avatar_path", !card.avatar_path || (s.avatar_key && is_valid_utf8(*card.avatar_path)));
 
   const auto label = s.tracking_status ? tracking_status_label(*s.tracking_status) : std::nullopt;

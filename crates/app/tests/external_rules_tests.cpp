@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dashboard/external.hpp"
+#include "dashboard/projection.hpp"
 #include "dashboard/utf8.hpp"
 
 namespace app::dashboard {
@@ -77,7 +78,7 @@ TEST(initials_for, upper_cases_the_first_character_fully) {
   }
 }
 
-TEST(shopify_admin_urls, concatenate_without_escaping) {
+TEST(shopify_admin_urls, keep_slug_and_id_each_in_one_path_segment) {
   const std::string origin(shopify_admin_origin);
   EXPECT_EQ(origin, "https://admin.shopify.com");
   struct Case {
@@ -95,8 +96,27 @@ TEST(shopify_admin_urls, concatenate_without_escaping) {
        origin + "/store/maplecrest7/orders/cust-123"},
       {"empty slug", "", "c", origin + "/store//customers/c", origin + "/store//orders/c"},
       {"both empty", "", "", origin + "/store//customers/", origin + "/store//orders/"},
-      {"nothing escaped", "a b", "1/2?x", origin + "/store/a b/customers/1/2?x",
-       origin + "/store/a b/orders/1/2?x"},
+      {"realistic ids as they are", "acme-2", "5000000000123_A.b~c",
+       origin + "/store/acme-2/customers/5000000000123_A.b~c",
+       origin + "/store/acme-2/orders/5000000000123_A.b~c"},
+      {"a path in the id stays in its segment", "acme", "1/../../settings?x=1#",
+       origin + "/store/acme/customers/1%2F..%2F..%2Fsettings%3Fx%3D1%23",
+       origin + "/store/acme/orders/1%2F..%2F..%2Fsettings%3Fx%3D1%23"},
+      {"the slug too", "a b/..", "c", origin + "/store/a%20b%2F../customers/c",
+       origin + "/store/a%20b%2F../orders/c"},
+      {"an encoded dot is encoded again", "acme", "%2e%2E",
+       origin + "/store/acme/customers/%252e%252E", origin + "/store/acme/orders/%252e%252E"},
+      {"the bounds of the unreserved ranges", "azAZ09", "`{@[/:",
+       origin + "/store/azAZ09/customers/%60%7B%40%5B%2F%3A",
+       origin + "/store/azAZ09/orders/%60%7B%40%5B%2F%3A"},
+      {"bytes above ASCII, and not UTF-8", "acme", "\xc3\xa9\xff\x01",
+       origin + "/store/acme/customers/%C3%A9%FF%01", origin + "/store/acme/orders/%C3%A9%FF%01"},
+      {"three dots are a name", "...", "...", origin + "/store/.../customers/...",
+       origin + "/store/.../orders/..."},
+      {"a dot id gives no link", "acme", ".", "", ""},
+      {"nor does a dot-dot id", "acme", "..", "", ""},
+      {"nor a dot-dot slug", "..", "c", "", ""},
+      {"nor a dot slug", ".", "c", "", ""},
       {"long slug", long_slug, "ord-456", origin + "/store/" + long_slug + "/customers/ord-456",
        origin + "/store/" + long_slug + "/orders/ord-456"},
       {"long slug and id", long_slug, long_id,
@@ -107,6 +127,14 @@ TEST(shopify_admin_urls, concatenate_without_escaping) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(shopify_customer_admin_url(c.slug, c.id), c.customer_url);
     EXPECT_EQ(shopify_order_admin_url(c.slug, c.id), c.order_url);
+    // The card carries the link, or none where the rule gives an empty text.
+    const DashboardCard card = project_snapshot(
+        {.shopify_customer_id = c.id, .shopify_order_id = c.id}, c.slug, TimePoint{},
+        AvatarCache(std::nullopt));
+    EXPECT_EQ(card.shopify_customer_url,
+              c.customer_url.empty() ? std::nullopt : std::optional(c.customer_url));
+    EXPECT_EQ(card.shopify_order_url,
+              c.order_url.empty() ? std::nullopt : std::optional(c.order_url));
   }
 }
 

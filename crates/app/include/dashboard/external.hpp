@@ -32,13 +32,24 @@ ZEPHRIN_DASHBOARD_EXPORT Text contact_label(const OptText& handle);
 //   "wrenna" -> "W", "ßen" -> "SS", "ﬁona" -> "FI", "" -> "?"
 ZEPHRIN_DASHBOARD_EXPORT Text initials_for(std::string_view name);
 
-// Admin link to a customer: plain concatenation, nothing escaped.
+// Admin links. The store slug and the id come from outside (an export, a
+// setting), so each goes into the link as one path segment: every byte but
+// RFC 3986's unreserved ones (ASCII letters, digits, "-", ".", "_", "~")
+// is percent-encoded, and data cannot steer the link elsewhere in the
+// admin. Ids and slugs of those characters alone, as real ones are, come
+// out as they are. An empty id or slug stays empty in the link. A slug or
+// id of "." or ".." gives an empty text, meaning no link: browsers resolve
+// those segments even percent-encoded, and the card then carries none.
+
+// Admin link to a customer.
 //   ("maplecrest7", "cust-123") ->
 //   "https://admin.shopify.com/store/maplecrest7/customers/cust-123"
+//   ("acme", "1/../../settings?x=1#") ->
+//   "https://admin.shopify.com/store/acme/customers/1%2F..%2F..%2Fsettings%3Fx%3D1%23"
 ZEPHRIN_DASHBOARD_EXPORT Text shopify_customer_admin_url(std::string_view store_slug,
                                                          std::string_view customer_id);
 
-// Admin link to an order: plain concatenation, nothing escaped.
+// Admin link to an order, by the same rule.
 //   ("maplecrest7", "ord-456") ->
 //   "https://admin.shopify.com/store/maplecrest7/orders/ord-456"
 ZEPHRIN_DASHBOARD_EXPORT Text shopify_order_admin_url(std::string_view store_slug,

@@ -150,8 +150,10 @@ struct DashboardCard {
   OptText avatar_key{};                   // the snapshot's `avatar_key`
   Text contact_label{};                   // `contact_label(contact_handle)`, e.g. "@wren"
   Text initials{};                        // `initials_for(customer_name)`, valid UTF-8
-  OptText shopify_customer_url{};         // admin link when `shopify_customer_id` is present
-  OptText shopify_order_url{};            // admin link when `shopify_order_id` is present
+  OptText shopify_customer_url{};         // admin link when `shopify_customer_id` is present,
+                                          // none for an id or slug of "." or ".."
+  OptText shopify_order_url{};            // admin link when `shopify_order_id` is present,
+                                          // none for an id or slug of "." or ".."
   OptText blank_optional_text{};          // always absent (see above)
   OptText detail_text_2{};                // the snapshot's `detail_text_2`
   // The card's key in the dashboard's list: what tells cards apart and keeps

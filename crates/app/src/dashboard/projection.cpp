@@ -44,6 +44,9 @@ std::vector<DashboardCard> cards_of(std::span<const DashboardSnapshot> snapshots
   return cards;
 }
 
+// An admin link, or none where the rule gives no link (an empty text).
+OptText admin_link(Text url) { return url.empty() ? std::nullopt : OptText(std::move(url)); }
+
 // The empty value of a card field that nothing fills yet.
 template <typename T>
 T unfilled() {
@@ -99,10 +102,10 @@ DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_
       .contact_label = contact_label(snapshot.contact_handle),
       .initials = initials_for(snapshot.customer_name),
       .shopify_customer_url = customer_id.has_value()
-                                  ? OptText(shopify_customer_admin_url(store_slug, *customer_id))
+                                  ? admin_link(shopify_customer_admin_url(store_slug, *customer_id))
                                   : std::nullopt,
       .shopify_order_url = order_id.has_value()
-                               ? OptText(shopify_order_admin_url(store_slug, *order_id))
+                               ? admin_link(shopify_order_admin_url(store_slug, *order_id))
                                : std::nullopt,
       .blank_optional_text = unfilled<OptText>(),
       .detail_text_2 = snapshot.detail_text_2,
