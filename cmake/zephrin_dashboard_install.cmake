@@ -53,9 +53,9 @@ install(FILES
 # which the caller's C++ compiler links; on Windows it needs the shell's
 # known-folder functions.
 get_target_property(library_type zephrin_dashboard TYPE)
-set(pc_cflags "")
+set(pc_cflags " -std=c++20")
 if(library_type STREQUAL "STATIC_LIBRARY")
-  set(pc_cflags " -DZEPHRIN_DASHBOARD_STATIC_DEFINE")
+  set(pc_cflags " -std=c++20 -DZEPHRIN_DASHBOARD_STATIC_DEFINE")
 endif()
 set(pc_libs_private "")
 if(WIN32)

@@ -74,7 +74,7 @@ TOOL = "crates/app/tools"
 GROUPS = {
     "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
     "reader": [(TOOL, ["snapshot_reader.cpp", "snapshot_fields.cpp", "input_bytes.cpp",
-                       "avatar_image.cpp", "rfc3339.cpp"])],
+                       "avatar_image.cpp"])],
     # The writers and the card view they lay out.
     "writers": [(TOOL, ["card_*.cpp", "attention.cpp", "shown_text.cpp"])],
     "options": [(TOOL, ["options.cpp"])],

@@ -27,7 +27,11 @@
 #include "dashboard/export.hpp"
 #include "dashboard/records.hpp"
 
+// The rest needs C++20; export.hpp says so once below it.
+#if defined(ZEPHRIN_DASHBOARD_CXX20)
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // <roaming application data>/Zephrin/avatars, or absent when the roaming
 // folder cannot be determined. Whether the folder exists is not checked.
@@ -81,4 +85,14 @@ class ZEPHRIN_DASHBOARD_EXPORT AvatarCache {
 #endif
 };
 
+// The card's avatar file as a path to open, or none when the card has none.
+// Built from the UTF-8 text of `avatar_path` as char8_t, so that it names
+// the same file on Windows too, where a path made from a std::string is read
+// in the ANSI code page and a folder named "avatärs" would not be found.
+ZEPHRIN_DASHBOARD_EXPORT std::optional<std::filesystem::path> avatar_file_path(
+    const DashboardCard& card);
+
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
+
+#endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -13,7 +13,11 @@
 #include "dashboard/export.hpp"
 #include "dashboard/records.hpp"
 
+// The rest needs C++20; export.hpp says so once below it.
+#if defined(ZEPHRIN_DASHBOARD_CXX20)
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // Scheme and host of the Shopify admin web application, without a trailing
 // slash; every admin link starts with it.
@@ -55,4 +59,7 @@ ZEPHRIN_DASHBOARD_EXPORT Text shopify_customer_admin_url(std::string_view store_
 ZEPHRIN_DASHBOARD_EXPORT Text shopify_order_admin_url(std::string_view store_slug,
                                                       std::string_view order_id);
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
+
+#endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -20,16 +20,26 @@
 
 #include <array>
 #include <chrono>
+#include <concepts>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dashboard/avatar.hpp"
 #include "dashboard/export.hpp"
 #include "dashboard/records.hpp"
 
+// The rest needs C++20; export.hpp says so once below it.
+#if defined(ZEPHRIN_DASHBOARD_CXX20)
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // Data older than this is stale.
 inline constexpr Ticks STALE_AFTER = std::chrono::hours{12};
@@ -53,6 +63,88 @@ ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot&
 ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot& snapshot,
                                                         std::string_view store_slug, TimePoint now,
                                                         const AvatarCache& avatars);
+
+// The same card from a snapshot the caller gives up: its texts and lists
+// move into the card rather than being copied, and it is left valid but
+// unspecified.
+ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snapshot,
+                                                        std::string_view store_slug, TimePoint now);
+ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snapshot,
+                                                        std::string_view store_slug, TimePoint now,
+                                                        const AvatarCache& avatars);
+
+// Any input range of snapshots: a std::deque or std::list, a view
+// (filtered, transformed, taken), anything std::ranges can walk once. A
+// range of rvalues (std::views::as_rvalue, std::make_move_iterator, a
+// transform that makes snapshots) moves each one into its card.
+template <typename Range>
+concept SnapshotRange =
+    std::ranges::input_range<Range> &&
+    std::convertible_to<std::ranges::range_reference_t<Range>, const DashboardSnapshot&>;
+
+// Writes one card per snapshot, in order, through `out`, and returns `out`
+// past the last: into a vector of the caller's (std::back_inserter), a
+// preallocated span, a stream of their own. The avatars as the overloads
+// above look for them.
+template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
+Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out) {
+  for (auto&& snapshot : snapshots) {
+    *out = project_snapshot(std::forward<decltype(snapshot)>(snapshot), store_slug, now);
+    ++out;
+  }
+  return out;
+}
+
+template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
+Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out,
+                         const AvatarCache& avatars) {
+  for (auto&& snapshot : snapshots) {
+    *out = project_snapshot(std::forward<decltype(snapshot)>(snapshot), store_slug, now, avatars);
+    ++out;
+  }
+  return out;
+}
+
+// project_snapshots for any other range than a contiguous one, which the
+// std::span overloads take.
+template <SnapshotRange Range>
+  requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
+std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
+                                             TimePoint now) {
+  std::vector<DashboardCard> cards;
+  if constexpr (std::ranges::sized_range<Range>) {
+    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
+  }
+  project_snapshots_to(std::forward<Range>(snapshots), store_slug, now, std::back_inserter(cards));
+  return cards;
+}
+
+template <SnapshotRange Range>
+  requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
+std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
+                                             TimePoint now, const AvatarCache& avatars) {
+  std::vector<DashboardCard> cards;
+  if constexpr (std::ranges::sized_range<Range>) {
+    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
+  }
+  project_snapshots_to(std::forward<Range>(snapshots), store_slug, now, std::back_inserter(cards),
+                       avatars);
+  return cards;
+}
+
+// A braced list of snapshots: project_snapshots({first, second}, ...).
+inline std::vector<DashboardCard> project_snapshots(
+    std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug,
+    TimePoint now) {
+  return project_snapshots(std::span(snapshots.begin(), snapshots.size()), store_slug, now);
+}
+
+inline std::vector<DashboardCard> project_snapshots(
+    std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug,
+    TimePoint now, const AvatarCache& avatars) {
+  return project_snapshots(std::span(snapshots.begin(), snapshots.size()), store_slug, now,
+                           avatars);
+}
 
 // True when the data was refreshed strictly more than STALE_AFTER before
 // `now`. Never refreshed, or refreshed after `now`, is not stale. Exact at
@@ -98,4 +190,7 @@ struct TrackingSummary {
 ZEPHRIN_DASHBOARD_EXPORT TrackingSummary
 latest_tracking_summary(std::span<const DashboardSnapshot> snapshots);
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
+
+#endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -18,6 +18,7 @@
 // throw.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
@@ -29,7 +30,11 @@
 
 #include "dashboard/export.hpp"
 
+// The rest needs C++20; export.hpp says so once below it.
+#if defined(ZEPHRIN_DASHBOARD_CXX20)
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // A UTF-8 text. Empty text is a valid value, distinct from an absent OptText.
 using Text = std::string;
@@ -90,6 +95,11 @@ enum class CardReadiness : std::uint8_t {
   MissingNote = 2,
   MissingPartialData = 3,
 };
+
+// Every readiness, in the enum's order, for code that lists or counts them.
+inline constexpr std::array<CardReadiness, 4> ALL_CARD_READINESS{
+    CardReadiness::Ready, CardReadiness::MissingImage, CardReadiness::MissingNote,
+    CardReadiness::MissingPartialData};
 
 // The variant's name: "Ready", "MissingImage", "MissingNote" or
 // "MissingPartialData"; empty for a value outside the enum.
@@ -189,4 +199,7 @@ struct DashboardCard {
   bool operator==(const DashboardCard&) const = default;
 };
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
+
+#endif  // ZEPHRIN_DASHBOARD_CXX20

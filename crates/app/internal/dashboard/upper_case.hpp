@@ -12,7 +12,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "dashboard/export.hpp"  // the ABI namespace
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // The upper-case form of one character: one to three characters.
 struct UpperCase {
@@ -27,4 +30,5 @@ std::string_view upper_case_unicode_version();
 // value (a surrogate, or above U+10FFFF) maps to itself.
 UpperCase to_upper_full(char32_t scalar);
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

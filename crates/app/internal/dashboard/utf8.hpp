@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "dashboard/export.hpp"  // the ABI namespace
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
@@ -102,4 +105,5 @@ std::string utf8_from_utf16_lossy(std::u16string_view units);
 std::string utf8_from_utf16_lossy(std::wstring_view units);
 #endif
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

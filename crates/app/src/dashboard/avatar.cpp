@@ -29,6 +29,7 @@
 #endif
 
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
@@ -295,4 +296,19 @@ OptText AvatarCache::path_for(const OptText& avatar_key) const {
 
 #endif
 
+std::optional<std::filesystem::path> avatar_file_path(const DashboardCard& card) {
+  if (!card.avatar_path.has_value()) {
+    return std::nullopt;
+  }
+  const std::string& text = *card.avatar_path;
+#ifdef _WIN32
+  // As char8_t, which the path converts from UTF-8, not the ANSI code page.
+  return fs::path(std::u8string(text.begin(), text.end()));
+#else
+  // A path here is bytes, and the text is those bytes.
+  return fs::path(text);
+#endif
+}
+
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -6,6 +6,7 @@
 #include "dashboard/utf8.hpp"
 
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
@@ -90,4 +91,5 @@ Text shopify_order_admin_url(std::string_view store_slug, std::string_view order
   return shopify_admin_url(store_slug, "/orders/", order_id);
 }
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -8,6 +8,7 @@
 #include "dashboard/external.hpp"
 
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
@@ -134,7 +135,83 @@ DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_
   };
 }
 
+// The card of a snapshot that is the caller's to give up: what the card
+// works out from the snapshot's texts first, then the texts moved in. The
+// same card as card_of gives.
+DashboardCard card_of(DashboardSnapshot&& snapshot, std::string_view store_slug, TimePoint now,
+                      const AvatarCache* avatars) {
+  const LatestTracking latest = find_latest_tracking(std::span(&snapshot, 1));
+  Text latest_label(latest.label);
+  Text latest_date(latest.date);
+  TextList latest_items = latest.snapshot != nullptr ? snapshot.items : TextList();
+  Text contact = contact_label(snapshot.contact_handle);
+  Text initials = initials_for(snapshot.customer_name);
+  OptText customer_url =
+      snapshot.shopify_customer_id.has_value()
+          ? admin_link(shopify_customer_admin_url(store_slug, *snapshot.shopify_customer_id))
+          : std::nullopt;
+  OptText order_url =
+      snapshot.shopify_order_id.has_value()
+          ? admin_link(shopify_order_admin_url(store_slug, *snapshot.shopify_order_id))
+          : std::nullopt;
+  OptText avatar_path = avatar_path_of(snapshot, avatars);
+  Text card_key = snapshot.id;
+  Text status = snapshot.tracking_status.has_value() ? std::move(*snapshot.tracking_status)
+                                                     : Text("Missing");
+  Text detail_text_3 =
+      snapshot.detail_text_3.has_value() ? std::move(*snapshot.detail_text_3) : Text();
+
+  return DashboardCard{
+      .id = std::move(snapshot.id),
+      .customer_name = std::move(snapshot.customer_name),
+      .status = std::move(status),
+      .tracking_date = std::move(snapshot.tracking_date),
+      .items = std::move(snapshot.items),
+      .entries = std::move(snapshot.entries),
+      .updated_at = snapshot.updated_at,
+      .avatar_key = std::move(snapshot.avatar_key),
+      .contact_label = std::move(contact),
+      .initials = std::move(initials),
+      .shopify_customer_url = std::move(customer_url),
+      .shopify_order_url = std::move(order_url),
+      .blank_optional_text = unfilled<OptText>(),
+      .detail_text_2 = std::move(snapshot.detail_text_2),
+      .card_key = std::move(card_key),
+      .blank_text = unfilled<Text>(),
+      .detail_flag = snapshot.detail_flag,
+      .detail_text_3 = std::move(detail_text_3),
+      .detail_text_5 = std::move(snapshot.detail_text_5),
+      .detail_text_4 = std::move(snapshot.detail_text_4),
+      .detail_text_6 = std::move(snapshot.detail_text_6),
+      .detail_text_7 = std::move(snapshot.detail_text_7),
+      .detail_list_1 = std::move(snapshot.detail_list_1),
+      .detail_list_2 = std::move(snapshot.detail_list_2),
+      .contact_handle = std::move(snapshot.contact_handle),
+      .avatar_path = std::move(avatar_path),
+      .latest_status_label = std::move(latest_label),
+      .latest_status_date = std::move(latest_date),
+      .latest_status_items = std::move(latest_items),
+      .blank_list = unfilled<std::vector<CardListItem>>(),
+      .stale = is_stale(snapshot.updated_at, now),
+      .readiness = snapshot.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready,
+      .blank_flag_1 = unfilled<bool>(),
+      .blank_flag_2 = unfilled<bool>(),
+      .blank_flag_3 = unfilled<bool>(),
+      .blank_flag_4 = unfilled<bool>(),
+  };
+}
+
 }  // namespace
+
+DashboardCard project_snapshot(DashboardSnapshot&& snapshot, std::string_view store_slug,
+                               TimePoint now) {
+  return card_of(std::move(snapshot), store_slug, now, nullptr);
+}
+
+DashboardCard project_snapshot(DashboardSnapshot&& snapshot, std::string_view store_slug,
+                               TimePoint now, const AvatarCache& avatars) {
+  return card_of(std::move(snapshot), store_slug, now, &avatars);
+}
 
 std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
                                              std::string_view store_slug, TimePoint now) {
@@ -185,4 +262,5 @@ TrackingSummary latest_tracking_summary(std::span<const DashboardSnapshot> snaps
   return {Text(latest.label), Text(latest.date), latest.snapshot->items};
 }
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -3,7 +3,10 @@
 #include <ostream>
 #include <string>
 
+#include "dashboard/version.hpp"
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 std::string_view to_string(CardReadiness readiness) noexcept {
   switch (readiness) {
@@ -27,4 +30,7 @@ std::ostream& operator<<(std::ostream& out, CardReadiness readiness) {
   return out << name;
 }
 
+std::string_view library_version() noexcept { return ZEPHRIN_DASHBOARD_VERSION_STRING; }
+
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -4,6 +4,7 @@
 #include <iterator>
 
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
@@ -41,4 +42,5 @@ UpperCase to_upper_full(char32_t scalar) {
   return {expansion.upper, expansion.size};
 }
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -1,6 +1,7 @@
 #include "dashboard/utf8.hpp"
 
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
@@ -64,4 +65,5 @@ std::string utf8_from_utf16_lossy(std::u16string_view units) { return utf16_to_u
 std::string utf8_from_utf16_lossy(std::wstring_view units) { return utf16_to_utf8(units); }
 #endif
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

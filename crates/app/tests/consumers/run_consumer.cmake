@@ -9,9 +9,15 @@
 #   links the static library, in Debug; that object must export none of
 #   the library's functions.
 # pkg_config: the strict program built with `pkg-config --cflags --libs`.
-# version_request: a request for 0.1 is accepted, one for 0.2 refused.
+# version_request: a request for 0.2 is accepted, one for 0.1 or 0.3 refused.
 # shared_build: builds this repo's library alone with BUILD_SHARED_LIBS=ON,
 #   checks what it exports, and builds the find_package consumer against it.
+# cxx17: every public header included as C++17 stops with one error, which
+#   names C++20.
+# debug_mix: the strict program in libstdc++'s debug mode against the
+#   library built without it fails to link, naming the ABI namespace.
+# readme_example: the README's library example, compiled as it stands
+#   with pkg-config's flags, and run.
 # add_subdirectory: builds the consumer with this repo inside it, checks
 #   that none of this project's tests reach the consumer's ctest, and that
 #   the library's private headers are out of the consumer's reach.
@@ -48,7 +54,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 string(TOLOWER "${BUILD_TYPE}" build_type)
-set(strict_flags -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror)
+set(strict_flags -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+  -Wold-style-cast -Werror)
 
 if(CONSUMER STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
@@ -58,10 +65,12 @@ if(CONSUMER STREQUAL "install")
   set(expected
     bin/dashboard_cards
     include/dashboard/avatar.hpp
+    include/dashboard/card_fields.hpp
     include/dashboard/export.hpp
     include/dashboard/external.hpp
     include/dashboard/projection.hpp
     include/dashboard/records.hpp
+    include/dashboard/time.hpp
     include/dashboard/version.hpp
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config-version.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config.cmake
@@ -91,11 +100,61 @@ elseif(CONSUMER STREQUAL "pkg_config")
   string(STRIP "${output}" flags)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   file(MAKE_DIRECTORY ${WORK_DIR})
-  run(${CXX} -std=c++20 ${strict_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags}
+  # No -std of the consumer's own: g++ 12 defaults to C++17, and the .pc
+  # file's flags must ask for C++20.
+  run(${CXX} ${strict_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags}
       -o ${WORK_DIR}/consumer)
   run(${WORK_DIR}/consumer)
+elseif(CONSUMER STREQUAL "cxx17")
+  file(GLOB headers RELATIVE ${PREFIX}/include ${PREFIX}/include/dashboard/*.hpp)
+  set(source "")
+  foreach(header IN LISTS headers)
+    string(APPEND source "#include \"${header}\"\n")
+  endforeach()
+  file(WRITE ${WORK_DIR}/every_header.cpp "${source}int main() { return 0; }\n")
+  execute_process(COMMAND ${CXX} -std=c++17 -fsyntax-only -I${PREFIX}/include
+                          ${WORK_DIR}/every_header.cpp
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX MATCHALL "error:" errors "${output}")
+  list(LENGTH errors error_count)
+  if(status EQUAL 0 OR NOT error_count EQUAL 1 OR NOT output MATCHES "needs C\\+\\+20")
+    message(FATAL_ERROR "C++17 should stop with one error naming C++20 (${status}):\n${output}")
+  endif()
+elseif(CONSUMER STREQUAL "debug_mix")
+  set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+  run(pkg-config --cflags --libs zephrin_dashboard)
+  string(STRIP "${output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  file(MAKE_DIRECTORY ${WORK_DIR})
+  execute_process(COMMAND ${CXX} -D_GLIBCXX_DEBUG ${strict_flags}
+                          ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags} -o ${WORK_DIR}/consumer
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(status EQUAL 0 OR NOT output MATCHES "undefined reference to `app::dashboard::${ABI_NAMESPACE}_glibcxx_debug::")
+    message(FATAL_ERROR "a debug-mode program should fail to link against the library built "
+                        "without it, naming ${ABI_NAMESPACE}_glibcxx_debug (${status}):\n${output}")
+  endif()
+elseif(CONSUMER STREQUAL "readme_example")
+  file(READ ${SOURCE_DIR}/README.md readme)
+  string(FIND "${readme}" "## Using the library" section)
+  string(SUBSTRING "${readme}" ${section} -1 readme)
+  string(FIND "${readme}" "```cpp\n" start)
+  string(FIND "${readme}" "\n```\n" end)
+  math(EXPR start "${start} + 7")
+  math(EXPR length "${end} - ${start} + 1")
+  string(SUBSTRING "${readme}" ${start} ${length} example)
+  file(WRITE ${WORK_DIR}/example.cpp "${example}")
+  set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+  run(pkg-config --cflags --libs zephrin_dashboard)
+  string(STRIP "${output}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${CXX} ${strict_flags} ${WORK_DIR}/example.cpp ${flags} -o ${WORK_DIR}/example)
+  run(${WORK_DIR}/example)
+  if(NOT output MATCHES "Wrenna")
+    message(FATAL_ERROR "the README's example printed no card:\n${output}")
+  endif()
 elseif(CONSUMER STREQUAL "version_request")
-  foreach(request_and_answer "0.1;found" "0.1.0;found" "0.2;not found" "1.0;not found")
+  foreach(request_and_answer "0.2;found" "0.2.0;found" "0.1;not found" "0.3;not found"
+                             "1.0;not found")
     list(GET request_and_answer 0 request)
     list(GET request_and_answer 1 answer)
     run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/version_request
@@ -114,12 +173,13 @@ elseif(CONSUMER STREQUAL "shared_build")
   run(${CMAKE_COMMAND} --install ${WORK_DIR}/library --prefix ${prefix})
   file(GLOB libraries RELATIVE ${prefix}/lib ${prefix}/lib/libzephrin_dashboard*)
   list(SORT libraries)
-  set(expected libzephrin_dashboard.so libzephrin_dashboard.so.0.1 libzephrin_dashboard.so.0.1.0)
+  set(expected libzephrin_dashboard.so libzephrin_dashboard.so.0.2 libzephrin_dashboard.so.0.2.0)
   if(NOT libraries STREQUAL expected)
     message(FATAL_ERROR "the shared build installed ${libraries}, not ${expected}")
   endif()
 
-  # Every exported symbol is a public function of app::dashboard.
+  # Every exported symbol is a public function of app::dashboard, in the
+  # inline namespace of the library's ABI (shown here without it).
   set(public_functions
     "app::dashboard::to_string\\(app::dashboard::CardReadiness\\)"
     "app::dashboard::operator<<\\(std::ostream&, app::dashboard::CardReadiness\\)"
@@ -136,7 +196,11 @@ elseif(CONSUMER STREQUAL "shared_build")
     "app::dashboard::cached_avatar_path\\("
     "app::dashboard::AvatarCache::AvatarCache\\("
     "app::dashboard::AvatarCache::from_environment\\(\\)"
-    "app::dashboard::AvatarCache::path_for\\(")
+    "app::dashboard::AvatarCache::path_for\\("
+    "app::dashboard::parse_rfc3339\\("
+    "app::dashboard::format_rfc3339\\("
+    "app::dashboard::avatar_file_path\\("
+    "app::dashboard::library_version\\(\\)")
   defined_dynamic_symbols(${prefix}/lib/libzephrin_dashboard.so symbols)
   set(found_functions 0)
   foreach(line IN LISTS symbols)
@@ -146,6 +210,12 @@ elseif(CONSUMER STREQUAL "shared_build")
       message(FATAL_ERROR "unexpected nm output: ${line}")
     endif()
     string(REPLACE "[abi:cxx11]" "" name "${CMAKE_MATCH_1}")
+    set(abi "app::dashboard::${ABI_NAMESPACE}::")
+    string(FIND "${name}" "${abi}" abi_at)
+    if(NOT abi_at EQUAL 0)
+      message(FATAL_ERROR "an export outside the ABI namespace ${ABI_NAMESPACE}: ${name}")
+    endif()
+    string(REPLACE "${abi}" "app::dashboard::" name "${name}")
     set(public FALSE)
     foreach(function IN LISTS public_functions)
       if(name MATCHES "^${function}")

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/rfc3339.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "common/shown_text.hpp"
 
 namespace app::dashboard::tools {
@@ -117,9 +117,9 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       options.store = value;
       return std::nullopt;
     case OptionId::Now: {
-      auto time = parse_rfc3339(value);
+      auto time = parse_rfc3339_explained(value);
       if (const auto* problem = std::get_if<TimeError>(&time)) {
-        return "option --now: " + problem->reason + ": " + quoted_excerpt(value);
+        return "option --now: " + std::string(problem->reason) + ": " + quoted_excerpt(value);
       }
       options.now = std::get<TimePoint>(time);
       return std::nullopt;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/rfc3339.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "common/shown_text.hpp"
 #include "dashboard/card_fields.hpp"
 #include "dashboard/utf8.hpp"
@@ -193,9 +193,9 @@ void read_value(od::value& value, std::optional<TimePoint>& time) {
   }
   expect(type, json_type::string, time);
   const std::string_view text = checked(value.get_string());
-  auto parsed = parse_rfc3339(text);
+  auto parsed = parse_rfc3339_explained(text);
   if (const auto* problem = std::get_if<TimeError>(&parsed)) {
-    refuse(problem->reason + ": " + quoted_excerpt(text));
+    refuse(std::string(problem->reason) + ": " + quoted_excerpt(text));
   }
   time = std::get<TimePoint>(parsed);
 }

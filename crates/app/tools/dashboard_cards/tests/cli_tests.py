@@ -62,7 +62,7 @@ STORE_VARIABLE = "DASHBOARD_CARDS_STORE"
 
 def card_field_names():
     """The card's field names, in order, as for_each_card_field lists them."""
-    header = HERE.parents[2] / "internal" / "dashboard" / "card_fields.hpp"
+    header = HERE.parents[2] / "include" / "dashboard" / "card_fields.hpp"
     source = header.read_text(encoding="utf-8")
     body = source[source.index("void for_each_card_field("):]
     body = body[:body.index("\n}\n")]

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/rfc3339.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 
@@ -80,7 +80,7 @@ CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSe
   view.latest = latest_status(card);
   view.items = joined(card.items);
   if (card.updated_at) {
-    view.updated_exact = format_rfc3339(*card.updated_at).value_or("(out of range)");
+    view.updated_exact = format_rfc3339_in_range(*card.updated_at).value_or("(out of range)");
   }
   view.links = {{
       {.name = "customer",
@@ -99,7 +99,7 @@ std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint no
     return "never updated";
   }
   if (*updated_at > now) {
-    return "updated " + format_rfc3339(*updated_at).value_or("later than now");
+    return "updated " + format_rfc3339_in_range(*updated_at).value_or("later than now");
   }
   // now >= updated_at, so the age lies in [0, 2^64 - 1] ticks: unsigned
   // subtraction gives it exactly where a signed one could overflow. Whole
@@ -144,7 +144,7 @@ SummaryView make_summary_view(const CardCounts& counts) {
       .attention = {.name = "attention",
                     .text = count_wording(counts.attention) +
                             (counts.attention == 1 ? " needs attention" : " need attention")},
-      .now = format_rfc3339(counts.now).value_or("(out of range)")};
+      .now = format_rfc3339_in_range(counts.now).value_or("(out of range)")};
   for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
     summary.reasons.push_back({.name = kAttentionReasons[row].name,
                                .text = count_wording(counts.reasons[row]) + " " +

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/rfc3339.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "dashboard/card_fields.hpp"
 #include "dashboard/utf8.hpp"
 

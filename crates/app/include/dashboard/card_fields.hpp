@@ -1,6 +1,6 @@
 // The one list of the fields of each record, for code that must treat
-// every field: the tool's snapshot reader and JSON writer, its field list
-// (--fields), the tests' card printer and the fuzz checks.
+// every field: a reader or writer of snapshots and cards (JSON, a database
+// row, a form), a printer, a comparison that names the field that differs.
 //
 // `for_each_card_field(card, visit)` calls `visit(name, value)` once per
 // field of `DashboardCard`, in the record's order, with the field's name as
@@ -10,7 +10,14 @@
 // record stops this header from compiling until it is listed here too, and
 // whoever visits the fields then sees it. The snapshot's lists take a
 // snapshot or a const one, so that the reader can fill one through them.
-// Private to the library's own tools and tests: it is not installed.
+//
+//   for_each_card_field(card, [](std::string_view name, const auto& value) {
+//     // value is a Text, OptText, TextList, bool, std::optional<TimePoint>,
+//     // CardReadiness or a list of records: overload or `if constexpr` on it.
+//   });
+//
+// Header-only templates; they touch nothing but the record and call the
+// visitor on the calling thread. They throw only what the visitor throws.
 #pragma once
 
 #include <concepts>
@@ -19,7 +26,11 @@
 
 #include "dashboard/records.hpp"
 
+// The rest needs C++20; export.hpp says so once below it.
+#if defined(ZEPHRIN_DASHBOARD_CXX20)
+
 namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // `Record`, or a const one.
 template <typename Record, typename Wanted>
@@ -130,4 +141,7 @@ void for_each_card_field(const DashboardCard& card, Visitor&& visit) {
   visit(std::string_view("blank_flag_4"), blank_flag_4);
 }
 
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
+
+#endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -1,9 +1,15 @@
-#include "common/rfc3339.hpp"
+#include "dashboard/time.hpp"
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <variant>
 
-namespace app::dashboard::tools {
+#include "dashboard/rfc3339.hpp"
+
+namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
@@ -51,8 +57,8 @@ std::optional<int> read_field(std::string_view text, std::size_t& pos, int count
 
 }  // namespace
 
-std::variant<TimePoint, TimeError> parse_rfc3339(std::string_view text) {
-  const auto refused = [](std::string reason) { return TimeError{std::move(reason)}; };
+std::variant<TimePoint, TimeError> parse_rfc3339_explained(std::string_view text) noexcept {
+  const auto refused = [](std::string_view reason) { return TimeError{reason}; };
   std::size_t pos = 0;
   // A failed read leaves `pos` anywhere; the result is refused all the same.
   const auto year = read_field(text, pos, 4, "-");
@@ -150,24 +156,41 @@ std::variant<TimePoint, TimeError> parse_rfc3339(std::string_view text) {
   return time;
 }
 
-bool append_rfc3339(std::string& out, TimePoint time) {
-  if (time < kFirstDay || time >= kLastDay + days{1}) {
-    return false;
-  }
-  const auto day_start = std::chrono::floor<days>(time);
-  const year_month_day date{sys_days{day_start}};
-  const std::int64_t ticks_in_day = (time - day_start).count();
-  const std::int64_t seconds_in_day = ticks_in_day / kTicksPerSecond;
-  std::int64_t fraction = ticks_in_day % kTicksPerSecond;
+namespace {
 
-  // "YYYY-MM-DDThh:mm:ss", then ".fffffff" without trailing zeros, then "Z".
+// "YYYY-MM-DDThh:mm:ss", then ".fffffff" without trailing zeros, then "Z";
+// a year outside 0000 to 9999 signed, as ISO 8601's expanded years.
+void append_any_year(std::string& out, TimePoint time) {
+  // The day and the ticks into it, in integers: near the ends of Ticks'
+  // range, the start of the day itself may lie outside it.
+  constexpr std::int64_t kTicksPerDay = kTicksPerSecond * 86'400;
+  const std::int64_t ticks = time.time_since_epoch().count();
+  const bool before_midnight = ticks % kTicksPerDay < 0;
+  const std::int64_t ticks_in_day = ticks % kTicksPerDay + (before_midnight ? kTicksPerDay : 0);
+  const year_month_day date{sys_days{days{ticks / kTicksPerDay - (before_midnight ? 1 : 0)}}};
+  const std::int64_t seconds_in_day = ticks_in_day / kTicksPerSecond;
+  const std::int64_t fraction = ticks_in_day % kTicksPerSecond;
+
+  const int year = static_cast<int>(date.year());
+  if (year < 0 || year > 9999) {
+    out += year < 0 ? '-' : '+';
+    // By hand: std::to_string's helpers would be exported from a shared build.
+    char digits[8] = {};
+    std::size_t count = 0;
+    for (int rest = std::abs(year); rest != 0 || count < 4; rest /= 10) {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    while (count > 0) {
+      out += digits[--count];
+    }
+  }
   char text[28] = "0000-00-00T00:00:00.0000000";
   const auto put = [&text](std::size_t end, std::int64_t value, int digits) {
     for (int i = 1; i <= digits; ++i, value /= 10) {
       text[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
     }
   };
-  put(4, static_cast<int>(date.year()), 4);
+  put(4, year < 0 || year > 9999 ? 0 : year, 4);
   put(7, static_cast<unsigned>(date.month()), 2);
   put(10, static_cast<unsigned>(date.day()), 2);
   put(13, seconds_in_day / 3600, 2);
@@ -181,17 +204,43 @@ bool append_rfc3339(std::string& out, TimePoint time) {
       --length;
     }
   }
-  out.append(text, length);
+  const bool expanded = year < 0 || year > 9999;
+  out.append(text + (expanded ? 4 : 0), length - (expanded ? 4 : 0));
   out += 'Z';
+}
+
+bool in_range(TimePoint time) { return time >= kFirstDay && time < kLastDay + days{1}; }
+
+}  // namespace
+
+bool append_rfc3339(std::string& out, TimePoint time) {
+  if (!in_range(time)) {
+    return false;
+  }
+  append_any_year(out, time);
   return true;
 }
 
-std::optional<std::string> format_rfc3339(TimePoint time) {
-  std::string text;
-  if (!append_rfc3339(text, time)) {
+std::optional<std::string> format_rfc3339_in_range(TimePoint time) {
+  if (!in_range(time)) {
     return std::nullopt;
   }
+  return format_rfc3339(time);
+}
+
+std::optional<TimePoint> parse_rfc3339(std::string_view text) noexcept {
+  auto parsed = parse_rfc3339_explained(text);
+  if (const auto* time = std::get_if<TimePoint>(&parsed)) {
+    return *time;
+  }
+  return std::nullopt;
+}
+
+std::string format_rfc3339(TimePoint time) {
+  std::string text;
+  append_any_year(text, time);
   return text;
 }
 
-}  // namespace app::dashboard::tools
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace app::dashboard

@@ -1,12 +1,17 @@
 // RFC 3339 times: what is accepted, where it lands, and how it is written.
 
-#include "common/rfc3339.hpp"
+#include "dashboard/time.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
+#include <optional>
+#include <string>
 
-namespace app::dashboard::tools {
+#include "dashboard/rfc3339.hpp"
+
+namespace app::dashboard {
 namespace {
 
 using std::chrono::seconds;
@@ -44,10 +49,11 @@ TEST(parse_rfc3339, reads_valid_times) {
       {"2017-01-01T00:59:60+01:00", at(1'483'228'800, -1)},
   };
   for (const Case& c : cases) {
-    const auto parsed = parse_rfc3339(c.text);
+    const auto parsed = parse_rfc3339_explained(c.text);
     ASSERT_TRUE(std::holds_alternative<TimePoint>(parsed))
         << c.text << ": " << std::get<TimeError>(parsed).reason;
     EXPECT_EQ(std::get<TimePoint>(parsed), c.time) << c.text;
+    EXPECT_EQ(parse_rfc3339(c.text), c.time) << c.text;
   }
 }
 
@@ -87,9 +93,10 @@ TEST(parse_rfc3339, says_what_is_wrong) {
       {"9999-12-31T23:59:59-00:01", "outside the years 0000 to 9999 in UTC"},
   };
   for (const Case& c : cases) {
-    const auto parsed = parse_rfc3339(c.text);
+    const auto parsed = parse_rfc3339_explained(c.text);
     ASSERT_TRUE(std::holds_alternative<TimeError>(parsed)) << c.text;
     EXPECT_EQ(std::get<TimeError>(parsed).reason, c.reason) << c.text;
+    EXPECT_EQ(parse_rfc3339(c.text), std::nullopt) << c.text;
   }
 }
 
@@ -111,14 +118,37 @@ TEST(format_rfc3339, writes_utc_with_a_fraction_only_when_needed) {
       {TimePoint{Ticks{std::numeric_limits<Ticks::rep>::min()}}, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(format_rfc3339(c.time), c.text) << c.text.value_or("(absent)");
+    EXPECT_EQ(format_rfc3339_in_range(c.time), c.text) << c.text.value_or("(absent)");
     if (c.text) {
-      const auto parsed = parse_rfc3339(*c.text);
-      ASSERT_TRUE(std::holds_alternative<TimePoint>(parsed)) << *c.text;
-      EXPECT_EQ(std::get<TimePoint>(parsed), c.time);
+      EXPECT_EQ(format_rfc3339(c.time), *c.text);
+      EXPECT_EQ(parse_rfc3339(*c.text), c.time);
+      std::string appended = "at ";
+      EXPECT_TRUE(append_rfc3339(appended, c.time));
+      EXPECT_EQ(appended, "at " + *c.text);
+    } else {
+      std::string appended = "at ";
+      EXPECT_FALSE(append_rfc3339(appended, c.time));
+      EXPECT_EQ(appended, "at ");
     }
   }
 }
 
+TEST(format_rfc3339, writes_years_outside_0000_to_9999_signed) {
+  struct Case {
+    TimePoint time;
+    const char* text;
+  };
+  const Case cases[] = {
+      {at(-62'167'219'200, -1), "-0001-12-31T23:59:59.9999999Z"},
+      {at(253'402'300'800), "+10000-01-01T00:00:00Z"},
+      {TimePoint{Ticks{std::numeric_limits<Ticks::rep>::max()}}, "+31197-09-14T02:48:05.4775807Z"},
+      {TimePoint{Ticks{std::numeric_limits<Ticks::rep>::min()}}, "-27258-04-19T21:11:54.5224192Z"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_rfc3339(c.time), c.text);
+    EXPECT_EQ(parse_rfc3339(c.text), std::nullopt);  // not RFC 3339
+  }
+}
+
 }  // namespace
-}  // namespace app::dashboard::tools
+}  // namespace app::dashboard

@@ -1,4 +1,5 @@
-// RFC 3339 times ("2026-02-27T10:15:00Z") to and from dashboard instants.
+// The library's RFC 3339 rules (time.hpp) in the forms its own tool
+// needs: a parse that says what is wrong, and a writer that appends.
 //
 // Parsing accepts an upper- or lower-case "T" and "Z" and a numeric offset
 // ("+02:00", "-05:30"). A fraction may have any number of digits; it is
@@ -15,25 +16,27 @@
 
 #include "dashboard/records.hpp"
 
-namespace app::dashboard::tools {
+namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // Why a text is not a time this parser accepts, e.g. "month out of range".
 struct TimeError {
-  std::string reason;
+  std::string_view reason;  // static text
 };
 
 // The instant `text` names, or what is wrong with it.
 // "2026-02-27T10:15:00.5+01:00" -> 09:15:00.5 UTC;
 // "2026-13-01T00:00:00Z" -> TimeError{"month out of range"}.
-std::variant<TimePoint, TimeError> parse_rfc3339(std::string_view text);
+std::variant<TimePoint, TimeError> parse_rfc3339_explained(std::string_view text) noexcept;
 
 // The instant in UTC with a "Z", with a fraction only when it is not zero
 // and without trailing zeros: "2026-02-27T10:15:00Z", "...T10:15:00.25Z".
 // Absent for an instant outside the years 0000 to 9999.
-std::optional<std::string> format_rfc3339(TimePoint time);
+std::optional<std::string> format_rfc3339_in_range(TimePoint time);
 
 // Appends the same text to `out`; false, with nothing appended, for an
 // instant outside the years 0000 to 9999.
 bool append_rfc3339(std::string& out, TimePoint time);
 
-}  // namespace app::dashboard::tools
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace app::dashboard

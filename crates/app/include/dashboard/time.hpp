@@ -1,0 +1,45 @@
+// RFC 3339 times ("2026-02-27T10:15:00Z") to and from the library's
+// TimePoint, the form snapshots and cards exchange times in.
+//
+// Parsing accepts an upper- or lower-case "T" and "Z" and a numeric offset
+// ("+02:00", "-05:30"). A fraction may have any number of digits; it is
+// rounded toward the past to TimePoint's 100 ns. A leap second ("...:60")
+// is read as the last 100 ns of its minute. The date must exist (29
+// February only in leap years), and the years run from 0000 to 9999 after
+// the offset is applied, so every time read can be written back.
+//
+// Pure functions, safe from any thread. Formatting may throw
+// std::bad_alloc; parsing never throws.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dashboard/export.hpp"
+#include "dashboard/records.hpp"
+
+// The rest needs C++20; export.hpp says so once below it.
+#if defined(ZEPHRIN_DASHBOARD_CXX20)
+
+namespace app::dashboard {
+inline namespace ZEPHRIN_DASHBOARD_ABI {
+
+// The instant `text` names, or none when it is not an RFC 3339 time that
+// the rules above accept.
+//   "2026-02-27T10:15:00.5+01:00" -> 2026-02-27T09:15:00.5Z
+//   "2026-02-29T00:00:00Z", "2026-02-27 10:15:00Z" -> none
+ZEPHRIN_DASHBOARD_EXPORT std::optional<TimePoint> parse_rfc3339(std::string_view text) noexcept;
+
+// The instant in UTC with a "Z", with a fraction only when it is not zero,
+// to 100 ns and without trailing zeros:
+//   "2026-02-27T10:15:00Z", "2026-02-27T10:15:00.25Z".
+// An instant outside the years 0000 to 9999 gets a signed year of four or
+// more digits (ISO 8601's expanded form, "+10000-01-01T00:00:00Z"), which
+// RFC 3339 does not cover and parse_rfc3339 does not read.
+ZEPHRIN_DASHBOARD_EXPORT std::string format_rfc3339(TimePoint time);
+
+}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace app::dashboard
+
+#endif  // ZEPHRIN_DASHBOARD_CXX20
