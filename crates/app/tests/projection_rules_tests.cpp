@@ -3,16 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <list>
 #include <optional>
+#include <random>
+#include <ranges>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "card_printer.hpp"
+#include "dashboard/avatar.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
+#include "dashboard/version.hpp"
+#include "varied_snapshots.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -144,6 +156,83 @@ TEST(project_snapshots, yields_one_card_per_snapshot_in_order) {
   }
 }
 
+// A folder of avatars for the test's life, with "avatar-0.png" in it.
+class AvatarFolder {
+ public:
+  AvatarFolder()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("zephrin-ranges-" + std::to_string(std::random_device{}()))) {
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "avatar-0.png") << "png";
+  }
+  AvatarFolder(const AvatarFolder&) = delete;
+  AvatarFolder& operator=(const AvatarFolder&) = delete;
+  ~AvatarFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  AvatarCache cache() const { return AvatarCache(folder_); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST(project_snapshots, gives_the_same_cards_from_any_range_and_into_any_output) {
+  const AvatarFolder folder;
+  const AvatarCache avatars = folder.cache();
+  const std::vector<DashboardSnapshot> snapshots = testing::varied_snapshots(300, 1);
+  const std::vector<DashboardCard> cards = project_snapshots(snapshots, "shop", t(0), avatars);
+  ASSERT_EQ(cards.size(), snapshots.size());
+  ASSERT_TRUE(std::ranges::any_of(cards, [](const DashboardCard& c) { return c.avatar_path.has_value(); }));
+
+  const std::deque<DashboardSnapshot> deque(snapshots.begin(), snapshots.end());
+  const std::list<DashboardSnapshot> list(snapshots.begin(), snapshots.end());
+  EXPECT_EQ(project_snapshots(deque, "shop", t(0), avatars), cards);
+  EXPECT_EQ(project_snapshots(list, "shop", t(0), avatars), cards);
+  // A range of rvalues moves each snapshot into its card: the same cards.
+  std::vector<DashboardSnapshot> given_up = snapshots;
+  EXPECT_EQ(project_snapshots(std::ranges::subrange(std::make_move_iterator(given_up.begin()),
+                                                    std::make_move_iterator(given_up.end())),
+                              "shop", t(0), avatars),
+            cards);
+  EXPECT_EQ(project_snapshots({snapshots[0], snapshots[3]}, "shop", t(0), avatars),
+            (std::vector<DashboardCard>{cards[0], cards[3]}));
+
+  // Into storage of the caller's, and appended to a vector already holding cards.
+  std::vector<DashboardCard> placed(cards.size());
+  const auto end = project_snapshots_to(list, "shop", t(0), placed.begin(), avatars);
+  EXPECT_EQ(end, placed.end());
+  EXPECT_EQ(placed, cards);
+  std::vector<DashboardCard> appended{cards[1]};
+  project_snapshots_to(deque, "shop", t(0), std::back_inserter(appended), avatars);
+  ASSERT_EQ(appended.size(), cards.size() + 1);
+  EXPECT_TRUE(std::equal(cards.begin(), cards.end(), appended.begin() + 1));
+}
+
+TEST(project_snapshot, gives_the_same_card_from_a_snapshot_moved_in) {
+  const AvatarFolder folder;
+  const AvatarCache avatars = folder.cache();
+  for (const DashboardSnapshot& snapshot : testing::varied_snapshots(300, 1)) {
+    SCOPED_TRACE(snapshot.id);
+    DashboardSnapshot given_up = snapshot;
+    EXPECT_EQ(project_snapshot(std::move(given_up), "shop", t(0), avatars),
+              project_snapshot(snapshot, "shop", t(0), avatars));
+    given_up = snapshot;
+    EXPECT_EQ(project_snapshot(std::move(given_up), "shop", t(0)),
+              project_snapshot(snapshot, "shop", t(0)));
+  }
+}
+
+TEST(avatar_file_path, names_the_cards_avatar_file) {
+  EXPECT_EQ(avatar_file_path(DashboardCard{}), std::nullopt);
+  // A folder with a letter outside ASCII: the path holds the same UTF-8.
+  const DashboardCard card{.avatar_path = "/data/avat\xc3\xa4rs/c0ffee42.png"};
+  const std::optional<std::filesystem::path> path = avatar_file_path(card);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_TRUE(path->filename().u8string() == u8"c0ffee42.png");
+  EXPECT_TRUE(path->parent_path().filename().u8string() == u8"avat\u00e4rs");
+}
+
 TEST(project_snapshot, readiness_depends_on_partial_alone) {
   DashboardSnapshot full = snapshot_named("full");
   full.tracking_status = "Delivered";
@@ -157,6 +246,18 @@ TEST(project_snapshot, readiness_depends_on_partial_alone) {
   partial.contact_handle = "someone";
   partial.updated_at = t(0);
   EXPECT_EQ(project_snapshot(partial, "", t(0)).readiness, CardReadiness::MissingPartialData);
+}
+
+TEST(card_readiness, lists_every_value_in_order) {
+  std::ostringstream printed;
+  for (const CardReadiness readiness : ALL_CARD_READINESS) {
+    printed << readiness << ' ';
+  }
+  EXPECT_EQ(printed.str(), "Ready MissingImage MissingNote MissingPartialData ");
+  for (std::size_t i = 0; i < ALL_CARD_READINESS.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(ALL_CARD_READINESS[i]), i);
+  }
+  EXPECT_EQ(library_version(), ZEPHRIN_DASHBOARD_VERSION_STRING);
 }
 
 TEST(card_readiness, prints_its_name) {
