@@ -18,6 +18,9 @@
 #   library built without it fails to link, naming the ABI namespace.
 # readme_example: the README's library example, compiled as it stands
 #   with pkg-config's flags, and run.
+# mingw: installs this Windows build into PREFIX, builds the strict program
+#   against it with the consumer's MinGW toolchain file, and runs it under
+#   the EMULATOR (Wine).
 # add_subdirectory: builds the consumer with this repo inside it, checks
 #   that none of this project's tests reach the consumer's ctest, and that
 #   the library's private headers are out of the consumer's reach.
@@ -54,10 +57,18 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 string(TOLOWER "${BUILD_TYPE}" build_type)
+# Programs built against a shared library find it in the prefix.
+set(ENV{LD_LIBRARY_PATH} ${PREFIX}/lib)
 set(strict_flags -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
   -Wold-style-cast -Werror)
 
 if(CONSUMER STREQUAL "install")
+  if(LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
+    set(library_files lib/libzephrin_dashboard.so lib/libzephrin_dashboard.so.${VERSION_MAJOR_MINOR}
+                      lib/libzephrin_dashboard.so.${VERSION})
+  else()
+    set(library_files lib/libzephrin_dashboard.a)
+  endif()
   file(REMOVE_RECURSE ${PREFIX})
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
   file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
@@ -76,7 +87,7 @@ if(CONSUMER STREQUAL "install")
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets-${build_type}.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets.cmake
-    lib/libzephrin_dashboard.a
+    ${library_files}
     lib/pkgconfig/zephrin_dashboard.pc
     share/bash-completion/completions/dashboard_cards
     share/fish/vendor_completions.d/dashboard_cards.fish
@@ -152,6 +163,14 @@ elseif(CONSUMER STREQUAL "readme_example")
   if(NOT output MATCHES "Wrenna")
     message(FATAL_ERROR "the README's example printed no card:\n${output}")
   endif()
+elseif(CONSUMER STREQUAL "mingw")
+  file(REMOVE_RECURSE ${PREFIX})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${WORK_DIR}/build
+      --toolchain ${SOURCE_DIR}/cmake/mingw-w64-x86_64-consumer.cmake
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${PREFIX})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel 2 --target consumer_cxx20)
+  run(${EMULATOR} ${WORK_DIR}/build/consumer_cxx20.exe)
 elseif(CONSUMER STREQUAL "version_request")
   foreach(request_and_answer "0.2;found" "0.2.0;found" "0.1;not found" "0.3;not found"
                              "1.0;not found")
