@@ -106,8 +106,8 @@ TEST(shopify_admin_urls, keep_slug_and_id_each_in_one_path_segment) {
        origin + "/store/a%20b%2F../orders/c"},
       {"an encoded dot is encoded again", "acme", "%2e%2E",
        origin + "/store/acme/customers/%252e%252E", origin + "/store/acme/orders/%252e%252E"},
-      {"the bounds of the unreserved ranges", "azAZ09", "`{@[/:",
-       origin + "/store/azAZ09/customers/%60%7B%40%5B%2F%3A",
+      {"the bounds of the unreserved ranges", "azAZ09",
+       "`{@[/:", origin + "/store/azAZ09/customers/%60%7B%40%5B%2F%3A",
        origin + "/store/azAZ09/orders/%60%7B%40%5B%2F%3A"},
       {"bytes above ASCII, and not UTF-8", "acme", "\xc3\xa9\xff\x01",
        origin + "/store/acme/customers/%C3%A9%FF%01", origin + "/store/acme/orders/%C3%A9%FF%01"},
@@ -128,9 +128,9 @@ TEST(shopify_admin_urls, keep_slug_and_id_each_in_one_path_segment) {
     EXPECT_EQ(shopify_customer_admin_url(c.slug, c.id), c.customer_url);
     EXPECT_EQ(shopify_order_admin_url(c.slug, c.id), c.order_url);
     // The card carries the link, or none where the rule gives an empty text.
-    const DashboardCard card = project_snapshot(
-        {.shopify_customer_id = c.id, .shopify_order_id = c.id}, c.slug, TimePoint{},
-        AvatarCache(std::nullopt));
+    const DashboardCard card =
+        project_snapshot({.shopify_customer_id = c.id, .shopify_order_id = c.id}, c.slug,
+                         TimePoint{}, AvatarCache(std::nullopt));
     EXPECT_EQ(card.shopify_customer_url,
               c.customer_url.empty() ? std::nullopt : std::optional(c.customer_url));
     EXPECT_EQ(card.shopify_order_url,

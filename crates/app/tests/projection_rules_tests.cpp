@@ -183,7 +183,8 @@ TEST(project_snapshots, gives_the_same_cards_from_any_range_and_into_any_output)
   const std::vector<DashboardSnapshot> snapshots = testing::varied_snapshots(300, 1);
   const std::vector<DashboardCard> cards = project_snapshots(snapshots, "shop", t(0), avatars);
   ASSERT_EQ(cards.size(), snapshots.size());
-  ASSERT_TRUE(std::ranges::any_of(cards, [](const DashboardCard& c) { return c.avatar_path.has_value(); }));
+  ASSERT_TRUE(
+      std::ranges::any_of(cards, [](const DashboardCard& c) { return c.avatar_path.has_value(); }));
 
   const std::deque<DashboardSnapshot> deque(snapshots.begin(), snapshots.end());
   const std::list<DashboardSnapshot> list(snapshots.begin(), snapshots.end());

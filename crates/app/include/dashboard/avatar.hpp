@@ -92,7 +92,7 @@ class ZEPHRIN_DASHBOARD_EXPORT AvatarCache {
 ZEPHRIN_DASHBOARD_EXPORT std::optional<std::filesystem::path> avatar_file_path(
     const DashboardCard& card);
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
 
 #endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -141,7 +141,7 @@ void for_each_card_field(const DashboardCard& card, Visitor&& visit) {
   visit(std::string_view("blank_flag_4"), blank_flag_4);
 }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
 
 #endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -59,7 +59,7 @@ ZEPHRIN_DASHBOARD_EXPORT Text shopify_customer_admin_url(std::string_view store_
 ZEPHRIN_DASHBOARD_EXPORT Text shopify_order_admin_url(std::string_view store_slug,
                                                       std::string_view order_id);
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
 
 #endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -79,8 +79,8 @@ ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snap
 // transform that makes snapshots) moves each one into its card.
 template <typename Range>
 concept SnapshotRange =
-    std::ranges::input_range<Range> &&
-    std::convertible_to<std::ranges::range_reference_t<Range>, const DashboardSnapshot&>;
+    std::ranges::input_range<Range> && std::convertible_to < std::ranges::range_reference_t<Range>,
+const DashboardSnapshot& > ;
 
 // Writes one card per snapshot, in order, through `out`, and returns `out`
 // past the last: into a vector of the caller's (std::back_inserter), a
@@ -108,9 +108,9 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
 // project_snapshots for any other range than a contiguous one, which the
 // std::span overloads take.
 template <SnapshotRange Range>
-  requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
-std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
-                                             TimePoint now) {
+requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
+    std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
+                                                 TimePoint now) {
   std::vector<DashboardCard> cards;
   if constexpr (std::ranges::sized_range<Range>) {
     cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
@@ -120,9 +120,9 @@ std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view
 }
 
 template <SnapshotRange Range>
-  requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
-std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
-                                             TimePoint now, const AvatarCache& avatars) {
+requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
+    std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
+                                                 TimePoint now, const AvatarCache& avatars) {
   std::vector<DashboardCard> cards;
   if constexpr (std::ranges::sized_range<Range>) {
     cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
@@ -140,8 +140,8 @@ inline std::vector<DashboardCard> project_snapshots(
 }
 
 inline std::vector<DashboardCard> project_snapshots(
-    std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug,
-    TimePoint now, const AvatarCache& avatars) {
+    std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now,
+    const AvatarCache& avatars) {
   return project_snapshots(std::span(snapshots.begin(), snapshots.size()), store_slug, now,
                            avatars);
 }
@@ -190,7 +190,7 @@ struct TrackingSummary {
 ZEPHRIN_DASHBOARD_EXPORT TrackingSummary
 latest_tracking_summary(std::span<const DashboardSnapshot> snapshots);
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
 
 #endif  // ZEPHRIN_DASHBOARD_CXX20

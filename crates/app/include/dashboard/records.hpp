@@ -199,7 +199,7 @@ struct DashboardCard {
   bool operator==(const DashboardCard&) const = default;
 };
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
 
 #endif  // ZEPHRIN_DASHBOARD_CXX20

@@ -39,7 +39,7 @@ ZEPHRIN_DASHBOARD_EXPORT std::optional<TimePoint> parse_rfc3339(std::string_view
 // RFC 3339 does not cover and parse_rfc3339 does not read.
 ZEPHRIN_DASHBOARD_EXPORT std::string format_rfc3339(TimePoint time);
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
 
 #endif  // ZEPHRIN_DASHBOARD_CXX20

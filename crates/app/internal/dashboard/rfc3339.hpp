@@ -38,5 +38,5 @@ std::optional<std::string> format_rfc3339_in_range(TimePoint time);
 // instant outside the years 0000 to 9999.
 bool append_rfc3339(std::string& out, TimePoint time);
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -30,5 +30,5 @@ std::string_view upper_case_unicode_version();
 // value (a surrogate, or above U+10FFFF) maps to itself.
 UpperCase to_upper_full(char32_t scalar);
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

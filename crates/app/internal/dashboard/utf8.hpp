@@ -105,5 +105,5 @@ std::string utf8_from_utf16_lossy(std::u16string_view units);
 std::string utf8_from_utf16_lossy(std::wstring_view units);
 #endif
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

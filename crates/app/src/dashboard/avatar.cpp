@@ -310,5 +310,5 @@ std::optional<std::filesystem::path> avatar_file_path(const DashboardCard& card)
 #endif
 }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -91,5 +91,5 @@ Text shopify_order_admin_url(std::string_view store_slug, std::string_view order
   return shopify_admin_url(store_slug, "/orders/", order_id);
 }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

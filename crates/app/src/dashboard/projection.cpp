@@ -156,8 +156,8 @@ DashboardCard card_of(DashboardSnapshot&& snapshot, std::string_view store_slug,
           : std::nullopt;
   OptText avatar_path = avatar_path_of(snapshot, avatars);
   Text card_key = snapshot.id;
-  Text status = snapshot.tracking_status.has_value() ? std::move(*snapshot.tracking_status)
-                                                     : Text("Missing");
+  Text status =
+      snapshot.tracking_status.has_value() ? std::move(*snapshot.tracking_status) : Text("Missing");
   Text detail_text_3 =
       snapshot.detail_text_3.has_value() ? std::move(*snapshot.detail_text_3) : Text();
 
@@ -262,5 +262,5 @@ TrackingSummary latest_tracking_summary(std::span<const DashboardSnapshot> snaps
   return {Text(latest.label), Text(latest.date), latest.snapshot->items};
 }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

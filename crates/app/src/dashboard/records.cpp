@@ -32,5 +32,5 @@ std::ostream& operator<<(std::ostream& out, CardReadiness readiness) {
 
 std::string_view library_version() noexcept { return ZEPHRIN_DASHBOARD_VERSION_STRING; }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -242,5 +242,5 @@ std::string format_rfc3339(TimePoint time) {
   return text;
 }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -42,5 +42,5 @@ UpperCase to_upper_full(char32_t scalar) {
   return {expansion.upper, expansion.size};
 }
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -65,5 +65,5 @@ std::string utf8_from_utf16_lossy(std::u16string_view units) { return utf16_to_u
 std::string utf8_from_utf16_lossy(std::wstring_view units) { return utf16_to_utf8(units); }
 #endif
 
-}  // inline namespace ZEPHRIN_DASHBOARD_ABI
+}  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

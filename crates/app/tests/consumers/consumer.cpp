@@ -70,7 +70,8 @@ int main() {
   right &= check(project_snapshots(list, "maplecrest7", now, no_avatars) == cards, "a list");
 #if !defined(__clang__) || __clang_major__ >= 15
   // clang 14 cannot compile libstdc++ 12's views themselves.
-  auto partial = snapshots | std::views::filter([](const DashboardSnapshot& s) { return s.partial; });
+  auto partial =
+      snapshots | std::views::filter([](const DashboardSnapshot& s) { return s.partial; });
   right &= check(project_snapshots(partial, "maplecrest7", now, no_avatars) ==
                      std::vector<DashboardCard>{cards.at(1)},
                  "a filtered view");
@@ -82,9 +83,9 @@ int main() {
   project_snapshots_to(list, "maplecrest7", now, std::back_inserter(mine), no_avatars);
   right &= check(mine == cards, "an output iterator");
   DashboardSnapshot given_up = snapshots.at(0);
-  right &= check(project_snapshot(std::move(given_up), "maplecrest7", now, no_avatars) ==
-                     cards.at(0),
-                 "a moved snapshot");
+  right &=
+      check(project_snapshot(std::move(given_up), "maplecrest7", now, no_avatars) == cards.at(0),
+            "a moved snapshot");
 
   // Times.
   const std::optional<TimePoint> read = parse_rfc3339("2026-02-27T10:15:00.25+01:00");
@@ -113,8 +114,9 @@ int main() {
                  "ALL_CARD_READINESS and operator<<");
 
   // Links that outside ids cannot steer.
-  right &= check(shopify_order_admin_url("acme", "1/../../settings?x=1#") ==
-                     "https://admin.shopify.com/store/acme/orders/1%2F..%2F..%2Fsettings%3Fx%3D1%23",
-                 "an id as one path segment");
+  right &=
+      check(shopify_order_admin_url("acme", "1/../../settings?x=1#") ==
+                "https://admin.shopify.com/store/acme/orders/1%2F..%2F..%2Fsettings%3Fx%3D1%23",
+            "an id as one path segment");
   return right ? 0 : 1;
 }

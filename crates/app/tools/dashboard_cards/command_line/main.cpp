@@ -194,8 +194,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
 }
 
 int run(const std::vector<std::string>& arguments) {
-  const auto parsed =
-      parse_options(arguments, environment_variable(std::string(kStoreVariable)));
+  const auto parsed = parse_options(arguments, environment_variable(std::string(kStoreVariable)));
   if (const auto* message = std::get_if<std::string>(&parsed)) {
     return report(ExitStatus::BadInput,
                   *message + "; see " + std::string(kProgramName) + " --help");
@@ -240,13 +239,13 @@ int run(const std::vector<std::string>& arguments) {
   }
   const std::string_view text = std::get<InputBytes>(input).view();
   SnapshotRereader rereader(text);
-  const SnapshotSource snapshots{
-      .each = [text](const PlacedSnapshotSink& deliver) {
-        return read_placed_snapshots(text, deliver);
-      },
-      .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
-        return rereader.read(offset);
-      }};
+  const SnapshotSource snapshots{.each =
+                                     [text](const PlacedSnapshotSink& deliver) {
+                                       return read_placed_snapshots(text, deliver);
+                                     },
+                                 .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
+                                   return rereader.read(offset);
+                                 }};
   return project(options, plan, snapshots, source);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "dashboard/rfc3339.hpp"
 #include "common/shown_text.hpp"
+#include "dashboard/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 

@@ -198,7 +198,7 @@ Destination destination(const std::string& path) {
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     // The link stays a link: its target is what gets replaced.
     std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
-                                                        &std::free);
+                                                       &std::free);
     if (!target) {
       return {.kind = Destination::Kind::Refused};
     }

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "dashboard/rfc3339.hpp"
 #include "common/shown_text.hpp"
 #include "dashboard/card_fields.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "dashboard/utf8.hpp"
 #include "input/snapshot_fields.hpp"
 
@@ -759,8 +759,7 @@ std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
 std::optional<ToolError> read_snapshots(std::string_view json_text,
                                         const SnapshotSink& on_snapshot) {
   return read_placed_snapshots(
-      json_text,
-      [&on_snapshot](const DashboardSnapshot& snapshot, std::size_t /*begin*/) {
+      json_text, [&on_snapshot](const DashboardSnapshot& snapshot, std::size_t /*begin*/) {
         on_snapshot(snapshot);
       });
 }
@@ -783,13 +782,13 @@ const DashboardSnapshot& SnapshotRereader::read(std::size_t begin) {
   try {
     // The bytes after the object, and the padding after the text, are the
     // parser's room to read past its end.
-    od::document document = checked(parts_->parser.iterate(
-        text_.data() + begin, end - begin, text_.size() + kReadPadding - begin));
+    od::document document = checked(parts_->parser.iterate(text_.data() + begin, end - begin,
+                                                           text_.size() + kReadPadding - begin));
     od::value value = checked(document.get_value());
     read_object(value, parts_->snapshot);
   } catch (const Refusal& refusal) {
-    throw std::logic_error("a snapshot the first reading accepted is refused: " +
-                           refusal.field + " " + refusal.message);
+    throw std::logic_error("a snapshot the first reading accepted is refused: " + refusal.field +
+                           " " + refusal.message);
   }
   return parts_->snapshot;
 }

@@ -191,8 +191,8 @@ TEST_F(CardChoice, placed_cards_sort_as_the_cards_do) {
     SCOPED_TRACE(static_cast<int>(order));
     std::vector<PlacedCard> placed;
     for (std::size_t i = 0; i < snapshots.size(); ++i) {
-      placed.push_back({.key = order_key(order, card_facts(snapshots[i], i, kNow)),
-                        .place = 1000 + 37 * i});
+      placed.push_back(
+          {.key = order_key(order, card_facts(snapshots[i], i, kNow)), .place = 1000 + 37 * i});
     }
     std::ranges::reverse(placed);
     sort_placed_cards(placed);

@@ -34,13 +34,25 @@ TEST(plan_run, decides_format_order_and_time) {
   const std::vector<Row> rows{
       {"nothing named, a terminal", {}, true, OutputFormat::Text, CardOrder::Input},
       {"nothing named, a pipe", {}, false, OutputFormat::Json, CardOrder::Input},
-      {"the page puts attention first", {"-f", "html"}, true, OutputFormat::Html,
+      {"the page puts attention first",
+       {"-f", "html"},
+       true,
+       OutputFormat::Html,
        CardOrder::Attention},
-      {"unless sorted otherwise", {"-f", "html", "--sort", "input"}, false, OutputFormat::Html,
+      {"unless sorted otherwise",
+       {"-f", "html", "--sort", "input"},
+       false,
+       OutputFormat::Html,
        CardOrder::Input},
-      {"the file's extension", {"-o", "cards.ndjson"}, true, OutputFormat::Ndjson,
+      {"the file's extension",
+       {"-o", "cards.ndjson"},
+       true,
+       OutputFormat::Ndjson,
        CardOrder::Input},
-      {"a sort for any format", {"--sort", "updated"}, true, OutputFormat::Text,
+      {"a sort for any format",
+       {"--sort", "updated"},
+       true,
+       OutputFormat::Text,
        CardOrder::Updated},
   };
   for (const Row& row : rows) {
@@ -101,8 +113,11 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
       {"COLUMNS of zero", {}, {.terminal_width = terminal_width, .columns = "0"}, false, 100},
       {"COLUMNS not a number", {}, {.columns = "80x"}, false, 0},
       {"COLUMNS signed", {}, {.columns = "+80"}, false, 0},
-      {"JSON is never styled", {"-f", "json", "--color", "always"},
-       {.is_terminal = true, .terminal_width = terminal_width, .columns = "60"}, false, 0},
+      {"JSON is never styled",
+       {"-f", "json", "--color", "always"},
+       {.is_terminal = true, .terminal_width = terminal_width, .columns = "60"},
+       false,
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/rfc3339.hpp"
 #include "dashboard/card_fields.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "writers/card_json.hpp"
 
 namespace app::dashboard::tools::testing {

@@ -404,10 +404,8 @@ TEST(SnapshotRereader, reads_each_snapshot_again_from_where_it_was_placed) {
     const std::string padded = with_read_padding(text);
     const std::string_view input = std::string_view(padded).substr(0, text.size());
     std::vector<std::size_t> places;
-    ASSERT_FALSE(read_placed_snapshots(
-        input, [&](const DashboardSnapshot& /*snapshot*/, std::size_t place) {
-          places.push_back(place);
-        }));
+    ASSERT_FALSE(read_placed_snapshots(input, [&](const DashboardSnapshot& /*snapshot*/,
+                                                  std::size_t place) { places.push_back(place); }));
     ASSERT_EQ(places.size(), snapshots.size());
     SnapshotRereader again(input);
     for (std::size_t i = places.size(); i-- > 0;) {

@@ -46,7 +46,10 @@ struct OrderKey {
   bool updated = false;
   TimePoint time{};
 
+  // clang-tidy 14 misreads a defaulted <=> as comparing with a literal 0.
+  // NOLINTBEGIN(modernize-use-nullptr,readability-implicit-bool-conversion)
   auto operator<=>(const OrderKey&) const = default;
+  // NOLINTEND(modernize-use-nullptr,readability-implicit-bool-conversion)
 };
 
 OrderKey order_key(CardOrder order, const CardFacts& facts);

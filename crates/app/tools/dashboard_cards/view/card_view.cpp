@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "dashboard/rfc3339.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
+#include "dashboard/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 

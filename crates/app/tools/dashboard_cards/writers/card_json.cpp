@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "dashboard/rfc3339.hpp"
 #include "dashboard/card_fields.hpp"
+#include "dashboard/rfc3339.hpp"
 #include "dashboard/utf8.hpp"
 
 namespace app::dashboard::tools {

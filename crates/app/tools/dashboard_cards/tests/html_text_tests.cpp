@@ -1,0 +1,77 @@
+// Text made safe for the page: HTML escaping at each edge of what it
+// changes, and base64 by RFC 4648's own test vectors.
+
+#include "writers/html_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace app::dashboard::tools {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string escaped;
+  };
+  const std::string r(kReplacement);
+  const Case cases[] = {
+      {"plain text", "Wrenna Holloway", "Wrenna Holloway"},
+      {"the five markup characters", R"(<a href="x" title='y'>&</a>)",
+       "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;"},
+      {"an entity stays text", "&amp;", "&amp;amp;"},
+      {"tab and line feed kept", "a\tb\nc", "a\tb\nc"},
+      {"the other C0 controls, first and last", std::string("\x00\x01\r\x1f", 4),
+       r + r + r + r},
+      {"space, the first printable", " ", " "},
+      {"tilde kept, DEL replaced", "~\x7f", "~" + r},
+      {"C1 controls, first and last", "\xC2\x80\xC2\x9F", r + r},
+      {"no-break space, just past C1", "\xC2\xA0", "\xC2\xA0"},
+      {"letters and emoji of every length", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+       "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      {"bidi controls kept for the page to isolate", "\xE2\x80\xAE", "\xE2\x80\xAE"},
+      {"a byte that is not UTF-8", "a\xFF" "b", "a" + r + "b"},
+      {"a sequence cut short at the end", "a\xE4\xB8", "a" + r},
+      {"an empty text", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = "kept:";
+    append_html_escaped(out, c.text);
+    EXPECT_EQ(out, "kept:" + c.escaped);
+  }
+}
+
+TEST(append_base64, encodes_rfc_4648s_test_vectors) {
+  struct Case {
+    std::string bytes;
+    const char* encoded;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      // The last digits of the alphabet, and zero bytes.
+      {"\xFF\xFE\xFB", "//77"},
+      {std::string("\x00\x00", 2), "AAA="},
+      {"\x89PNG\r\n\x1a\n", "iVBORw0KGgo="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoded);
+    std::string out = "data:";
+    append_base64(out, c.bytes);
+    EXPECT_EQ(out, std::string("data:") + c.encoded);
+  }
+}
+
+}  // namespace
+}  // namespace app::dashboard::tools

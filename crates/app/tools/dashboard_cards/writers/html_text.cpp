@@ -1,0 +1,67 @@
+#include "writers/html_text.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dashboard/utf8.hpp"
+
+namespace app::dashboard::tools {
+
+void append_html_escaped(std::string& out, std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte >= 0x80) {
+      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      const bool c1_control = decoded.valid && decoded.scalar >= 0x80 && decoded.scalar <= 0x9F;
+      if (decoded.valid && !c1_control) {
+        out.append(text, pos, decoded.length);
+      } else {
+        append_utf8(out, kReplacementCharacter);
+      }
+      pos += decoded.length;
+      continue;
+    }
+    switch (byte) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F) {
+          append_utf8(out, kReplacementCharacter);
+        } else {
+          out += static_cast<char>(byte);
+        }
+    }
+    ++pos;
+  }
+}
+
+void append_base64(std::string& out, std::string_view bytes) {
+  constexpr std::string_view kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const auto byte = [bytes](std::size_t i) -> std::uint32_t {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U;
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t group = (byte(i) << 16U) | (byte(i + 1) << 8U) | byte(i + 2);
+    out += kDigits[(group >> 18U) & 63U];
+    out += kDigits[(group >> 12U) & 63U];
+    out += i + 1 < bytes.size() ? kDigits[(group >> 6U) & 63U] : '=';
+    out += i + 2 < bytes.size() ? kDigits[group & 63U] : '=';
+  }
+}
+
+}  // namespace app::dashboard::tools

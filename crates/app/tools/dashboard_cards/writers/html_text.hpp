@@ -1,0 +1,21 @@
+// Text made safe for an HTML page: escaped for element text and quoted
+// attribute values, and bytes as base64 for a data: URL. Pure functions of
+// their arguments, safe from any thread; they append to `out` and throw
+// only std::bad_alloc.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app::dashboard::tools {
+
+// Appends `text` escaped for HTML element text and quoted attribute values:
+// & < > " ' as entities; a control character other than tab and line feed,
+// a C1 control, and bytes that are not UTF-8 as U+FFFD, so that whatever the
+// data holds, the page stays well-formed and shows no invisible controls.
+void append_html_escaped(std::string& out, std::string_view text);
+
+// Appends `bytes` in base64 (RFC 4648's alphabet, padded with "=").
+void append_base64(std::string& out, std::string_view bytes);
+
+}  // namespace app::dashboard::tools
