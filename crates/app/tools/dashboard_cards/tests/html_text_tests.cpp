@@ -26,8 +26,7 @@ TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
        "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;"},
       {"an entity stays text", "&amp;", "&amp;amp;"},
       {"tab and line feed kept", "a\tb\nc", "a\tb\nc"},
-      {"the other C0 controls, first and last", std::string("\x00\x01\r\x1f", 4),
-       r + r + r + r},
+      {"the other C0 controls, first and last", std::string("\x00\x01\r\x1f", 4), r + r + r + r},
       {"space, the first printable", " ", " "},
       {"tilde kept, DEL replaced", "~\x7f", "~" + r},
       {"C1 controls, first and last", "\xC2\x80\xC2\x9F", r + r},
@@ -35,7 +34,10 @@ TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
       {"letters and emoji of every length", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
        "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
       {"bidi controls kept for the page to isolate", "\xE2\x80\xAE", "\xE2\x80\xAE"},
-      {"a byte that is not UTF-8", "a\xFF" "b", "a" + r + "b"},
+      {"a byte that is not UTF-8",
+       "a\xFF"
+       "b",
+       "a" + r + "b"},
       {"a sequence cut short at the end", "a\xE4\xB8", "a" + r},
       {"an empty text", "", ""},
   };

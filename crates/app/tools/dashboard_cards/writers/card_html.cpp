@@ -13,8 +13,6 @@ namespace app::dashboard::tools {
 
 namespace {
 
-
-
 // Every kind of card a header count links to: "attention", the reasons,
 // the statuses, kOtherStatusKind. Each has an empty target element, "#only-"
 // and its name, and the cards of that kind carry the name as a class.
@@ -34,7 +32,6 @@ void append_filter_style(std::string& out, const std::vector<std::string_view>& 
     out += "\"] { outline: 2px solid currentColor; outline-offset: 2px; }\n";
   }
 }
-
 
 void append_count_link(std::string& out, const CountWording& count) {
   out.append(R"(<a target="_self" href="#only-)").append(count.name).append(R"(">)");
