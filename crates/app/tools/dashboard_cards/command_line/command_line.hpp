@@ -171,6 +171,42 @@ inline constexpr std::array kEnvironment{
                    "terminal's, and none off a terminal"},
 };
 
+struct FileRow {
+  std::string_view path;
+  std::string_view meaning;
+};
+
+// The files the program reads besides its input, as the man page lists them:
+// the avatar images the page embeds and the JSON cards name, by platform.
+inline constexpr std::array kFiles{
+    FileRow{"$XDG_DATA_HOME/Zephrin/avatars/KEY.png",
+            "a customer's avatar image, KEY being the snapshot's avatar_key, when XDG_DATA_HOME "
+            "holds an absolute path (outside Windows)"},
+    FileRow{"$HOME/.local/share/Zephrin/avatars/KEY.png",
+            "the same when XDG_DATA_HOME is unset or relative; without an absolute HOME, the "
+            "home folder of the user's password entry"},
+    FileRow{"%APPDATA%\\Zephrin\\avatars\\KEY.png",
+            "the same on Windows, in the user's roaming application data folder"},
+};
+
+struct ExampleRow {
+  std::string_view command;  // after the program's name
+  std::string_view meaning;
+};
+
+// Everyday commands, as the man page shows them.
+inline constexpr std::array kExamples{
+    ExampleRow{"orders.json --only attention --sort attention",
+               "The morning's view on a terminal: the cards that need attention, the longest "
+               "unattended first."},
+    ExampleRow{"orders.json -s acme -o cards.html",
+               "A page of every card to open in a browser, with links into the store's admin; "
+               "cards.html is replaced only once the page is whole."},
+    ExampleRow{"orders.json -s acme -f ndjson | jq -r 'select(.stale) | .id'",
+               "One card per line into jq: the ids of the stale cards."},
+    ExampleRow{"--sample -o cards.html", "The built-in sample as a page."},
+};
+
 // What --help and the man page say about the input.
 inline constexpr std::string_view kInputDescription =
     "The input is a JSON array of snapshots, or one snapshot per line (NDJSON), UTF-8, from "

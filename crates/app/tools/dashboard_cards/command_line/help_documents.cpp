@@ -113,8 +113,16 @@ std::string man_page(std::string_view date, std::string_view version) {
   for (const ExitStatusRow& row : kExitStatuses) {
     out += ".TP\n.B " + roff(exit_code_text(row)) + "\n" + roff(row.meaning) + "\n";
   }
-  out += ".SH EXAMPLES\n.EX\n" + roff(program) + " \\-\\-sample \\-o cards.html\n" + roff(program) +
-         " snapshots.json \\-s maplecrest7 \\-f ndjson | jq .status\n.EE\n";
+  out += ".SH FILES\n";
+  for (const FileRow& row : kFiles) {
+    out += ".TP\n.I " + roff(row.path) + "\n" + roff(row.meaning) + "\n";
+  }
+  out += ".SH EXAMPLES\n";
+  for (const ExampleRow& row : kExamples) {
+    // Each after the one before; the section's heading starts the first.
+    out += (&row == kExamples.data() ? "" : ".PP\n") + roff(row.meaning) + "\n.PP\n.EX\n" +
+           roff(program) + " " + roff(row.command) + "\n.EE\n";
+  }
   return out;
 }
 

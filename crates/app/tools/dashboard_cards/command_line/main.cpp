@@ -80,7 +80,7 @@ int write_text(std::string_view text) {
 
 TimePoint current_time() {
   // The one place that reads the clock.
-  return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now());
+  return to_time_point(std::chrono::system_clock::now());
 }
 
 // The environment variable `name`, if set.

@@ -717,6 +717,28 @@ class Projects(unittest.TestCase):
         self.assertIn(("id", "string", "yes"), listed)
         self.assertIn(("notes[].body", "string", "yes"), listed)
 
+    def test_exit_statuses_match_the_readme(self):
+        help_lines = run("--help").stdout.decode("utf-8").splitlines()
+        listed = []
+        for line in help_lines[help_lines.index("Exit status:") + 1:]:
+            if not line.startswith(" "):
+                break
+            if line.startswith("  ") and not line.startswith("   "):
+                code, meaning = line.split(maxsplit=1)
+                listed.append([code, meaning])
+            else:
+                listed[-1][1] += " " + line.strip()
+        readme = (HERE.parents[4] / "README.md").read_text(encoding="utf-8").splitlines()
+        start = readme.index("| status | meaning |")
+        table = []
+        for line in readme[start + 2:]:
+            if not line.startswith("|"):
+                break
+            code, meaning = (cell.strip() for cell in line.strip("|").split("|"))
+            table.append([code, meaning.replace("`", "")])
+        self.assertEqual(table, listed)
+        self.assertEqual([code for code, _ in listed], ["0", "1", "2", "3", "4", "128+N"])
+
     def test_json_is_one_card_per_line(self):
         result = run("--now", NOW, str(self.file), *STORE)
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -42,8 +42,10 @@ class ManPage(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         rendered = subprocess.run([MANDOC, "-Tutf8", str(page)], capture_output=True,
                                   check=True).stdout.decode()
-        for section in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS"):
+        for section in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES", "EXAMPLES"):
             self.assertIn(section, re.sub(".\b", "", rendered))
+        # Where the avatars are looked for, which nothing else tells.
+        self.assertIn("Zephrin/avatars/KEY.png", re.sub(".\b", "", rendered))
 
     def test_names_every_option_of_the_help(self):
         page = installed("share/man/man1/dashboard_cards.1").read_text()
