@@ -8,12 +8,13 @@
 #     bench  run the benchmarks and the tool's comparison with jq
 #     ci     everything CI runs: the tests, the sanitizer and fuzz builds,
 #            the benchmarks' build, and the Windows build under Wine, which
-#            compiles simdjson from Debian's source package (see below)
+#            compiles simdjson and utf8proc from Debian's source packages
+#            (see below)
 set -euo pipefail
 
-tool=(cmake g++ make libsimdjson-dev)
+tool=(cmake g++ make libsimdjson-dev libutf8proc-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
-  mandoc clang pkgconf)
+  mandoc clang pkgconf python3-wcwidth python3-regex)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
 ci=("${test[@]}" libbenchmark-dev libclang-rt-14-dev
   googletest g++-mingw-w64-x86-64 wine wine64 dpkg-dev)
@@ -32,22 +33,29 @@ for group in "${@:-tool}"; do
   esac
 done
 
-# The Windows build compiles simdjson's single-file sources, taken from
-# Debian's source package of the same version as libsimdjson-dev, into this
-# folder (the build looks for them here).
+# The Windows build compiles simdjson's single-file sources and utf8proc's
+# sources, taken from Debian's source packages of the same versions as
+# libsimdjson-dev and libutf8proc-dev, into these folders (the build looks
+# for them there).
 simdjson_source=/usr/local/src/simdjson
+utf8proc_source=/usr/local/src/utf8proc
 
 sudo=()
 if ((EUID != 0)); then
   sudo=(sudo)
 fi
 
-# Fetches them with a source list of its own in a scratch folder, so the
-# machine's apt setup is left as it is.
-fetch_simdjson_source() {
+# Fetches the source package `source` at the version of the installed
+# binary package `binary` into `target`, copying the files named by the
+# patterns after it (relative to the unpacked source), with a source list
+# of its own in a scratch folder, so the machine's apt setup is left as it
+# is. Does nothing when `target` already holds that version.
+fetch_source() {
+  local source=$1 binary=$2 target=$3
+  shift 3
   local version codename scratch
-  version=$(dpkg-query -W -f='${Version}' libsimdjson-dev)
-  if [[ -f $simdjson_source/DEBIAN_VERSION && $(<"$simdjson_source/DEBIAN_VERSION") == "$version" ]]; then
+  version=$(dpkg-query -W -f='${Version}' "$binary")
+  if [[ -f $target/DEBIAN_VERSION && $(<"$target/DEBIAN_VERSION") == "$version" ]]; then
     return 0
   fi
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -58,14 +66,16 @@ fetch_simdjson_source() {
   local apt_private=(-q -o "Dir::Etc::SourceList=$scratch/sources.list"
     -o Dir::Etc::SourceParts=/dev/null -o "Dir::State::Lists=$scratch/lists"
     -o "Dir::Cache=$scratch/cache" -o APT::Sandbox::User=root)
-  echo "fetching simdjson $version's sources from Debian into $simdjson_source"
+  echo "fetching $source $version's sources from Debian into $target"
   apt-get "${apt_private[@]}" update >/dev/null
-  (cd "$scratch/source" && apt-get "${apt_private[@]}" source "simdjson=$version" >/dev/null)
-  "${sudo[@]}" mkdir -p "$simdjson_source"
-  "${sudo[@]}" cp "$scratch"/source/simdjson-*/singleheader/simdjson.h \
-    "$scratch"/source/simdjson-*/singleheader/simdjson.cpp \
-    "$scratch"/source/simdjson-*/LICENSE "$simdjson_source/"
-  echo "$version" | "${sudo[@]}" tee "$simdjson_source/DEBIAN_VERSION" >/dev/null
+  (cd "$scratch/source" && apt-get "${apt_private[@]}" source "$source=${version%+b*}" >/dev/null)
+  "${sudo[@]}" mkdir -p "$target"
+  local pattern
+  for pattern in "$@"; do
+    # shellcheck disable=SC2086 # the pattern is meant to expand
+    "${sudo[@]}" cp "$scratch"/source/$source-*/$pattern "$target/"
+  done
+  echo "$version" | "${sudo[@]}" tee "$target/DEBIAN_VERSION" >/dev/null
   rm -rf "$scratch"
 }
 
@@ -85,6 +95,9 @@ if ((${#missing[@]} > 0)); then
 fi
 for group in "$@"; do
   if [[ $group == ci ]]; then
-    fetch_simdjson_source
+    fetch_source simdjson libsimdjson-dev "$simdjson_source" \
+      singleheader/simdjson.h singleheader/simdjson.cpp LICENSE
+    fetch_source utf8proc libutf8proc-dev "$utf8proc_source" \
+      utf8proc.h utf8proc.c utf8proc_data.c LICENSE.md
   fi
 done

@@ -42,6 +42,11 @@ inline constexpr std::array<std::string_view, 8> kKindNames{
 enum class ColourChoice { Auto, Always, Never };
 inline constexpr std::array<std::string_view, 3> kColourNames{"auto", "always", "never"};
 
+// When the text view writes admin links as terminal hyperlinks, and the
+// names of the choices in order.
+enum class HyperlinkChoice { Auto, Always, Never };
+inline constexpr std::array<std::string_view, 3> kHyperlinkNames{"auto", "always", "never"};
+
 enum class OptionId {
   Store,
   Now,
@@ -50,6 +55,7 @@ enum class OptionId {
   Sort,
   Only,
   Colour,
+  Hyperlink,
   Sample,
   Fields,
   Help,
@@ -129,6 +135,11 @@ inline constexpr std::array kOptions{
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
               "empty; always; never.",
               ValueCompletion::Words, kColourNames},
+    OptionRow{OptionId::Hyperlink, "hyperlink", '\0', "WHEN",
+              "write admin links as terminal hyperlinks",
+              "auto (the default): only on a terminal, with colour on; always; never. The "
+              "text shown stays the link itself, so copying it still works.",
+              ValueCompletion::Words, kHyperlinkNames},
     OptionRow{OptionId::Sample,
               "sample",
               '\0',

@@ -162,6 +162,15 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       options.colour = *colour;
       return std::nullopt;
     }
+    case OptionId::Hyperlink: {
+      const auto hyperlink = named<HyperlinkChoice>(kHyperlinkNames, value);
+      if (!hyperlink) {
+        return "option --hyperlink: expected " + listed(kHyperlinkNames) + ", got " +
+               quoted_excerpt(value);
+      }
+      options.hyperlink = *hyperlink;
+      return std::nullopt;
+    }
     case OptionId::Sample:
       options.sample = true;
       return std::nullopt;

@@ -31,6 +31,7 @@ struct Options {
   std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
   CardFilter only;                     // the kinds of card to keep; none: every card
   ColourChoice colour = ColourChoice::Auto;
+  HyperlinkChoice hyperlink = HyperlinkChoice::Auto;
   bool help = false;
   bool fields = false;  // list the input's fields instead
   bool version = false;

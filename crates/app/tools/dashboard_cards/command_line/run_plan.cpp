@@ -65,8 +65,21 @@ TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFa
       colour = output.is_terminal && (!output.no_colour || output.no_colour->empty());
       break;
   }
+  bool hyperlinks = false;
+  switch (options.hyperlink) {
+    case HyperlinkChoice::Always:
+      hyperlinks = true;
+      break;
+    case HyperlinkChoice::Never:
+      break;
+    case HyperlinkChoice::Auto:
+      // A terminal that is coloured is one that reads escape sequences.
+      hyperlinks = output.is_terminal && colour;
+      break;
+  }
   return {.colour = colour,
-          .width = columns_of(output.columns).value_or(output.terminal_width.value_or(0))};
+          .width = columns_of(output.columns).value_or(output.terminal_width.value_or(0)),
+          .hyperlinks = hyperlinks};
 }
 
 }  // namespace app::dashboard::tools

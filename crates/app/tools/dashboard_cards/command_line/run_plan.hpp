@@ -52,7 +52,8 @@ struct OutputFacts {
 
 // The text view's style: coloured on a terminal unless NO_COLOR is set to
 // anything but an empty text, or as --color says; as wide as COLUMNS when
-// it holds a number, else the terminal's width, else without limit. No
+// it holds a number, else the terminal's width, else without limit; admin
+// links as hyperlinks on a coloured terminal, or as --hyperlink says. No
 // style for the other formats.
 TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFacts& output);
 

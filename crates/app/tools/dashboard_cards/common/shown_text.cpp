@@ -12,9 +12,13 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
+// Controls, every character of the Unicode Bidi_Control property (which
+// reorder a line or change its direction unseen), and the line and
+// paragraph separators (which break a line where none shows).
 bool is_hidden_control(char32_t scalar) {
-  return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F) ||
-         (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069);
+  return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F) || scalar == 0x061C ||
+         scalar == 0x200E || scalar == 0x200F || (scalar >= 0x2028 && scalar <= 0x202E) ||
+         (scalar >= 0x2066 && scalar <= 0x2069);
 }
 
 void append_hex(std::string& out, std::uint32_t value) {

@@ -1,10 +1,11 @@
 // Text from the input, made safe to show on a terminal or in a log line.
 //
 // Data must neither drive the terminal nor reorder a line, so these escape
-// every ASCII control character and DEL as "\x1b", the C1 controls and the
-// bidirectional overrides and isolates (U+202A-U+202E, U+2066-U+2069) as
-// "\u{202e}", and every byte that is not part of well-formed UTF-8 as
-// "\xff". Everything else passes unchanged. Pure functions, safe from any
+// every ASCII control character and DEL as "\x1b"; the C1 controls, every
+// character of the Bidi_Control property (U+061C, U+200E, U+200F,
+// U+202A-U+202E, U+2066-U+2069) and the line and paragraph separators
+// (U+2028, U+2029) as "\u{202e}"; and every byte that is not part of
+// well-formed UTF-8 as "\xff". Everything else passes unchanged. Pure functions, safe from any
 // thread.
 #pragma once
 

@@ -1047,7 +1047,9 @@ class TextView(unittest.TestCase):
             with self.subTest(columns=columns):
                 out = self.text(env={"COLUMNS": str(columns)})
                 lines = out.splitlines()
-                self.assertEqual([line for line in lines if len(line) > columns], [])
+                # Only an admin link, which is never cut, may pass the width, alone.
+                self.assertEqual([line for line in lines if len(line) > columns and
+                                  not line.startswith("https://admin.shopify.com/")], [])
                 # The marker stays on the name line; values hang under themselves.
                 self.assertTrue(lines[0].startswith("[M] Maximiliane"), lines[0])
                 self.assertTrue(lines[0].endswith("STALE, updated 9 d ago"), lines[0])
@@ -1099,6 +1101,128 @@ class TextView(unittest.TestCase):
         plain = on_terminal({"NO_COLOR": "1"})
         self.assertIn("STALE, updated 9 d ago", plain)
         self.assertNotIn("\x1b", plain)
+
+
+def measure_module():
+    """Python's wcwidth and regex, from Debian's python3-wcwidth and
+    python3-regex, as an independent measure of screen columns."""
+    try:
+        import regex
+        import wcwidth
+    except ImportError:
+        sys.path.append("/usr/lib/python3/dist-packages")
+        import regex
+        import wcwidth
+    return regex, wcwidth
+
+
+def clusters_of(text):
+    regex, _ = measure_module()
+    return regex.findall(r"\X", text)
+
+
+def columns_of(text):
+    """Screen columns by grapheme cluster: 2 for a flag, an emoji sequence
+    (presentation selector or ZWJ) or a wide first character; else the sum
+    of its characters' widths (a conjunct's consonants each take one)."""
+    _, wcwidth = measure_module()
+    width = 0
+    for cluster in clusters_of(text):
+        flag = len(cluster) == 2 and all(0x1F1E6 <= ord(c) <= 0x1F1FF for c in cluster)
+        emoji = "\ufe0f" in cluster or "\u200d" in cluster
+        if flag or emoji or wcwidth.wcwidth(cluster[0]) == 2:
+            width += 2
+        else:
+            width += sum(max(wcwidth.wcwidth(c), 0) for c in cluster)
+    return width
+
+
+# Names and items in many scripts, some long enough to wrap and to be cut.
+SCRIPTS = {
+    "Latin": ("Éloïse Müller-Søndergaard", ["Crème brûlée dish", "Ærøskøbing façade print"]),
+    "combining": ("Zoe\u0301 Nai\u0308ve", ["e\u0301" * 30, "Cafe\u0301 au lait"]),
+    "Cyrillic": ("Дмитрий Шостакович", ["Матрёшка деревянная большая", "Чайник"]),
+    "Greek": ("Αλέξανδρος Παπαδόπουλος", ["Κούπα καφέ", "Ελαιόλαδο παρθένο εξαιρετικό"]),
+    "Arabic": ("محمد عبد الرحمن", ["قميص قطني", "كوب قهوة كبير جدا"]),
+    "Hebrew": ("שרה לוי", ["חולצה כחולה", "ספל"]),
+    "Chinese": ("王小明", ["中文书籍" * 12, "茶杯"]),
+    "Japanese": ("山田太郎", ["ひらがなカタカナ漢字" * 6, "ﾊﾝｶｸｶﾀｶﾅ"]),
+    "Korean": ("김민준", ["한국어 책", "\u1100\u1161\u11a8" * 25]),
+    "Devanagari": ("नमस्ते क्षत्रिय", ["क्षत्रिय" * 10, "पुस्तक"]),
+    "emoji": ("Wren 👩‍💻", ["👨‍👩‍👧‍👦" * 30, "🇩🇪🇫🇷🇯🇵" * 9, "❤️" * 40, "👍🏽 thumbs"]),
+}
+
+
+class EveryScript(unittest.TestCase):
+    """The text view measured in screen columns: at 40, 60 and 80 columns no
+    line is wider, but a lone admin link; no grapheme cluster is cut, and no
+    link."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.file = pathlib.Path(self.folder.name) / "scripts.json"
+        self.snapshots = [
+            {"id": f"s-{what}", "customer_name": name, "items": items,
+             "tracking_status": "In Transit", "tracking_date": "2026-02-27",
+             "shopify_customer_id": "6000675664967", "shopify_order_id": f"55{i:011d}"}
+            for i, (what, (name, items)) in enumerate(SCRIPTS.items())]
+        self.file.write_text(json.dumps(self.snapshots), encoding="utf-8")
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def view(self, columns, *options):
+        result = run("--format", "text", "--now", NOW, "--store", "maplecrest7", *options,
+                     str(self.file), env={"COLUMNS": str(columns)})
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        return result.stdout.decode("utf-8")
+
+    def test_lines_fit_and_keep_clusters_and_links_whole(self):
+        urls = [f"https://admin.shopify.com/store/maplecrest7/{kind}/{snapshot[key]}"
+                for snapshot in self.snapshots
+                for kind, key in (("customers", "shopify_customer_id"),
+                                  ("orders", "shopify_order_id"))]
+        for columns in (40, 60, 80):
+            with self.subTest(columns=columns):
+                lines = self.view(columns).splitlines()
+                too_wide = [line for line in lines if columns_of(line) > columns]
+                self.assertEqual([line for line in too_wide if line not in urls], [])
+                for url in urls:
+                    self.assertTrue(any(url in line for line in lines), url)
+                # Each card's items: the lines of the row, joined, hold the
+                # same clusters as the lines one by one, so none was cut.
+                for snapshot in self.snapshots:
+                    start = next(i for i, line in enumerate(lines)
+                                 if line.startswith("    items"))
+                    del lines[:start]
+                    row = [lines[0][15:]]
+                    for line in lines[1:]:
+                        if not line.startswith(" " * 15):
+                            break
+                        row.append(line[15:])
+                    joined = "".join(row)
+                    self.assertEqual(sum(len(clusters_of(part)) for part in row),
+                                     len(clusters_of(joined)), row)
+                    self.assertEqual(joined.replace(" ", ""),
+                                     ", ".join(snapshot["items"]).replace(" ", ""))
+                    del lines[0]
+
+    def test_links_as_terminal_hyperlinks_when_asked(self):
+        linked = self.view(80, "--hyperlink", "always")
+        for snapshot in self.snapshots:
+            url = f"https://admin.shopify.com/store/maplecrest7/orders/{snapshot['shopify_order_id']}"
+            self.assertIn(f"\x1b]8;;{url}\x1b\\{url}\x1b]8;;\x1b\\", linked)
+        # Off a terminal, none by default, as with --hyperlink never.
+        for plain in (self.view(80), self.view(80, "--hyperlink", "never")):
+            self.assertNotIn("\x1b]8;", plain)
+
+    def test_the_widths_of_real_scripts(self):
+        # The independent measure first, on the cases the view relies on.
+        cases = [("abc", 3), ("e\u0301", 1), ("中文", 4), ("ﾊﾝ", 2), ("Ａ", 2), ("한국어", 6),
+                 ("\u1100\u1161\u11a8", 2), ("カタカナ", 8), ("😀", 2), ("👍🏽", 2),
+                 ("👨‍👩‍👧", 2), ("❤️", 2), ("🇩🇪", 2), ("🇩🇪🇫🇷", 4), ("क्ष", 2), ("مرحبا", 5)]
+        for text, width in cases:
+            self.assertEqual(columns_of(text), width, text)
 
 
 class RefusesBadInput(unittest.TestCase):

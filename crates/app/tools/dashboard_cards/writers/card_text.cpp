@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
+#include "common/text_width.hpp"
 #include "dashboard/projection.hpp"
 
 namespace app::dashboard::tools {
@@ -25,25 +26,14 @@ static_assert(kStatusColours.size() == TRACKING_STATUS_LABELS.size());
 constexpr std::size_t kLabelIndent = 4;
 constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest label and a blank
 
-// Columns a text takes: one per character (shown_text leaves no controls).
-std::size_t columns(std::string_view text) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
-}
+// Columns a text takes on a terminal.
+std::size_t columns(std::string_view text) { return display_width(text); }
 
-// Where a text of `text` would pass `limit` columns: a byte offset that does
-// not cut a character.
+// Where a text of `text` would pass `limit` columns: a byte offset between
+// grapheme clusters, past at least one (no cluster is wider than 2), so
+// that every cut makes progress.
 std::size_t cut_at(std::string_view text, std::size_t limit) {
-  std::size_t seen = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if ((static_cast<unsigned char>(text[pos]) & 0xC0U) != 0x80U) {
-      if (seen == limit) {
-        return pos;
-      }
-      ++seen;
-    }
-  }
-  return text.size();
+  return fitting_prefix(text, std::max<std::size_t>(limit, 2));
 }
 
 // `text` as lines of at most `first` columns for the first line and `rest`
@@ -118,6 +108,30 @@ void append_row(std::string& out, std::string_view label, std::string_view value
   }
 }
 
+// An admin link's row. The link is never cut, so that it can be clicked and
+// copied whole: when it does not fit beside its label, it goes on a line of
+// its own, from the first column. As a terminal hyperlink (OSC 8), the text
+// shown is still the link itself.
+void append_link_row(std::string& out, std::string_view label, std::string_view url,
+                     const TextStyle& style) {
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+  out.append(kLabelIndent, ' ');
+  out += label;
+  if (width != 0 && columns(url) > width - kValueIndent) {
+    out += '\n';
+  } else {
+    out.append(kValueIndent - kLabelIndent - label.size(), ' ');
+  }
+  if (style.hyperlinks) {
+    out.append("\x1b]8;;").append(url).append("\x1b\\");
+    out += url;
+    out += "\x1b]8;;\x1b\\";
+  } else {
+    out += url;
+  }
+  out += '\n';
+}
+
 std::string_view badge_colour(const CardView& view) {
   switch (view.badge.kind) {
     case BadgeKind::Labelled:
@@ -174,8 +188,11 @@ void append_card_text(std::string& out, const CardView& view, const TextStyle& s
              card.readiness == CardReadiness::Ready ? "" : kYellow, style);
   if (view.show_links) {
     for (const AdminLink& link : view.links) {
-      append_row(out, link.name, link.url ? shown_text(*link.url) : std::string(kNoneWording),
-                 link.url ? "" : kDim, style);
+      if (link.url) {
+        append_link_row(out, link.name, shown_text(*link.url), style);
+      } else {
+        append_row(out, link.name, std::string(kNoneWording), kDim, style);
+      }
     }
   }
 }

@@ -4,9 +4,13 @@
 // the last card a summary line like the page's header.
 //
 // Texts from the data are shown as shown_text() makes them, so data can
-// neither drive the terminal nor reorder a line. Lines fit `width` columns:
-// a value that does not fit goes on under itself (a hanging indent), and a
-// word longer than a line is cut. Colour, when asked for, is ANSI SGR.
+// neither drive the terminal nor reorder a line. Lines fit `width` screen
+// columns (text_width.hpp): a value that does not fit goes on under itself
+// (a hanging indent), and a word longer than a line is cut between
+// grapheme clusters, never inside one. An admin link is never cut: it goes
+// on a line of its own when it does not fit beside its label, and is the
+// one thing that may pass the width. Colour, when asked for, is ANSI SGR;
+// links, when asked for, are OSC 8 hyperlinks.
 // Pure functions, safe from any thread.
 #pragma once
 
@@ -19,7 +23,8 @@ namespace app::dashboard::tools {
 
 struct TextStyle {
   bool colour = false;
-  std::size_t width = 0;  // columns a line may take; 0 for no limit
+  std::size_t width = 0;    // columns a line may take; 0 for no limit
+  bool hyperlinks = false;  // admin links as OSC 8 terminal hyperlinks
 };
 
 // The narrowest width honoured; a smaller one is taken as this.

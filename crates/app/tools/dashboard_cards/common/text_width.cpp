@@ -1,0 +1,141 @@
+#include "common/text_width.hpp"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace app::dashboard::tools {
+
+namespace {
+
+constexpr utf8proc_int32_t kEmojiPresentation = 0xFE0F;
+constexpr utf8proc_int32_t kZeroWidthJoiner = 0x200D;
+
+bool is_regional_indicator(utf8proc_int32_t scalar) {
+  return scalar >= 0x1F1E6 && scalar <= 0x1F1FF;
+}
+
+// The scripts whose conjuncts UAX #29 keeps in one cluster from Unicode
+// 15.1 on (rule GB9c), which utf8proc's tables (15.0) do not know yet:
+// Devanagari, Bengali, Gujarati, Oriya, Telugu and Malayalam. A conjunct is
+// a consonant, a virama (the linker) and another consonant, with marks
+// between; a terminal draws it as one shape, so it is never cut.
+bool in_conjunct_script(utf8proc_int32_t scalar) {
+  return (scalar >= 0x0900 && scalar <= 0x0B7F) || (scalar >= 0x0C00 && scalar <= 0x0C7F) ||
+         (scalar >= 0x0D00 && scalar <= 0x0D7F);
+}
+
+bool is_linker(utf8proc_int32_t scalar) {
+  return scalar == 0x094D || scalar == 0x09CD || scalar == 0x0ACD || scalar == 0x0B4D ||
+         scalar == 0x0C4D || scalar == 0x0D4D;
+}
+
+bool is_consonant(utf8proc_int32_t scalar) {
+  return in_conjunct_script(scalar) && utf8proc_category(scalar) == UTF8PROC_CATEGORY_LO &&
+         !is_linker(scalar);
+}
+
+bool is_extend(utf8proc_int32_t scalar) {
+  const utf8proc_category_t category = utf8proc_category(scalar);
+  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC ||
+         scalar == kZeroWidthJoiner;
+}
+
+// Where a conjunct stands after each character: none, after a consonant
+// (and marks), or after a consonant and a linker (and marks).
+enum class Conjunct : std::uint8_t { None, Consonant, Linked };
+
+Conjunct next_conjunct(Conjunct state, utf8proc_int32_t scalar) {
+  if (is_consonant(scalar)) {
+    return Conjunct::Consonant;
+  }
+  if (state != Conjunct::None && is_linker(scalar)) {
+    return Conjunct::Linked;
+  }
+  return state != Conjunct::None && is_extend(scalar) ? state : Conjunct::None;
+}
+
+int char_width(utf8proc_int32_t scalar) { return std::max(utf8proc_charwidth(scalar), 0); }
+
+// The next cluster of `text` from `pos`: its end and its width.
+struct Cluster {
+  std::size_t end = 0;
+  std::size_t width = 0;
+};
+
+Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
+  const auto* const bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());  // NOLINT
+  const auto size = static_cast<utf8proc_ssize_t>(text.size());
+  const auto read = [&](std::size_t at, utf8proc_int32_t& scalar) {
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(bytes + at, size - static_cast<utf8proc_ssize_t>(at), &scalar);
+    return length > 0 ? static_cast<std::size_t>(length) : std::size_t{0};
+  };
+  utf8proc_int32_t first = -1;
+  const std::size_t first_length = read(pos, first);
+  if (first_length == 0) {
+    return {.end = pos + 1, .width = 1};  // a byte outside UTF-8
+  }
+  // A wide first character (CJK, Hangul, most emoji) makes the cluster
+  // wide; otherwise its characters' widths add up (a conjunct's consonants).
+  const bool wide = char_width(first) == 2;
+  int width = char_width(first);
+  bool emoji = false;
+  std::size_t regional_indicators = is_regional_indicator(first) ? 1U : 0U;
+  utf8proc_int32_t state = 0;
+  Conjunct conjunct = next_conjunct(Conjunct::None, first);
+  utf8proc_int32_t previous = first;
+  std::size_t end = pos + first_length;
+  while (end < text.size()) {
+    utf8proc_int32_t scalar = -1;
+    const std::size_t length = read(end, scalar);
+    if (length == 0) {
+      break;
+    }
+    const bool breaks = utf8proc_grapheme_break_stateful(previous, scalar, &state);
+    if (breaks && !(conjunct == Conjunct::Linked && is_consonant(scalar))) {
+      break;
+    }
+    emoji = emoji || scalar == kEmojiPresentation || scalar == kZeroWidthJoiner;
+    width += wide ? 0 : char_width(scalar);
+    regional_indicators += is_regional_indicator(scalar) ? 1U : 0U;
+    conjunct = next_conjunct(conjunct, scalar);
+    previous = scalar;
+    end += length;
+  }
+  if (regional_indicators == 2 || (emoji && !wide)) {
+    width = 2;  // a flag, or emoji presentation
+  }
+  return {.end = end, .width = static_cast<std::size_t>(width)};
+}
+
+}  // namespace
+
+std::size_t display_width(std::string_view text) noexcept {
+  std::size_t width = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Cluster cluster = next_cluster(text, pos);
+    width += cluster.width;
+    pos = cluster.end;
+  }
+  return width;
+}
+
+std::size_t fitting_prefix(std::string_view text, std::size_t columns) noexcept {
+  std::size_t width = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Cluster cluster = next_cluster(text, pos);
+    if (width + cluster.width > columns) {
+      break;
+    }
+    width += cluster.width;
+    pos = cluster.end;
+  }
+  return pos;
+}
+
+std::string_view unicode_version() noexcept { return utf8proc_unicode_version(); }
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,29 @@
+// Text measured as a terminal draws it: in screen columns, by extended
+// grapheme clusters (UAX #29), so that a letter and its combining marks, an
+// emoji sequence joined by ZWJ and a flag's two regional indicators each
+// count, and are cut, as one. A cluster is as wide as its first character
+// (East Asian Wide and Fullwidth take 2, combining and other zero-width
+// characters 0, the rest 1), and 2 when it asks for emoji presentation
+// (U+FE0F) or is a flag. The tables are utf8proc's (see unicode_version).
+//
+// Meant for text that shown_text has made safe to show: it holds no
+// controls. A byte that is not UTF-8 counts as one column of its own.
+// Pure functions, safe from any thread; they throw nothing.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace app::dashboard::tools {
+
+// The columns `text` takes.
+std::size_t display_width(std::string_view text) noexcept;
+
+// The length in bytes of the longest start of `text` made of whole clusters
+// that takes at most `columns` columns.
+std::size_t fitting_prefix(std::string_view text, std::size_t columns) noexcept;
+
+// The version of Unicode the measures follow, "15.0.0".
+std::string_view unicode_version() noexcept;
+
+}  // namespace app::dashboard::tools

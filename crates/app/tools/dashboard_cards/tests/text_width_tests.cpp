@@ -1,0 +1,86 @@
+// Screen columns of real scripts, and where a text is cut: between grapheme
+// clusters, never inside one.
+
+#include "common/text_width.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace app::dashboard::tools {
+namespace {
+
+TEST(display_width, measures_each_script_as_a_terminal_draws_it) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"ASCII", "abc", 3},
+      {"nothing", "", 0},
+      {"a letter and a combining accent", "e\u0301", 1},
+      {"two combining marks on one letter", "a\u0308\u0301", 1},
+      {"Latin with accents, precomposed", "\u00c9lo\u00efse", 6},
+      {"Cyrillic", "\u0414\u043c\u0438", 3},
+      {"Greek", "\u0391\u03bb\u03ad", 3},
+      {"Arabic", "\u0645\u0631\u062d\u0628\u0627", 5},
+      {"Hebrew with a point", "\u05e9\u05c1\u05dc", 2},
+      {"CJK ideographs", "\u4e2d\u6587", 4},
+      {"a wide letter with a combining mark", "\u4e2d\u0301", 2},
+      {"hiragana and katakana", "\u3072\u30ab", 4},
+      {"halfwidth katakana", "\uff8a\uff9d", 2},
+      {"fullwidth Latin", "\uff21", 2},
+      {"Hangul syllables", "\ud55c\uad6d\uc5b4", 6},
+      {"Hangul conjoining jamo, one syllable", "\u1100\u1161\u11a8", 2},
+      {"an emoji", "\U0001F600", 2},
+      {"an emoji with a skin tone", "\U0001F44D\U0001F3FD", 2},
+      {"a ZWJ family", "\U0001F468\u200D\U0001F469\u200D\U0001F467", 2},
+      {"a heart as emoji", "\u2764\uFE0F", 2},
+      {"a heart as text", "\u2764", 1},
+      {"a flag", "\U0001F1E9\U0001F1EA", 2},
+      {"two flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 4},
+      {"a Devanagari conjunct", "\u0915\u094D\u0937", 2},
+      {"a Devanagari word", "\u0928\u092E\u0938\u094D\u0924\u0947", 4},
+      {"a byte outside UTF-8", "a\xff", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(display_width(c.text), c.width);
+  }
+}
+
+TEST(fitting_prefix, cuts_between_clusters_only) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t columns;
+    std::size_t bytes;
+  };
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string conjunct = "\u0915\u094D\u0937";
+  const Case cases[] = {
+      {"all of it", "abc", 3, 3},
+      {"one column short", "abc", 2, 2},
+      {"nothing fits", "abc", 0, 0},
+      {"a wide character does not fit in one column", "\u4e2d\u6587", 1, 0},
+      {"exactly at the limit", "\u4e2d\u6587", 2, 3},
+      {"one past the limit", "\u4e2d\u6587", 3, 3},
+      {"a letter keeps its marks", "e\u0301e\u0301", 1, 3},
+      {"a ZWJ sequence whole or not at all", family + "x", 1, 0},
+      {"the ZWJ sequence whole", family + "x", 2, family.size()},
+      {"a flag whole", "\U0001F1E9\U0001F1EAx", 2, 8},
+      {"a conjunct whole", conjunct + "x", 2, conjunct.size()},
+      {"not half of a conjunct", conjunct + "x", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fitting_prefix(c.text, c.columns), c.bytes);
+  }
+}
+
+TEST(unicode_version, names_the_tables) { EXPECT_EQ(unicode_version(), "15.0.0"); }
+
+}  // namespace
+}  // namespace app::dashboard::tools
