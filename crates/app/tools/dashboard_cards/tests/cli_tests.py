@@ -910,7 +910,7 @@ def shown_ids(form, output):
         return [json.loads(line)["id"] for line in text.splitlines()]
     if form == "text":
         return re.findall(r"^\[[^]]*\] [^\n]*  \(([^)]*)\)", text, re.MULTILINE)
-    return re.findall(r'<span class="id">([^<]*)</span>', text)
+    return re.findall(r'<span class="id" dir="auto">([^<]*)</span>', text)
 
 
 class ChoosesAndOrders(unittest.TestCase):

@@ -278,6 +278,34 @@ class PageInBrowser(unittest.TestCase):
                     "document.querySelectorAll('.badge.no-status, .flag.stale, "
                     ".flag.missing-data, .badge.returning').length"), 4)
 
+    def test_right_to_left_items_keep_their_order(self):
+        snapshots = [{
+            "id": "r-rtl", "customer_name": "\u0645\u062d\u0645\u062f \u0639\u0644\u064a",
+            "tracking_status": "In Transit", "tracking_date": "2026-02-27",
+            "items": ["Mug", "\u0642\u0645\u064a\u0635 2", "\u05d7\u05d5\u05dc\u05e6\u05d4 3"],
+            "updated_at": "2026-03-01T11:00:00Z",
+        }]
+        page = LoadedPage(self.browser, self.page(
+            "rtl.html", "--store", "acme", "-", stdin=json.dumps(snapshots).encode()))
+        # Where each item is laid out, in the Items row and the latest status:
+        # left to right in the list's order, each its own run.
+        lefts = json.loads(page.evaluate("""
+document.querySelectorAll('.grid').forEach(g => g.style.contentVisibility = 'visible');
+JSON.stringify([...document.querySelectorAll('dd')].filter(dd => dd.querySelector('bdi'))
+  .map(dd => [...dd.querySelectorAll('bdi')].map(b => {
+    const box = b.getClientRects()[0];  // an item may wrap: where it starts
+    return [b.textContent, box.top, box.left];
+  })))"""))
+        self.assertEqual(len(lefts), 2)
+        for row in lefts:
+            self.assertEqual([text for text, _, _ in row], snapshots[0]["items"], row)
+            # By line, then left to right: the order the list gives.
+            self.assertEqual(row, sorted(row, key=lambda item: (round(item[1]), item[2])), row)
+        # The name, handle, status and id each take the direction of their own text.
+        self.assertEqual(page.evaluate(
+            "[...document.querySelectorAll('h3, .contact, .badge, .id')]"
+            ".every(e => e.dir === 'auto')"), True)
+
     def test_hostile_data_is_shown_as_text(self):
         hostile = [{
             "id": "\"><script>alert(2)</script>",

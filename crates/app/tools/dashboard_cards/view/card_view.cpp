@@ -16,7 +16,7 @@ ShownValue joined(const TextList& list) {
   if (list.empty()) {
     return {.text = std::string(kNoneWording), .empty = true};
   }
-  ShownValue shown;
+  ShownValue shown{.list = list};
   for (const Text& text : list) {
     if (!shown.text.empty()) {
       shown.text += ", ";
@@ -35,7 +35,10 @@ ShownValue latest_status(const DashboardCard& card) {
     shown.text += " on " + card.latest_status_date;
   }
   if (!card.latest_status_items.empty()) {
-    shown.text += ": " + joined(card.latest_status_items).text;
+    shown.text += ": ";
+    shown.lead = shown.text;
+    shown.list = card.latest_status_items;
+    shown.text += joined(card.latest_status_items).text;
   }
   return shown;
 }

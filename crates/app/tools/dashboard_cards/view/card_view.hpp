@@ -39,6 +39,11 @@ struct StatusBadge {
 struct ShownValue {
   std::string text{};
   bool empty = false;
+  // The same text in parts, for views that set each text of the data apart
+  // (the page isolates each item's direction): what comes before the list,
+  // and the list's texts, which `text` joins with ", ".
+  std::string lead{};
+  TextList list{};
 };
 
 struct AdminLink {

@@ -72,18 +72,29 @@ void append_badge(std::string& out, const StatusBadge& badge,
     case BadgeKind::Unlabelled:
       break;
   }
-  out += R"(">)";
+  out += R"(" dir="auto">)";
   append_html_escaped(out, badge.text);
   out += "</span>";
 }
 
+// A value; each text of its list in a run of its own (<bdi>), so that a
+// list of items in several scripts keeps its order.
 void append_value(std::string& out, const ShownValue& value) {
   if (value.empty) {
     out += R"(<span class="empty">)";
     append_html_escaped(out, value.text);
     out += "</span>";
-  } else {
+    return;
+  }
+  if (value.list.empty()) {
     append_html_escaped(out, value.text);
+    return;
+  }
+  append_html_escaped(out, value.lead);
+  for (std::size_t i = 0; i < value.list.size(); ++i) {
+    out += i == 0 ? "<bdi>" : ", <bdi>";
+    append_html_escaped(out, value.list[i]);
+    out += "</bdi>";
   }
 }
 
@@ -166,13 +177,15 @@ void append_card_html(std::string& out, const CardView& view,
     append_html_escaped(out, card.initials);
     out += "</i>";
   }
-  out += "<h3>";
+  // Each text of the data in an element of its own direction (dir="auto"),
+  // isolated from its neighbours by the style sheet.
+  out += R"(<h3 dir="auto">)";
   append_html_escaped(out, card.customer_name);
-  out += R"(</h3><p class="contact">)";
+  out += R"(</h3><p class="contact" dir="auto">)";
   append_html_escaped(out, card.contact_label);
   out += R"(</p><p class="status">)";
   append_badge(out, view.badge, view.facts.status_row);
-  out += R"(<span class="id">)";
+  out += R"(<span class="id" dir="auto">)";
   append_html_escaped(out, card.id);
   out += "</span>";
   if (view.facts.reasons.has(AttentionReason::Stale)) {
