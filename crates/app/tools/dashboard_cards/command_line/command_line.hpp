@@ -196,7 +196,7 @@ inline constexpr std::array kFiles{
     FileRow{"$HOME/.local/share/Zephrin/avatars/KEY.png",
             "the same when XDG_DATA_HOME is unset or relative; without an absolute HOME, the "
             "home folder of the user's password entry"},
-    FileRow{"%APPDATA%\\Zephrin\\avatars\\KEY.png",
+    FileRow{R"(%APPDATA%\Zephrin\avatars\KEY.png)",
             "the same on Windows, in the user's roaming application data folder"},
 };
 

@@ -33,6 +33,7 @@ TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
       {"no-break space, just past C1", "\xC2\xA0", "\xC2\xA0"},
       {"letters and emoji of every length", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
        "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      // NOLINTNEXTLINE(misc-misleading-bidirectional): the override is the case under test
       {"bidi controls kept for the page to isolate", "\xE2\x80\xAE", "\xE2\x80\xAE"},
       {"a byte that is not UTF-8",
        "a\xFF"

@@ -30,11 +30,11 @@ TEST(shown_text, escapes_what_could_drive_a_terminal_or_reorder_a_line) {
       {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u{2066}x\\u{2069}"},  // isolates
       // Every Bidi_Control character, at each edge of its range, and the
       // line and paragraph separators; their neighbours are shown as they are.
-      {"\xd8\x9c", "\\u{61c}"},                                 // Arabic letter mark
+      {"\xd8\x9c", "\\u{61c}"},                                  // Arabic letter mark
       {"\xd8\x9b\xd8\x9d", "\xd8\x9b\xd8\x9d"},                  // its neighbours
-      {"\xe2\x80\x8e\xe2\x80\x8f", "\\u{200e}\\u{200f}"},      // LRM, RLM
+      {"\xe2\x80\x8e\xe2\x80\x8f", "\\u{200e}\\u{200f}"},        // LRM, RLM
       {"\xe2\x80\x8d\xe2\x80\x90", "\xe2\x80\x8d\xe2\x80\x90"},  // ZWJ, hyphen
-      {"\xe2\x80\xa8\xe2\x80\xa9", "\\u{2028}\\u{2029}"},      // separators
+      {"\xe2\x80\xa8\xe2\x80\xa9", "\\u{2028}\\u{2029}"},        // separators
       {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"},  // their neighbours
       {"\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x81\xa5\xe2\x81\xaa"},  // past the isolates
       {"caf\xe9", "caf\\xe9"},
