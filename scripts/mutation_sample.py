@@ -74,7 +74,8 @@ TOOL = "crates/app/tools"
 GROUPS = {
     "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
     "reader": [(TOOL, ["snapshot_reader.cpp", "snapshot_fields.cpp", "input_bytes.cpp",
-                       "avatar_image.cpp"])],
+                       "avatar_image.cpp", "array_reader.cpp", "array_windows.cpp",
+                       "field_table_reader.cpp", "json_diagnosis.cpp", "ndjson_reader.cpp"])],
     # The writers and the card view they lay out.
     "writers": [(TOOL, ["card_*.cpp", "attention.cpp", "shown_text.cpp"])],
     "options": [(TOOL, ["options.cpp"])],

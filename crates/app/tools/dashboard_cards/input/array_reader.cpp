@@ -1,0 +1,158 @@
+#include "input/array_reader.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "input/array_windows.hpp"
+#include "input/field_table_reader.hpp"
+#include "input/json_diagnosis.hpp"
+#include "input/reader_refusal.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+class ArrayReader {
+ public:
+  ArrayReader(std::string_view text, const PlacedSnapshotSink& sink) : text_(text), sink_(sink) {}
+
+  std::optional<ToolError> read(std::size_t bracket);
+
+ private:
+  // A window's cut, and the length of its text in window_ (before the
+  // parser's padding).
+  struct Window : WindowCut {
+    std::size_t length = 0;
+  };
+
+  // The window's text in window_: its bytes of the input, with "[" and "]"
+  // where the cut calls for them, and the parser's padding.
+  Window make_window(const WindowCut& cut);
+  // Reads the window's snapshots; `index` counts them. Returns where a
+  // snapshot cut short by the window starts, when the window did not hold
+  // it whole; throws ToolError on a problem of the input.
+  std::optional<std::size_t> read_window(const Window& window, std::size_t& index);
+
+  std::string_view text_;
+  const PlacedSnapshotSink& sink_;
+  od::parser parser_;
+  DashboardSnapshot snapshot_;
+  std::vector<char> window_;
+};
+
+ArrayReader::Window ArrayReader::make_window(const WindowCut& cut) {
+  Window window{cut};
+  window_.clear();
+  if (window.opened) {
+    window_.push_back('[');
+  }
+  const std::string_view bytes = text_.substr(cut.start, cut.size);
+  window_.insert(window_.end(), bytes.begin(), bytes.end());
+  if (!window.last) {
+    window_.push_back(']');
+  }
+  window.length = window_.size();
+  // One byte more than the parser's padding: closing a text that the
+  // window cuts short adds one.
+  window_.resize(window_.size() + simdjson::SIMDJSON_PADDING + 1);
+  return window;
+}
+
+std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::size_t& index) {
+  const std::size_t length = window.length;
+  const std::size_t added = window.opened ? 1 : 0;
+  // Where in the input a place in the window is.
+  const auto offset_of = [&](const char* at) {
+    const auto in_window = static_cast<std::size_t>(at - window_.data());
+    return window.start + std::min(in_window - std::min(in_window, added), window.size);
+  };
+  od::document document;
+  bool iterated = false;
+  std::size_t snapshot_start = window.start;
+  bool in_snapshot = false;
+  try {
+    document = checked(parser_.iterate(window_.data(), length, window_.size()));
+    iterated = true;
+    for (auto element : checked(document.get_array())) {
+      in_snapshot = true;
+      snapshot_start = offset_of(checked(document.current_location()));
+      od::value value = checked(element);
+      read_snapshot_object(value, snapshot_);
+      sink_(snapshot_, snapshot_start);
+      ++index;
+      in_snapshot = false;
+    }
+    const char* after = nullptr;
+    if (document.current_location().get(after) == simdjson::SUCCESS) {
+      throw text_after_array(text_, offset_of(after));
+    }
+  } catch (Refusal& refusal) {
+    if (!window.last && !iterated && refusal.json_error == simdjson::UNCLOSED_STRING &&
+        window_[window.length - 2] != '"') {
+      // The window ends inside a text: close it, and the snapshot it cuts
+      // short is read again from the next window.
+      Window closed = window;
+      window_[closed.length - 1] = '"';
+      window_[closed.length++] = ']';
+      return read_window(closed, index);
+    }
+    if (!window.last && refusal.json_error != simdjson::SUCCESS &&
+        refusal.json_error != simdjson::UTF8_ERROR) {
+      // Perhaps the window cut a snapshot short: read on from it.
+      return snapshot_start;
+    }
+    const char* at = nullptr;
+    const bool placed = iterated && refusal.json_error != simdjson::SUCCESS &&
+                        refusal.json_error != simdjson::INCOMPLETE_ARRAY_OR_OBJECT &&
+                        document.current_location().get(at) == simdjson::SUCCESS;
+    ToolError error =
+        located(text_, refusal, placed ? offset_of(at) : text_.size(), snapshot_start);
+    if (in_snapshot) {
+      error.snapshot = index;
+    }
+    throw ToolError(std::move(error));
+  }
+  if (window.last && window.start + window.size < text_.size()) {
+    throw text_after_array(text_, text_.find_first_not_of(" \t\n\r", window.start + window.size));
+  }
+  return std::nullopt;
+}
+
+std::optional<ToolError> ArrayReader::read(std::size_t bracket) {
+  std::size_t start = bracket;
+  std::size_t size = kWindowSize;
+  std::size_t index = 0;
+  try {
+    for (;;) {
+      const Window window = make_window(cut_window(text_, start, start == bracket, size));
+      const std::size_t first_index = index;
+      const auto cut_short = read_window(window, index);
+      if (!cut_short) {
+        if (window.last) {
+          return std::nullopt;
+        }
+        start = window.next;
+        size = kWindowSize;
+      } else if (index == first_index) {
+        size *= 2;  // not one whole snapshot in the window
+      } else {
+        start = *cut_short;
+        size = kWindowSize;
+      }
+    }
+  } catch (ToolError& error) {
+    return std::move(error);
+  }
+}
+
+}  // namespace
+
+std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
+                                    const PlacedSnapshotSink& sink) {
+  return ArrayReader(text, sink).read(bracket);
+}
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,108 @@
+#include "input/array_windows.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "input/json_diagnosis.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// The last "}, {" whose brace lies in (from, to]: most likely between two
+// snapshots. When it is not, the snapshot it cuts is read again. Gives the
+// end of the first snapshot and the start of the next.
+std::optional<std::pair<std::size_t, std::size_t>> last_boundary(std::string_view text,
+                                                                 std::size_t from, std::size_t to) {
+  for (std::size_t brace = to; brace > from; --brace) {
+    if (text[brace] != '{') {
+      continue;
+    }
+    std::size_t before = brace - 1;
+    while (is_blank(text[before])) {
+      --before;
+    }
+    if (text[before] != ',') {
+      continue;
+    }
+    do {
+      --before;
+    } while (is_blank(text[before]));
+    if (text[before] == '}') {
+      return std::pair{before + 1, brace};
+    }
+  }
+  return std::nullopt;
+}
+
+// Where the array open at `from` closes: the first "]" outside texts that
+// closes as many brackets and braces as opened after `from`; npos when the
+// array does not close, or a brace closes it.
+std::size_t array_close(std::string_view text, std::size_t from) {
+  std::size_t depth = 1;
+  bool in_text = false;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\') {
+        ++i;  // whatever the escape, the next byte does not end the text
+      } else if (c == '"') {
+        in_text = false;
+      }
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ']' || c == '}') && --depth == 0) {
+      return c == ']' ? i : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+WindowCut cut_window(std::string_view text, std::size_t start, bool at_bracket, std::size_t size) {
+  WindowCut window{.start = start, .opened = !at_bracket};
+  std::size_t end = text.size();
+  for (; start + size < text.size(); size *= 2) {
+    if (const auto boundary = last_boundary(text, start + size / 2, start + size)) {
+      end = boundary->first;
+      window.next = boundary->second;
+      break;
+    }
+  }
+  window.last = end == text.size();
+  if (window.last && text[text.find_last_not_of(" \t\n\r")] != ']') {
+    // Up to the array's closing bracket, when text follows it: that text is
+    // refused once the array has been read.
+    const std::size_t close = array_close(text, at_bracket ? start + 1 : start);
+    end = close == std::string_view::npos ? end : close + 1;
+  }
+  window.size = end - start;
+  return window;
+}
+
+std::size_t object_end(std::string_view text, std::size_t from) {
+  std::size_t depth = 0;
+  bool in_text = false;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_text) {
+      if (c == '\\') {
+        ++i;  // whatever the escape, the next byte does not end the text
+      } else if (c == '"') {
+        in_text = false;
+      }
+    } else if (c == '"') {
+      in_text = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ']' || c == '}') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace app::dashboard::tools

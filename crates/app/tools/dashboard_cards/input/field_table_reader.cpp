@@ -1,0 +1,244 @@
+#include "input/field_table_reader.hpp"
+
+#include <bitset>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/shown_text.hpp"
+#include "dashboard/card_fields.hpp"
+#include "dashboard/rfc3339.hpp"
+#include "input/reader_refusal.hpp"
+#include "input/snapshot_fields.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+namespace od = simdjson::ondemand;
+using od::json_type;
+
+std::string_view type_name(json_type type) {
+  switch (type) {
+    case json_type::array:
+      return "an array";
+    case json_type::object:
+      return "an object";
+    case json_type::number:
+      return "a number";
+    case json_type::string:
+      return "a string";
+    case json_type::boolean:
+      return "a boolean";
+    case json_type::null:
+      break;
+  }
+  return "null";
+}
+
+// Refuses a value of the wrong type, saying what `field` takes.
+void expect(json_type got, json_type wanted, const auto& field) {
+  if (got != wanted) {
+    refuse("expected " + std::string(expected_json(field)) + ", got " +
+           std::string(type_name(got)));
+  }
+}
+
+// A null that is really "null": the parser tells the type by its first
+// letter.
+bool is_null(od::value& value, json_type type) {
+  if (type != json_type::null) {
+    return false;
+  }
+  if (!checked(value.is_null())) {
+    throw Refusal{{}, {}, simdjson::N_ATOM_ERROR};
+  }
+  return true;
+}
+
+// --- The records' field tables, from card_fields.hpp ---
+
+template <typename Record, typename Visitor>
+void for_each_field(Record& record, Visitor&& visit) {
+  if constexpr (RecordOf<Record, DashboardSnapshot>) {
+    for_each_snapshot_field(record, visit);
+  } else if constexpr (RecordOf<Record, SnapshotEntry>) {
+    for_each_entry_field(record, visit);
+  } else {
+    for_each_note_field(record, visit);
+  }
+}
+
+// Calls `visit(member)` with the field at `index` in the record's order.
+template <typename Record, typename Visitor>
+void visit_field(Record& record, std::size_t index, Visitor&& visit) {
+  std::size_t i = 0;
+  for_each_field(record, [&](std::string_view /*name*/, auto& member) {
+    if (i++ == index) {
+      visit(member);
+    }
+  });
+}
+
+constexpr std::size_t kMostFields = 32;
+constexpr std::size_t kNoField = kMostFields;
+
+template <typename Record>
+class FieldNames {
+ public:
+  FieldNames() {
+    Record record{};
+    for_each_field(
+        record, [this](std::string_view name, const auto& /*member*/) { names_.push_back(name); });
+    if (names_.size() > kMostFields) {
+      throw std::logic_error("more fields than the reader's set of seen fields holds");
+    }
+  }
+
+  // The index of `name`, or kNoField. Members usually come in the record's
+  // order, so the search starts after the previous one's index.
+  std::size_t find(std::string_view name, std::size_t after) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      const std::size_t index = (after + i) % names_.size();
+      if (names_[index] == name) {
+        return index;
+      }
+    }
+    return kNoField;
+  }
+
+  const std::vector<std::string_view>& all() const { return names_; }
+
+ private:
+  std::vector<std::string_view> names_;
+};
+
+template <typename Record>
+const FieldNames<Record>& field_names() {
+  static const FieldNames<Record> names;
+  return names;
+}
+
+std::string unknown_field(std::string_view name, const std::vector<std::string_view>& names) {
+  const auto meant = closest_field(name, names);
+  return meant ? "unknown field; did you mean " + quoted_excerpt(*meant) + "?" : "unknown field";
+}
+
+// --- Values, read as their field's type ---
+
+template <typename Record>
+void read_object(od::value& value, Record& record);
+
+void read_value(od::value& value, Text& text) {
+  expect(checked(value.type()), json_type::string, text);
+  text = checked(value.get_string());
+}
+
+void read_value(od::value& value, OptText& text) {
+  const json_type type = checked(value.type());
+  if (is_null(value, type)) {
+    text.reset();
+    return;
+  }
+  expect(type, json_type::string, text);
+  text.emplace(checked(value.get_string()));
+}
+
+void read_value(od::value& value, std::optional<TimePoint>& time) {
+  const json_type type = checked(value.type());
+  if (is_null(value, type)) {
+    time.reset();
+    return;
+  }
+  expect(type, json_type::string, time);
+  const std::string_view text = checked(value.get_string());
+  auto parsed = parse_rfc3339_explained(text);
+  if (const auto* problem = std::get_if<TimeError>(&parsed)) {
+    refuse(std::string(problem->reason) + ": " + quoted_excerpt(text));
+  }
+  time = std::get<TimePoint>(parsed);
+}
+
+void read_value(od::value& value, bool& flag) {
+  expect(checked(value.type()), json_type::boolean, flag);
+  flag = checked(value.get_bool());
+}
+
+void read_value(od::value& value, SnapshotEntry& entry) { read_object(value, entry); }
+void read_value(od::value& value, SnapshotNote& note) { read_object(value, note); }
+
+template <typename Element>
+void read_value(od::value& value, std::vector<Element>& list) {
+  expect(checked(value.type()), json_type::array, list);
+  std::size_t index = 0;
+  for (auto element : checked(value.get_array())) {
+    od::value item = checked(element);
+    try {
+      read_value(item, list.emplace_back());
+    } catch (Refusal& refusal) {
+      add_outer_name(refusal, "[" + std::to_string(index) + "]");
+      throw;
+    }
+    ++index;
+  }
+}
+
+void clear(Text& text) { text.clear(); }
+template <typename Value>
+void clear(std::optional<Value>& value) {
+  value.reset();
+}
+template <typename Element>
+void clear(std::vector<Element>& list) {
+  list.clear();
+}
+void clear(bool& flag) { flag = false; }
+
+// Reads an object into `record` by its field table: each member is looked
+// up, then read as its field's type. The record's old values go first, but
+// its texts keep their storage for the next ones.
+template <typename Record>
+void read_object(od::value& value, Record& record) {
+  expect(checked(value.type()), json_type::object, record);
+  for_each_field(record, [](std::string_view /*name*/, auto& member) { clear(member); });
+  const FieldNames<Record>& names = field_names<Record>();
+  std::bitset<kMostFields> seen;
+  std::size_t previous = 0;
+  for (auto member : checked(value.get_object())) {
+    od::field field = checked(std::move(member));
+    const std::string_view name = checked(field.unescaped_key());
+    const std::size_t index = names.find(name, previous);
+    if (index == kNoField) {
+      throw Refusal{std::string(name), unknown_field(name, names.all())};
+    }
+    if (seen[index]) {
+      throw Refusal{std::string(name), "given twice; one of the values would be lost"};
+    }
+    seen.set(index);
+    previous = index + 1;
+    try {
+      visit_field(record, index,
+                  [&](auto& member_value) { read_value(field.value(), member_value); });
+    } catch (Refusal& refusal) {
+      add_outer_name(refusal, name);
+      throw;
+    }
+  }
+  std::size_t index = 0;
+  for_each_field(record, [&](std::string_view name, const auto& member) {
+    if (kRequired<std::remove_cvref_t<decltype(member)>> && !seen[index]) {
+      throw Refusal{std::string(name), "missing"};
+    }
+    ++index;
+  });
+}
+
+}  // namespace
+
+void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& snapshot) {
+  read_object(value, snapshot);
+}
+
+}  // namespace app::dashboard::tools
