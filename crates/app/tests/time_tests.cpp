@@ -31,6 +31,7 @@ TEST(parse_rfc3339, reads_valid_times) {
       {"1970-01-01T00:00:00Z", at(0)},
       {"2026-02-27T10:15:00Z", at(1'772'187'300)},
       {"2026-02-27t10:15:00z", at(1'772'187'300)},
+      {"2026-02-27 10:15:00Z", at(1'772'187'300)},  // a space for the T, as exports write
       {"2026-02-27T12:15:00+02:00", at(1'772'187'300)},
       {"2026-02-27T04:45:00-05:30", at(1'772'187'300)},
       {"2026-02-27T10:15:00.5Z", at(1'772'187'300, kTicksPerSecond / 2)},
@@ -70,7 +71,8 @@ TEST(parse_rfc3339, says_what_is_wrong) {
       {"yesterday", kNoDate},
       {"+2026-02-27T10:15:00Z", kNoDate},
       {"2026-02-27", kNoT},
-      {"2026-02-27 10:15:00Z", kNoT},
+      {"2026-02-27_10:15:00Z", kNoT},
+      {"2026-02-27  10:15:00Z", kNoTime},
       {"2026-02-27T10:15Z", kNoTime},
       {"2026-02-27T1015:00Z", kNoTime},  // minute and second read, the hour not
       {"2026-02-27T10:15:00", "no offset: end the time with Z or +hh:mm"},

@@ -1,7 +1,8 @@
 // RFC 3339 times ("2026-02-27T10:15:00Z") to and from the library's
 // TimePoint, the form snapshots and cards exchange times in.
 //
-// Parsing accepts an upper- or lower-case "T" and "Z" and a numeric offset
+// Parsing accepts an upper- or lower-case "T", or a space in its place as
+// RFC 3339 section 5.6 allows, an upper- or lower-case "Z", and a numeric offset
 // ("+02:00", "-05:30"). A fraction may have any number of digits; it is
 // rounded toward the past to TimePoint's 100 ns. A leap second ("...:60")
 // is read as the last 100 ns of its minute. The date must exist (29

@@ -1,7 +1,8 @@
 // The library's RFC 3339 rules (time.hpp) in the forms its own tool
 // needs: a parse that says what is wrong, and a writer that appends.
 //
-// Parsing accepts an upper- or lower-case "T" and "Z" and a numeric offset
+// Parsing accepts an upper- or lower-case "T", or a space in its place as
+// RFC 3339 section 5.6 allows, an upper- or lower-case "Z", and a numeric offset
 // ("+02:00", "-05:30"). A fraction may have any number of digits; it is
 // rounded toward the past to the 100 ns of Ticks. A leap second ("...:60")
 // is read as the last 100 ns tick of its minute. Years run from 0000 to

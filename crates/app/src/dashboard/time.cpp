@@ -67,7 +67,7 @@ std::variant<TimePoint, TimeError> parse_rfc3339_explained(std::string_view text
   if (!year || !month || !day) {
     return refused("not an RFC 3339 time: expected a date as YYYY-MM-DD");
   }
-  if (!read_char(text, pos, "Tt")) {
+  if (!read_char(text, pos, "Tt ")) {  // RFC 3339 5.6 allows a space for the T
     return refused("not an RFC 3339 time: expected a T and the time of day after the date");
   }
   const auto hour = read_field(text, pos, 2, ":");

@@ -87,7 +87,9 @@ inline constexpr std::array kOptions{
               "HANDLE",
               "the Shopify store the admin links name",
               "A handle is the store's part of its admin address "
-              "(admin.shopify.com/store/HANDLE): ASCII letters, digits and hyphens. "
+              "(admin.shopify.com/store/HANDLE): ASCII letters, digits and hyphens. The admin "
+              "address itself, as copied from a browser, and HANDLE.myshopify.com give the "
+              "handle too. "
               "Default: $DASHBOARD_CARDS_STORE, or maplecrest7 with --sample; without a store "
               "the admin links are left out.",
               ValueCompletion::None,

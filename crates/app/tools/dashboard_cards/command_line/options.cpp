@@ -71,8 +71,42 @@ std::optional<OutputFormat> format_of_file(std::string_view name) {
 
 std::string store_handle_problem(std::string_view value) {
   return "a store handle is the ASCII letters, digits and hyphens of the store's admin "
-         "address, admin.shopify.com/store/HANDLE; got " +
+         "address, admin.shopify.com/store/HANDLE (the address itself, or "
+         "HANDLE.myshopify.com, will do); got " +
          quoted_excerpt(value);
+}
+
+// `text` without `prefix` when it starts with it, ignoring case.
+std::optional<std::string_view> after_prefix(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) {
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) {
+      return std::nullopt;
+    }
+  }
+  return text.substr(prefix.size());
+}
+
+// The handle that starts `rest` when a path, query or fragment, or nothing,
+// follows it.
+std::optional<std::string> leading_handle(std::string_view rest, std::string_view after = {}) {
+  const std::size_t end = rest.find_first_of("/?#.");
+  const std::string_view handle = rest.substr(0, end);
+  rest.remove_prefix(handle.size());
+  if (!after.empty()) {
+    const auto beyond = after_prefix(rest, after);
+    if (!beyond) {
+      return std::nullopt;
+    }
+    rest = *beyond;
+  }
+  if (!is_store_handle(handle) || (!rest.empty() && rest.find_first_of("/?#") != 0)) {
+    return std::nullopt;
+  }
+  return std::string(handle);
 }
 
 // The row of the long option `name`: an exact match, or else the only one
@@ -111,11 +145,11 @@ const OptionRow* short_option(char name) {
 std::optional<std::string> apply(Options& options, OptionId id, std::string_view value) {
   switch (id) {
     case OptionId::Store:
-      if (!is_store_handle(value)) {
-        return "option --store: " + store_handle_problem(value);
+      if (const auto handle = store_handle_from(value)) {
+        options.store = *handle;
+        return std::nullopt;
       }
-      options.store = value;
-      return std::nullopt;
+      return "option --store: " + store_handle_problem(value);
     case OptionId::Now: {
       auto time = parse_rfc3339_explained(value);
       if (const auto* problem = std::get_if<TimeError>(&time)) {
@@ -235,6 +269,20 @@ bool is_store_handle(std::string_view text) {
   });
 }
 
+std::optional<std::string> store_handle_from(std::string_view text) {
+  if (is_store_handle(text)) {
+    return std::string(text);
+  }
+  std::string_view rest = text;
+  if (const auto beyond = after_prefix(rest, "https://")) {
+    rest = *beyond;
+  }
+  if (const auto admin = after_prefix(rest, "admin.shopify.com/store/")) {
+    return leading_handle(*admin);
+  }
+  return leading_handle(rest, ".myshopify.com");
+}
+
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
                                                  std::optional<std::string> store_variable) {
   Options options;
@@ -318,10 +366,11 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
     return "give either --sample or an input, not both";
   }
   if (options.store.empty() && store_variable && !store_variable->empty()) {
-    if (!is_store_handle(*store_variable)) {
+    const auto handle = store_handle_from(*store_variable);
+    if (!handle) {
       return std::string(kStoreVariable) + ": " + store_handle_problem(*store_variable);
     }
-    options.store = *store_variable;
+    options.store = *handle;
   }
   if (options.sample && options.store.empty()) {
     options.store = kSampleStore;

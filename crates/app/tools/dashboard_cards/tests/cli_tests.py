@@ -197,7 +197,8 @@ GOOD = '{"id": "a", "customer_name": "b"}'
 DIGITS = "9" * 1_000_000
 SEE_HELP = "; see dashboard_cards --help"
 HANDLE = ("a store handle is the ASCII letters, digits and hyphens of the store's admin "
-          "address, admin.shopify.com/store/HANDLE; got ")
+          "address, admin.shopify.com/store/HANDLE (the address itself, or "
+          "HANDLE.myshopify.com, will do); got ")
 STORE = ["--store", "maplecrest7"]
 
 # (what, options, input (None: SNAPSHOTS), environment, check)
@@ -223,6 +224,11 @@ COMMAND_LINES = [
      {STORE_VARIABLE: "from-env"}, check_store_page("from-env")),
     ("--store wins over the environment", ["-f", "html", "-s", "given", "--now", NOW], None,
      {STORE_VARIABLE: "from-env"}, check_store_page("given")),
+    ("the admin address copied from a browser",
+     ["-f", "html", "-s", "https://admin.shopify.com/store/acme/orders?x=1", "--now", NOW], None,
+     {}, check_store_page("acme")),
+    ("the shop's domain from the environment", ["-f", "html", "--now", NOW], None,
+     {STORE_VARIABLE: "from-env.myshopify.com"}, check_store_page("from-env")),
     ("no store: JSON links are null", ["--now", NOW], None, {}, check_no_store_json),
     ("no store: NDJSON links are null", ["-f", "ndjson", "--now", NOW], None, {},
      check_no_store_json),

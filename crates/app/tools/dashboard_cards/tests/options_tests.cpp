@@ -1,0 +1,63 @@
+// The command line read as a pure function: rows that need no process.
+
+#include "command_line/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app::dashboard::tools {
+namespace {
+
+TEST(store_handle_from, takes_a_handle_the_admin_address_or_the_shop_domain) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> handle;
+  };
+  const Case cases[] = {
+      {"acme", "acme"},
+      {"Acme-2", "Acme-2"},
+      {"https://admin.shopify.com/store/acme", "acme"},
+      {"https://admin.shopify.com/store/acme/", "acme"},
+      {"https://admin.shopify.com/store/acme/orders/5001?tab=1#top", "acme"},
+      {"https://admin.shopify.com/store/acme?x=1", "acme"},
+      {"HTTPS://Admin.Shopify.com/store/acme", "acme"},
+      {"admin.shopify.com/store/acme", "acme"},
+      {"acme.myshopify.com", "acme"},
+      {"https://acme.myshopify.com/admin", "acme"},
+      {"ACME.MyShopify.com", "ACME"},
+      // Anything else is refused.
+      {"", std::nullopt},
+      {"https://admin.shopify.com/store/", std::nullopt},
+      {"https://admin.shopify.com/store/a.b", std::nullopt},
+      {"https://admin.shopify.com/stores/acme", std::nullopt},
+      {"http://evil.example/admin.shopify.com/store/acme", std::nullopt},
+      {"acme.myshopify.com.evil.example", std::nullopt},
+      {"acme.example.com", std::nullopt},
+      {".myshopify.com", std::nullopt},
+      {"ac me", std::nullopt},
+      {"acme/orders", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(store_handle_from(c.text), c.handle);
+  }
+}
+
+TEST(parse_options, takes_the_store_from_an_address_in_the_option_or_the_environment) {
+  const auto given = parse_options({"--store", "https://admin.shopify.com/store/acme/orders"});
+  ASSERT_TRUE(std::holds_alternative<Options>(given));
+  EXPECT_EQ(std::get<Options>(given).store, "acme");
+  const auto from_environment = parse_options({}, "shop-2.myshopify.com");
+  ASSERT_TRUE(std::holds_alternative<Options>(from_environment));
+  EXPECT_EQ(std::get<Options>(from_environment).store, "shop-2");
+  const auto refused = parse_options({"--store", "https://example.com/store/acme"});
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_TRUE(std::get<std::string>(refused).starts_with("option --store: a store handle is"));
+}
+
+}  // namespace
+}  // namespace app::dashboard::tools
