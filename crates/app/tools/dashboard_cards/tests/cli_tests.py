@@ -101,7 +101,7 @@ def check_cards(test, result):
     cards = json.loads(result.stdout)
     test.assertEqual([card["id"] for card in cards], ["r-1", "r-2"])
     first, second = cards
-    test.assertEqual(list(first), CARD_FIELDS)
+    test.assertEqual(list(first), CARD_FIELDS + ["attention"])
     test.assertEqual(first["initials"], "W")
     test.assertEqual(first["contact_label"], "@wren")
     test.assertEqual(first["status"], "In Transit")
@@ -112,12 +112,15 @@ def check_cards(test, result):
     test.assertEqual(first["updated_at"], "2026-03-01T11:30:00.25Z")
     test.assertFalse(first["stale"])
     test.assertEqual(first["readiness"], "Ready")
+    test.assertEqual(first["attention"], [])
     test.assertEqual(second["initials"], "SS")
     test.assertEqual(second["status"], "Missing")
     test.assertEqual(second["contact_label"], "No contact info")
     test.assertIsNone(second["shopify_customer_url"])
     test.assertTrue(second["stale"])
     test.assertEqual(second["readiness"], "MissingPartialData")
+    # The reasons in the rule's order, for scripts to filter on.
+    test.assertEqual(second["attention"], ["stale", "no-status", "missing-data"])
 
 
 NO_STORE_NOTE = ("admin links left out: no store given; name it with --store or "

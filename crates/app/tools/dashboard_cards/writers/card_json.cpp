@@ -145,4 +145,20 @@ void append_card_json(std::string& out, const DashboardCard& card) {
   writer.close();
 }
 
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons) {
+  MemberWriter writer{out};
+  for_each_card_field(card, writer);
+  out += ",\"attention\":[";
+  bool first = true;
+  for (const AttentionRow& row : kAttentionReasons) {
+    if (reasons.has(row.reason)) {
+      out += first ? "\"" : ",\"";
+      first = false;
+      out += row.name;  // the table's own names, plain ASCII
+      out += '"';
+    }
+  }
+  out += "]}";
+}
+
 }  // namespace app::dashboard::tools

@@ -1,5 +1,5 @@
 // Writes cards as JSON: one object per card, every field of the card in the
-// record's order, under its own name. `readiness` is written as its name,
+// record's order, under its own name, and the tool's own "attention" list. `readiness` is written as its name,
 // `updated_at` in RFC 3339 (UTC), absent values as null. Bytes that are not
 // UTF-8 (which the reader never lets in) would be written as U+FFFD, so the
 // output is always valid JSON. Pure functions, safe from any thread.
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dashboard/records.hpp"
+#include "view/attention.hpp"
 
 namespace app::dashboard::tools {
 
@@ -17,5 +18,10 @@ void append_json_string(std::string& out, std::string_view text);
 
 // Appends `card` as one line of compact JSON, without the newline.
 void append_card_json(std::string& out, const DashboardCard& card);
+
+// The same, with the card's attention reasons after its fields, as the
+// tool writes cards: "attention":["stale","no-status"], by their names in
+// the rule's order (kAttentionReasons), empty when the card needs none.
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons);
 
 }  // namespace app::dashboard::tools

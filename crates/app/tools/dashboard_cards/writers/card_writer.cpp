@@ -30,10 +30,10 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
   switch (settings_.format) {
     case OutputFormat::Json:
       buffer_ += written_ == 0 ? "\n" : ",\n";
-      append_card_json(buffer_, view.card);
+      append_card_json(buffer_, view.card, view.facts.reasons);
       break;
     case OutputFormat::Ndjson:
-      append_card_json(buffer_, view.card);
+      append_card_json(buffer_, view.card, view.facts.reasons);
       buffer_ += '\n';
       break;
     case OutputFormat::Text:
