@@ -34,9 +34,9 @@ inline constexpr std::array<std::string_view, 3> kSortNames{"input", "attention"
 
 // The kinds --only names: the list card_kinds() makes from the attention
 // reasons and the library's status labels (a test holds the two equal).
-inline constexpr std::array<std::string_view, 8> kKindNames{
-    "attention", "stale",   "no-status", "missing-data",
-    "returning", "shipped", "delivered", "returned"};
+inline constexpr std::array<std::string_view, 9> kKindNames{
+    "attention", "stale",     "no-status", "missing-data", "returning",
+    "shipped",   "delivered", "returned",  "other"};
 
 // When the text view is coloured, and the names of the choices in order.
 enum class ColourChoice { Auto, Always, Never };
@@ -128,10 +128,14 @@ inline constexpr std::array kOptions{
               ValueCompletion::Words, kSortNames},
     OptionRow{OptionId::Only, "only", '\0', "KINDS", "show only the cards of any of these kinds",
               "A list separated by commas, or the option repeated: attention, stale, "
-              "no-status, missing-data, returning, shipped, delivered, returned. A card needs "
+              "no-status, missing-data, returning, shipped, delivered, returned, other, or "
+              "status=TEXT, which takes the rest of the list as one status. A card needs "
               "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
-              "status, is missing partial data, or has a return underway. The text view and "
-              "the page still count every card, and say how many they show.",
+              "status, is missing partial data, or has a return underway. shipped, delivered, "
+              "returning and returned are the labels the carrier's statuses get: shipped is "
+              "the status \"In Transit\". other is a status without a label; status=TEXT is "
+              "the status TEXT exactly (status=Shipped for the text \"Shipped\"). The text view "
+              "and the page still count every card, and say how many they show.",
               ValueCompletion::Words, kKindNames},
     OptionRow{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "

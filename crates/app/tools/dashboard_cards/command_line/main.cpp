@@ -131,7 +131,7 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
   // reads on: the relay keeps their order.
   SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
     const CardFacts facts = card_facts(snapshot, index++, plan.now);
-    if (!options.only.keeps(facts)) {
+    if (!options.only.keeps(facts, snapshot.tracking_status)) {
       return;
     }
     DashboardCard card = project_snapshot(snapshot, options.store, plan.now);
@@ -179,7 +179,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
   std::vector<PlacedCard> placed;
   auto error = snapshots.each([&](const DashboardSnapshot& snapshot, std::size_t place) {
     const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
-    const bool shown = options.only.keeps(facts);
+    const bool shown = options.only.keeps(facts, snapshot.tracking_status);
     count_card(counts, facts, shown);
     if (shown && plan.order != CardOrder::Input) {
       placed.push_back({.key = order_key(plan.order, facts), .place = place});

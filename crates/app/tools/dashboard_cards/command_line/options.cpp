@@ -29,7 +29,13 @@ std::optional<Enum> named(const std::array<std::string_view, size>& names, std::
 // Adds each kind of the comma-separated `names` to `filter`; the first
 // unknown name, if any.
 std::optional<std::string> add_kinds(CardFilter& filter, std::string_view names) {
+  constexpr std::string_view kStatusPrefix = "status=";
   for (;;) {
+    if (names.starts_with(kStatusPrefix)) {
+      // A status may hold commas: it takes the rest of the list.
+      filter.add_status(names.substr(kStatusPrefix.size()));
+      return std::nullopt;
+    }
     const std::size_t comma = names.find(',');
     const std::string_view name = names.substr(0, comma);
     if (!filter.add(name)) {
@@ -183,8 +189,9 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       return std::nullopt;
     case OptionId::Only:
       if (const auto unknown = add_kinds(options.only, value)) {
-        return "option --only: expected " + listed(kKindNames) + ", got " +
-               quoted_excerpt(*unknown);
+        std::vector<std::string_view> words(kKindNames.begin(), kKindNames.end());
+        words.emplace_back("status=TEXT");
+        return "option --only: expected " + listed(words) + ", got " + quoted_excerpt(*unknown);
       }
       return std::nullopt;
     case OptionId::Colour: {

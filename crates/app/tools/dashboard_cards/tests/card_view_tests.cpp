@@ -137,7 +137,7 @@ std::vector<std::string> chosen(const std::vector<DashboardSnapshot>& snapshots,
   std::vector<CardFacts> facts;
   for (std::size_t i = 0; i < snapshots.size(); ++i) {
     const CardFacts card = card_facts(snapshots[i], i, kNow);
-    if (filter.keeps(card)) {
+    if (filter.keeps(card, snapshots[i].tracking_status)) {
       facts.push_back(card);
     }
   }

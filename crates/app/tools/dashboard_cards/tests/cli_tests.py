@@ -276,11 +276,12 @@ COMMAND_LINES = [
              + SEE_HELP)),
     ("an unknown kind in a list", ["--only", "stale,late"], None, {},
      refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered or returned, got \"late\"" + SEE_HELP)),
+             "missing-data, returning, shipped, delivered, returned, other or status=TEXT, got "
+             "\"late\"" + SEE_HELP)),
     ("a kind in capitals", ["--only", "Shipped"], None, {},
      refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered or returned, got \"Shipped\""
-             + SEE_HELP)),
+             "missing-data, returning, shipped, delivered, returned, other or status=TEXT, got "
+             "\"Shipped\"" + SEE_HELP)),
     ("unknown colour choice", ["--color", "yes"], None, {},
      refused('dashboard_cards: option --color: expected auto, always or never, got "yes"'
              + SEE_HELP)),
@@ -951,6 +952,16 @@ class ChoosesAndOrders(unittest.TestCase):
          ["stale-3d", "no-status"]),
         ("any of, sorted", ["--only", "returned", "--sort", "updated", "--only", "returning"],
          ["stale-3d", "returning"]),
+        ("a status without a label", ["--only", "other"], ["never"]),
+        ("a status exactly, and a kind before it", ["--only", "no-status,status=In Transit"],
+         ["fresh", "stale-1d", "no-status"]),
+        ("a status no card has, and one in other capitals", ["--only", "status=Shipped",
+                                                             "--only", "status=delivered"], []),
+        ("status= takes the rest of the list, commas and all",
+         ["--only", "status=Exception,stale"], []),
+        ("status= then a kind in an option of its own", ["--only", "status=Exception",
+                                                          "--only", "stale"],
+         ["stale-1d", "stale-3d", "never"]),
     ]
 
     def setUp(self):

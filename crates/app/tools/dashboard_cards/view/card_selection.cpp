@@ -60,6 +60,7 @@ const std::vector<std::string_view>& card_kinds() {
         kinds.push_back(status_filter_name(row));
       }
     }
+    kinds.push_back(kOtherKind);
     return kinds;
   }();
   return kKinds;
@@ -74,6 +75,10 @@ bool is_of_kind(const CardFacts& facts, std::string_view kind) {
       return facts.reasons.has(row.reason);
     }
   }
+  if (kind == kOtherKind) {
+    // As the summaries count "other": a status, but none with a label.
+    return !facts.status_row && !facts.reasons.has(AttentionReason::NoStatus);
+  }
   return facts.status_row && kind == status_filter_name(*facts.status_row);
 }
 
@@ -87,8 +92,13 @@ bool CardFilter::add(std::string_view name) {
   return true;
 }
 
-bool CardFilter::keeps(const CardFacts& facts) const {
+void CardFilter::add_status(std::string_view status) { statuses_.emplace_back(status); }
+
+bool CardFilter::keeps(const CardFacts& facts, const OptText& status) const {
   if (keeps_all()) {
+    return true;
+  }
+  if (status && std::ranges::find(statuses_, *status) != statuses_.end()) {
     return true;
   }
   const auto& kinds = card_kinds();

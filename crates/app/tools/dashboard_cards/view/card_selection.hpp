@@ -72,23 +72,32 @@ void sort_placed_cards(std::vector<PlacedCard>& cards);
 
 // The kinds of card --only names, in order: "attention" for every card that
 // needs it, each attention reason by its name, then each status label in
-// lower case that is not a reason's name already ("returning" is both).
+// lower case that is not a reason's name already ("returning" is both), and
+// "other" for a status that has no label.
 const std::vector<std::string_view>& card_kinds();
+
+// The kind of the cards whose status has no label.
+inline constexpr std::string_view kOtherKind = "other";
 
 // True when the card of `facts` is of the kind named `kind` of card_kinds().
 bool is_of_kind(const CardFacts& facts, std::string_view kind);
 
-// A choice of kinds of card_kinds(). Empty keeps every card.
+// A choice of kinds of card_kinds() and of exact statuses. Empty keeps
+// every card.
 class CardFilter {
  public:
   // Adds the kind `name` ("stale", "shipped"); false for an unknown name.
   bool add(std::string_view name);
-  bool keeps_all() const { return bits_ == 0; }
-  // True when the card matches any kind added, or none was added.
-  bool keeps(const CardFacts& facts) const;
+  // Adds the cards whose status is exactly `status`.
+  void add_status(std::string_view status);
+  bool keeps_all() const { return bits_ == 0 && statuses_.empty(); }
+  // True when the card matches any kind or status added, or none was added.
+  // `status` is the card's tracking status.
+  bool keeps(const CardFacts& facts, const OptText& status) const;
 
  private:
   std::uint32_t bits_ = 0;
+  std::vector<std::string> statuses_;
 };
 
 // The name --only gives the label in row `row` of TRACKING_STATUS_LABELS:

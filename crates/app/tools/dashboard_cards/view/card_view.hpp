@@ -75,8 +75,8 @@ struct CardView {
 // The view of `card`, the card of the snapshot whose facts are `facts`.
 CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSettings& settings);
 
-// The summaries' name for the cards whose status has no label; --only has
-// no such kind.
+// The page's name for the cards whose status has no label, --only's
+// kOtherKind ("other"), in its links and classes.
 inline constexpr std::string_view kOtherStatusKind = "other-status";
 
 // One count of a summary: "8,801 stale". `name` is the kind of card it

@@ -14,11 +14,14 @@ namespace app::dashboard::tools {
 namespace {
 
 // Every kind of card a header count links to: "attention", the reasons,
-// the statuses, kOtherStatusKind. Each has an empty target element, "#only-"
-// and its name, and the cards of that kind carry the name as a class.
+// the statuses, and the page's own name for --only's "other",
+// kOtherStatusKind. Each has an empty target element, "#only-" and its
+// name, and the cards of that kind carry the name as a class.
 std::vector<std::string_view> count_kinds() {
-  std::vector<std::string_view> kinds = card_kinds();
-  kinds.push_back(kOtherStatusKind);
+  std::vector<std::string_view> kinds;
+  for (const std::string_view kind : card_kinds()) {
+    kinds.push_back(kind == kOtherKind ? kOtherStatusKind : kind);
+  }
   return kinds;
 }
 
