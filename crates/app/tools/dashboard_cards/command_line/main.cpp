@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "command_line/command_line.hpp"
+#include "command_line/duplicate_ids.hpp"
 #include "command_line/options.hpp"
 #include "command_line/output_file.hpp"
 #include "command_line/run_plan.hpp"
@@ -111,7 +112,7 @@ struct SnapshotSource {
 // input's when the run is not sorted.
 int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
-                const std::string& source) {
+                const std::string& source, const std::vector<DuplicateIds::Found>& duplicates) {
   std::unique_ptr<OutputFile> file;
   std::FILE* stream = stdout;
   if (options.output) {
@@ -167,17 +168,23 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
   if (!plan.null_links_note.empty() && counts.shown != 0) {
     std::cerr << plan.null_links_note << '\n';
   }
+  if (!duplicates.empty()) {
+    std::cerr << duplicate_ids_warning(duplicates) << '\n';
+  }
   return static_cast<int>(ExitStatus::Success);
 }
 
 // Checks and counts every snapshot in a first pass that keeps only what a
-// sorted run's order needs of each card, then makes and writes the cards.
+// sorted run's order needs of each card, and a hash of its id, then makes
+// and writes the cards, and says which ids more than one snapshot gives.
 // `source` names the input in messages.
 int project(const Options& options, const RunPlan& plan, const SnapshotSource& snapshots,
             const std::string& source) {
   CardCounts counts{.now = plan.now};
   std::vector<PlacedCard> placed;
+  DuplicateIds ids;
   auto error = snapshots.each([&](const DashboardSnapshot& snapshot, std::size_t place) {
+    ids.note(snapshot.id);
     const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
     const bool shown = options.only.keeps(facts, snapshot.tracking_status);
     count_card(counts, facts, shown);
@@ -190,7 +197,12 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
     return report(*error);
   }
   sort_placed_cards(placed);
-  return write_cards(options, plan, counts, snapshots, placed, source);
+  if (ids.suspected()) {
+    // Rare: a look over the input again names the ids given twice.
+    static_cast<void>(snapshots.each([&ids](const DashboardSnapshot& snapshot,
+                                            std::size_t /*place*/) { ids.confirm(snapshot.id); }));
+  }
+  return write_cards(options, plan, counts, snapshots, placed, source, ids.found());
 }
 
 int run(const std::vector<std::string>& arguments) {

@@ -1245,6 +1245,27 @@ class EveryScript(unittest.TestCase):
             self.assertEqual(columns_of(text), width, text)
 
 
+class DuplicateIds(unittest.TestCase):
+    def test_both_cards_and_one_line_naming_the_ids(self):
+        snapshots = [{"id": id, "customer_name": f"Name {i}"}
+                     for i, id in enumerate(["r-1", "r-2", "r-1", "r-3", "r-2", "r-1"])]
+        for options in ([], ["--sort", "attention"], ["--only", "status=none"]):
+            with self.subTest(options=options):
+                result = run("-f", "ndjson", "-s", "acme", "--now", NOW, *options, "-",
+                             stdin=json.dumps(snapshots).encode())
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stderr.decode(),
+                                 'dashboard_cards: 2 ids are given by more than one snapshot, '
+                                 'and each snapshot gives a card: "r-1" (3), "r-2" (2)\n')
+                shown = [json.loads(line)["id"] for line in result.stdout.splitlines()]
+                self.assertEqual(len(shown), 0 if "--only" in options else 6)
+
+    def test_no_line_when_every_id_is_its_own(self):
+        result = run("-f", "ndjson", "-s", "acme", "--now", NOW, "-",
+                     stdin=json.dumps(SNAPSHOTS).encode())
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+
+
 class RefusesBadInput(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()

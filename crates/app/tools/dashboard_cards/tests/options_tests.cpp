@@ -2,6 +2,8 @@
 
 #include "command_line/options.hpp"
 
+#include "command_line/duplicate_ids.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -57,6 +59,42 @@ TEST(parse_options, takes_the_store_from_an_address_in_the_option_or_the_environ
   const auto refused = parse_options({"--store", "https://example.com/store/acme"});
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_TRUE(std::get<std::string>(refused).starts_with("option --store: a store handle is"));
+}
+
+TEST(DuplicateIds, names_the_ids_seen_more_than_once_and_no_other) {
+  DuplicateIds ids;
+  for (const char* id : {"b", "a", "b", "c", "b", "a", ""}) {
+    ids.note(id);
+  }
+  ASSERT_TRUE(ids.suspected());
+  for (const char* id : {"b", "a", "b", "c", "b", "a", ""}) {
+    ids.confirm(id);
+  }
+  const auto found = ids.found();
+  ASSERT_EQ(found.size(), 2U);
+  EXPECT_EQ(found[0].id, "a");
+  EXPECT_EQ(found[0].snapshots, 2U);
+  EXPECT_EQ(found[1].id, "b");
+  EXPECT_EQ(found[1].snapshots, 3U);
+
+  DuplicateIds unique;
+  unique.note("x");
+  unique.note("y");
+  EXPECT_FALSE(unique.suspected());
+}
+
+TEST(duplicate_ids_warning, names_ten_and_counts_the_rest) {
+  EXPECT_EQ(duplicate_ids_warning({{.id = "r\x1b", .snapshots = 2}}),
+            "dashboard_cards: 1 id is given by more than one snapshot, and each snapshot gives "
+            "a card: \"r\\x1b\" (2)");
+  std::vector<DuplicateIds::Found> many;
+  for (int i = 0; i < 12; ++i) {
+    many.push_back({.id = "r" + std::to_string(i), .snapshots = 2});
+  }
+  const std::string line = duplicate_ids_warning(many);
+  EXPECT_TRUE(line.starts_with("dashboard_cards: 12 ids are given")) << line;
+  EXPECT_TRUE(line.ends_with("\"r9\" (2) and 2 more")) << line;
+  EXPECT_EQ(line.find("\"r10\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Writes cards as JSON: one object per card, every field of the card in the
-// record's order, under its own name, and the tool's own "attention" list. `readiness` is written as its name,
-// `updated_at` in RFC 3339 (UTC), absent values as null. Bytes that are not
-// UTF-8 (which the reader never lets in) would be written as U+FFFD, so the
-// output is always valid JSON. Pure functions, safe from any thread.
+// record's order, under its own name, and the tool's own "attention" list. `readiness` is written
+// as its name, `updated_at` in RFC 3339 (UTC), absent values as null. Bytes that are not UTF-8
+// (which the reader never lets in) would be written as U+FFFD, so the output is always valid JSON.
+// Pure functions, safe from any thread.
 #pragma once
 
 #include <string>
