@@ -1,5 +1,6 @@
 #include "input/field_table_reader.hpp"
 
+#include <algorithm>
 #include <bitset>
 #include <stdexcept>
 #include <string>
@@ -146,6 +147,33 @@ void read_value(od::value& value, OptText& text) {
   text.emplace(checked(value.get_string()));
 }
 
+// The snapshot's ids, which shop exports often write as numbers.
+bool is_id_field(std::string_view name) {
+  return name == "id" || name == "shopify_customer_id" || name == "shopify_order_id";
+}
+
+// Reads a whole number into a text field as its decimal digits, exactly as
+// written: an id of 5000000000123 is the text "5000000000123", whatever a
+// double could hold. False, reading nothing, when the value is no number.
+// A number with a sign, a fraction or an exponent is refused: it names no id.
+template <typename TextField>
+bool read_whole_number(od::value& value, TextField& text) {
+  if (checked(value.type()) != json_type::number) {
+    return false;
+  }
+  std::string_view digits = value.raw_json_token();
+  digits = digits.substr(0, digits.find_last_not_of(" \t\n\r") + 1);
+  const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  }) && (digits.size() == 1 || digits.front() != '0');
+  if (!whole) {
+    refuse("expected a string, or a whole number without sign, fraction or exponent; got " +
+           quoted_excerpt(digits));
+  }
+  text = std::string(digits);
+  return true;
+}
+
 void read_value(od::value& value, std::optional<TimePoint>& time) {
   const json_type type = checked(value.type());
   if (is_null(value, type)) {
@@ -219,8 +247,16 @@ void read_object(od::value& value, Record& record) {
     seen.set(index);
     previous = index + 1;
     try {
-      visit_field(record, index,
-                  [&](auto& member_value) { read_value(field.value(), member_value); });
+      visit_field(record, index, [&](auto& member_value) {
+        using Member = std::remove_cvref_t<decltype(member_value)>;
+        if constexpr (RecordOf<Record, DashboardSnapshot> &&
+                      (std::is_same_v<Member, Text> || std::is_same_v<Member, OptText>)) {
+          if (is_id_field(name) && read_whole_number(field.value(), member_value)) {
+            return;
+          }
+        }
+        read_value(field.value(), member_value);
+      });
     } catch (Refusal& refusal) {
       add_outer_name(refusal, name);
       throw;

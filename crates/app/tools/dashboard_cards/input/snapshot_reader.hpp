@@ -8,9 +8,11 @@
 // or be null; lists and flags may be left out (empty, false); plain texts
 // are required; `updated_at` is an RFC 3339 time or null. A member the
 // snapshot does not have is refused, so a typo cannot pass silently, and so
-// is a member given twice, since one of its values would be lost. Numbers
-// are refused wherever they stand (no field takes one), as are text that is
-// not UTF-8, UTF-16 or UTF-32 input and empty input.
+// is a member given twice, since one of its values would be lost. The ids
+// (`id`, `shopify_customer_id`, `shopify_order_id`) may also be whole
+// numbers, read as their digits; other numbers are refused wherever they
+// stand, as are text that is not UTF-8, UTF-16 or UTF-32 input and empty
+// input.
 //
 // Nothing is printed here: the first problem comes back as a ToolError
 // (without its source, which the caller knows). Safe to call from several

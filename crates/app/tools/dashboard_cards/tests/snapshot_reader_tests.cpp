@@ -122,13 +122,25 @@ TEST(read_snapshots, names_the_first_problem) {
        R"(in.json: snapshot 0: field "detail_text_8": unknown field; did you mean "detail_text_1"?)"},
       {"a field like none", R"([{"id": "a", "customer_name": "b", "colour": "x"}])",
        R"(in.json: snapshot 0: field "colour": unknown field)"},
-      {"a number for a text", R"([{"id": 5, "customer_name": "b"}])",
-       R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
+      {"a number for a text", R"([{"id": "a", "customer_name": 5}])",
+       R"(in.json: snapshot 0: field "customer_name": expected a string, got a number)"},
+      // An id may be a whole number, as exports write them; not any other.
+      {"a whole number for the id", R"([{"id": 5000000000123, "customer_name": "b"}])",
+       "(accepted)"},
+      {"zero for the order's id", R"([{"id": "a", "customer_name": "b", "shopify_order_id": 0}])",
+       "(accepted)"},
+      {"a whole number for another text", R"([{"id": "a", "customer_name": "b", "avatar_key": 7}])",
+       R"(in.json: snapshot 0: field "avatar_key": expected a string or null, got a number)"},
       // The id's type is told before any missing field.
-      {"a number for the id, and no name", R"([{"id": 5}])",
-       R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
       {"a negative number for the id, and no name", R"([{"id": -1}])",
-       R"(in.json: snapshot 0: field "id": expected a string, got a number)"},
+       R"(in.json: snapshot 0: field "id": expected a string, or a whole number without sign, )"
+       R"(fraction or exponent; got "-1")"},
+      {"a fraction for an id", R"([{"id": "a", "customer_name": "b", "shopify_customer_id": 1.0}])",
+       R"(in.json: snapshot 0: field "shopify_customer_id": expected a string, or a whole )"
+       R"(number without sign, fraction or exponent; got "1.0")"},
+      {"an exponent for an id", R"([{"id": 1e3, "customer_name": "b"}])",
+       R"(in.json: snapshot 0: field "id": expected a string, or a whole number without sign, )"
+       R"(fraction or exponent; got "1e3")"},
       {"null for a required text", R"([{"id": null, "customer_name": "b"}])",
        R"(in.json: snapshot 0: field "id": expected a string, got null)"},
       {"a number for an optional text",
