@@ -35,10 +35,10 @@ std::optional<std::pair<std::size_t, std::size_t>> last_boundary(std::string_vie
   return std::nullopt;
 }
 
-// Where the array open at `from` closes: the first "]" outside texts that
-// closes as many brackets and braces as opened after `from`; npos when the
-// array does not close, or a brace closes it.
-std::size_t array_close(std::string_view text, std::size_t from) {
+// Where the bracket or brace that closes one level open before `from`
+// stands: the first "]" or "}" outside texts that closes as many brackets
+// and braces as open after `from`; npos when none does.
+std::size_t closing(std::string_view text, std::size_t from) {
   std::size_t depth = 1;
   bool in_text = false;
   for (std::size_t i = from; i < text.size(); ++i) {
@@ -54,10 +54,17 @@ std::size_t array_close(std::string_view text, std::size_t from) {
     } else if (c == '[' || c == '{') {
       ++depth;
     } else if ((c == ']' || c == '}') && --depth == 0) {
-      return c == ']' ? i : std::string_view::npos;
+      return i;
     }
   }
   return std::string_view::npos;
+}
+
+// Where the array open at `from` closes: npos when it does not close, or a
+// brace closes it.
+std::size_t array_close(std::string_view text, std::size_t from) {
+  const std::size_t close = closing(text, from);
+  return close != std::string_view::npos && text[close] == ']' ? close : std::string_view::npos;
 }
 
 }  // namespace
@@ -84,25 +91,8 @@ WindowCut cut_window(std::string_view text, std::size_t start, bool at_bracket, 
 }
 
 std::size_t object_end(std::string_view text, std::size_t from) {
-  std::size_t depth = 0;
-  bool in_text = false;
-  for (std::size_t i = from; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_text) {
-      if (c == '\\') {
-        ++i;  // whatever the escape, the next byte does not end the text
-      } else if (c == '"') {
-        in_text = false;
-      }
-    } else if (c == '"') {
-      in_text = true;
-    } else if (c == '[' || c == '{') {
-      ++depth;
-    } else if ((c == ']' || c == '}') && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return std::string_view::npos;
+  const std::size_t close = closing(text, from + 1);
+  return close == std::string_view::npos ? close : close + 1;
 }
 
 }  // namespace app::dashboard::tools
