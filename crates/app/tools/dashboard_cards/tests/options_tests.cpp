@@ -89,7 +89,10 @@ TEST(duplicate_ids_warning, names_ten_and_counts_the_rest) {
             "a card: \"r\\x1b\" (2)");
   std::vector<DuplicateIds::Found> many;
   for (int i = 0; i < 12; ++i) {
-    many.push_back({.id = "r" + std::to_string(i), .snapshots = 2});
+    // Appended, not "r" + ...: GCC 12's -Wrestrict misfires on that in Release.
+    std::string id = "r";
+    id += std::to_string(i);
+    many.push_back({.id = id, .snapshots = 2});
   }
   const std::string line = duplicate_ids_warning(many);
   EXPECT_TRUE(line.starts_with("dashboard_cards: 12 ids are given")) << line;
