@@ -54,6 +54,8 @@ enum class OptionId {
   Output,
   Sort,
   Only,
+  KeepGoing,
+  Strict,
   Colour,
   Hyperlink,
   Sample,
@@ -137,6 +139,28 @@ inline constexpr std::array kOptions{
               "the status TEXT exactly (status=Shipped for the text \"Shipped\"). The text view "
               "and the page still count every card, and say how many they show.",
               ValueCompletion::Words, kKindNames},
+    OptionRow{OptionId::KeepGoing,
+              "keep-going",
+              'k',
+              "",
+              "skip the snapshots that would be refused, and show the others",
+              "Each skipped snapshot gets a line on standard error, as its refusal would, "
+              "naming its place: its index in an array, or its line. A line of NDJSON that is "
+              "not JSON is skipped too; JSON that is not well formed in an array, and text "
+              "that is not UTF-8, still refuse the input. The text view and the page count the "
+              "skipped snapshots, and the run ends with status 5 when any was skipped.",
+              ValueCompletion::None,
+              {}},
+    OptionRow{OptionId::Strict,
+              "strict",
+              '\0',
+              "",
+              "refuse the input when a snapshot has a field the tool does not know",
+              "By default such fields are passed over, with one warning line for each name "
+              "saying how many snapshots carry it, and which known field it may have been "
+              "meant to be.",
+              ValueCompletion::None,
+              {}},
     OptionRow{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
               "empty; always; never.",
@@ -230,7 +254,8 @@ inline constexpr std::string_view kInputDescription =
     "FILE or, with - or without a FILE when standard input is not a terminal, from standard "
     "input. Fields are named as the snapshot's fields (--fields lists them); optional texts may be "
     "left out or null, lists and flags may be left "
-    "out; \"id\" and \"customer_name\" are required; a field may be given once. "
+    "out; \"id\" and \"customer_name\" are required; a field may be given once; a field "
+    "the tool does not know is passed over with a warning, or refused with --strict. "
     "\"updated_at\" is an RFC 3339 time such as 2026-02-27T10:15:00Z; a fraction of a second "
     "may have any number of digits and is rounded toward the past to 100 ns, and a leap "
     "second (:60) reads as the last 100 ns of its minute. Options may come before or after "
@@ -256,6 +281,9 @@ inline constexpr std::array kExitStatuses{
     ExitStatusRow{ExitStatus::OutOfMemory, "out of memory"},
     ExitStatusRow{ExitStatus::InternalError,
                   "internal error: a fault in the program; please report it"},
+    ExitStatusRow{ExitStatus::Skipped,
+                  "--keep-going skipped snapshots, each named on standard error; the output "
+                  "is complete but for them"},
     ExitStatusRow{std::nullopt,
                   "stopped by signal N (SIGHUP, SIGINT, SIGPIPE, SIGTERM); an "
                   "--output FILE is left as it was (a device or FIFO keeps what was written)"},

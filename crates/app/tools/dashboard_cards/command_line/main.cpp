@@ -42,6 +42,7 @@
 #include "input/snapshot_fields.hpp"
 #include "input/snapshot_reader.hpp"
 #include "input/snapshot_relay.hpp"
+#include "input/unknown_fields.hpp"
 #include "view/card_view.hpp"
 #include "writers/card_writer.hpp"
 
@@ -103,8 +104,21 @@ OutputFacts output_facts(std::FILE* stream) {
 // place (an offset into the input, or an index), and fetched again one at
 // a time by that place.
 struct SnapshotSource {
-  std::function<std::optional<ToolError>(const PlacedSnapshotSink&)> each;
+  std::function<std::optional<ToolError>(const PlacedSnapshotSink&, const ReadPolicy&)> each;
   std::function<const DashboardSnapshot&(std::size_t place)> at;
+};
+
+// How the passes after the first read the input: they skip, without a
+// word, the snapshots the first one skipped and named.
+ReadPolicy later_pass_policy(const Options& options) {
+  return {.on_skipped = [](const ToolError& /*skipped*/) {},
+          .fields = {.refuse_unknown = options.strict}};
+}
+
+// What the first pass says once the input is read, besides the cards.
+struct FirstPassNotes {
+  std::vector<DuplicateIds::Found> duplicates;
+  std::vector<std::string> unknown_fields;  // warning lines
 };
 
 // Projects each snapshot that --only keeps and writes its card, to
@@ -112,7 +126,7 @@ struct SnapshotSource {
 // input's when the run is not sorted.
 int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
-                const std::string& source, const std::vector<DuplicateIds::Found>& duplicates) {
+                const std::string& source, const FirstPassNotes& notes) {
   std::unique_ptr<OutputFile> file;
   std::FILE* stream = stdout;
   if (options.output) {
@@ -148,7 +162,8 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
   std::optional<ToolError> error;
   if (plan.order == CardOrder::Input) {
     error = snapshots.each(
-        [&relay](const DashboardSnapshot& snapshot, std::size_t /*place*/) { relay(snapshot); });
+        [&relay](const DashboardSnapshot& snapshot, std::size_t /*place*/) { relay(snapshot); },
+        later_pass_policy(options));
   } else {
     for (const PlacedCard& card : placed) {
       relay(snapshots.at(card.place));
@@ -168,10 +183,28 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
   if (!plan.null_links_note.empty() && counts.shown != 0) {
     std::cerr << plan.null_links_note << '\n';
   }
-  if (!duplicates.empty()) {
-    std::cerr << duplicate_ids_warning(duplicates) << '\n';
+  for (const std::string& line : notes.unknown_fields) {
+    std::cerr << line << '\n';
   }
-  return static_cast<int>(ExitStatus::Success);
+  if (!notes.duplicates.empty()) {
+    std::cerr << duplicate_ids_warning(notes.duplicates) << '\n';
+  }
+  return static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+}
+
+// The refusal of the first snapshot the first pass would refuse, when
+// --keep-going does not skip it: one line, which also says how many others
+// would be, when the rest of the input could be read.
+ToolError refusal_of_skipped(ToolError first, std::size_t skipped, bool read_through) {
+  if (read_through) {
+    const std::size_t others = skipped - 1;
+    first.message += others == 0
+                         ? "; --keep-going skips it"
+                         : "; " + std::to_string(others) +
+                               (others == 1 ? " other snapshot would" : " other snapshots would") +
+                               " be refused too; --keep-going skips them";
+  }
+  return first;
 }
 
 // Checks and counts every snapshot in a first pass that keeps only what a
@@ -183,15 +216,36 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
   CardCounts counts{.now = plan.now};
   std::vector<PlacedCard> placed;
   DuplicateIds ids;
-  auto error = snapshots.each([&](const DashboardSnapshot& snapshot, std::size_t place) {
-    ids.note(snapshot.id);
-    const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
-    const bool shown = options.only.keeps(facts, snapshot.tracking_status);
-    count_card(counts, facts, shown);
-    if (shown && plan.order != CardOrder::Input) {
-      placed.push_back({.key = order_key(plan.order, facts), .place = place});
-    }
-  });
+  UnknownFields unknown;
+  std::optional<ToolError> first_skipped;
+  // The first pass reads on past a snapshot it would refuse, to name each
+  // one under --keep-going, or else to count them for the refusal.
+  const ReadPolicy policy{.on_skipped =
+                              [&](const ToolError& skipped) {
+                                if (options.keep_going) {
+                                  ToolError shown = skipped;
+                                  shown.source = source;
+                                  std::cerr << describe(shown) << '\n';
+                                } else if (!first_skipped) {
+                                  first_skipped = skipped;
+                                }
+                                ++counts.skipped;
+                              },
+                          .fields = {.refuse_unknown = options.strict, .unknown = &unknown}};
+  auto error = snapshots.each(
+      [&](const DashboardSnapshot& snapshot, std::size_t place) {
+        ids.note(snapshot.id);
+        const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+        const bool shown = options.only.keeps(facts, snapshot.tracking_status);
+        count_card(counts, facts, shown);
+        if (shown && plan.order != CardOrder::Input) {
+          placed.push_back({.key = order_key(plan.order, facts), .place = place});
+        }
+      },
+      policy);
+  if (first_skipped) {
+    error = refusal_of_skipped(*first_skipped, counts.skipped, !error);
+  }
   if (error) {
     error->source = source;
     return report(*error);
@@ -200,9 +254,12 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
   if (ids.suspected()) {
     // Rare: a look over the input again names the ids given twice.
     static_cast<void>(snapshots.each([&ids](const DashboardSnapshot& snapshot,
-                                            std::size_t /*place*/) { ids.confirm(snapshot.id); }));
+                                            std::size_t /*place*/) { ids.confirm(snapshot.id); },
+                                     later_pass_policy(options)));
   }
-  return write_cards(options, plan, counts, snapshots, placed, source, ids.found());
+  return write_cards(
+      options, plan, counts, snapshots, placed, source,
+      {.duplicates = ids.found(), .unknown_fields = unknown_field_warnings(source, unknown)});
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -228,7 +285,7 @@ int run(const std::vector<std::string>& arguments) {
     const std::vector<DashboardSnapshot> snapshots = sample_snapshots(plan.now);
     const SnapshotSource sample{
         .each =
-            [&](const PlacedSnapshotSink& deliver) {
+            [&](const PlacedSnapshotSink& deliver, const ReadPolicy& /*policy*/) {
               for (std::size_t index = 0; index < snapshots.size(); ++index) {
                 deliver(snapshots[index], index);
               }
@@ -250,14 +307,15 @@ int run(const std::vector<std::string>& arguments) {
     return report(*error);
   }
   const std::string_view text = std::get<InputBytes>(input).view();
-  SnapshotRereader rereader(text);
-  const SnapshotSource snapshots{.each =
-                                     [text](const PlacedSnapshotSink& deliver) {
-                                       return read_placed_snapshots(text, deliver);
-                                     },
-                                 .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
-                                   return rereader.read(offset);
-                                 }};
+  SnapshotRereader rereader(text, {.refuse_unknown = options.strict});
+  const SnapshotSource snapshots{
+      .each =
+          [text](const PlacedSnapshotSink& deliver, const ReadPolicy& policy) {
+            return read_placed_snapshots(text, deliver, policy);
+          },
+      .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
+        return rereader.read(offset);
+      }};
   return project(options, plan, snapshots, source);
 }
 

@@ -212,6 +212,12 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       options.hyperlink = *hyperlink;
       return std::nullopt;
     }
+    case OptionId::KeepGoing:
+      options.keep_going = true;
+      return std::nullopt;
+    case OptionId::Strict:
+      options.strict = true;
+      return std::nullopt;
     case OptionId::Sample:
       options.sample = true;
       return std::nullopt;

@@ -30,6 +30,8 @@ struct Options {
   std::optional<std::string> output;   // a file to write; absent: standard output
   std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
   CardFilter only;                     // the kinds of card to keep; none: every card
+  bool keep_going = false;             // skip the snapshots that would be refused
+  bool strict = false;                 // refuse members that no field takes
   ColourChoice colour = ColourChoice::Auto;
   HyperlinkChoice hyperlink = HyperlinkChoice::Auto;
   bool help = false;

@@ -12,6 +12,7 @@ enum class ExitStatus : int {
   BadInput = 2,       // bad options or bad input; nothing was written
   OutOfMemory = 3,    // memory ran out; nothing was written, or output left incomplete
   InternalError = 4,  // a fault in the program itself
+  Skipped = 5,        // complete but for the snapshots --keep-going skipped
 };
 
 }  // namespace app::dashboard::tools

@@ -17,7 +17,8 @@ namespace od = simdjson::ondemand;
 
 class ArrayReader {
  public:
-  ArrayReader(std::string_view text, const PlacedSnapshotSink& sink) : text_(text), sink_(sink) {}
+  ArrayReader(std::string_view text, const PlacedSnapshotSink& sink, const ReadPolicy& policy)
+      : text_(text), sink_(sink), policy_(policy) {}
 
   std::optional<ToolError> read(std::size_t bracket);
 
@@ -31,6 +32,9 @@ class ArrayReader {
   // The window's text in window_: its bytes of the input, with "[" and "]"
   // where the cut calls for them, and the parser's padding.
   Window make_window(const WindowCut& cut);
+  // Whether the value at `start` ends inside the window, rather than being
+  // cut short by it.
+  bool whole_in_window(const Window& window, std::size_t start) const;
   // Reads the window's snapshots; `index` counts them. Returns where a
   // snapshot cut short by the window starts, when the window did not hold
   // it whole; throws ToolError on a problem of the input.
@@ -38,6 +42,7 @@ class ArrayReader {
 
   std::string_view text_;
   const PlacedSnapshotSink& sink_;
+  const ReadPolicy& policy_;
   od::parser parser_;
   DashboardSnapshot snapshot_;
   std::vector<char> window_;
@@ -61,6 +66,14 @@ ArrayReader::Window ArrayReader::make_window(const WindowCut& cut) {
   return window;
 }
 
+bool ArrayReader::whole_in_window(const Window& window, std::size_t start) const {
+  if (text_[start] != '{' && text_[start] != '[') {
+    return true;  // a string, number or word: the window never cuts one short unnoticed
+  }
+  const std::size_t end = object_end(text_, start);
+  return end != std::string_view::npos && end <= window.start + window.size;
+}
+
 std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::size_t& index) {
   const std::size_t length = window.length;
   const std::size_t added = window.opened ? 1 : 0;
@@ -80,7 +93,21 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
       in_snapshot = true;
       snapshot_start = offset_of(checked(document.current_location()));
       od::value value = checked(element);
-      read_snapshot_object(value, snapshot_);
+      try {
+        read_snapshot_object(value, snapshot_, policy_.fields);
+      } catch (Refusal& refusal) {
+        if (!policy_.on_skipped || refusal.json_error != simdjson::SUCCESS) {
+          throw;
+        }
+        if (!window.last && !whole_in_window(window, snapshot_start)) {
+          return snapshot_start;  // read again, and skipped, from the next window
+        }
+        ToolError skipped = located(text_, refusal, text_.size(), snapshot_start);
+        skipped.snapshot = index++;
+        policy_.on_skipped(skipped);
+        in_snapshot = false;
+        continue;  // the parser passes over the rest of it
+      }
       sink_(snapshot_, snapshot_start);
       ++index;
       in_snapshot = false;
@@ -151,8 +178,8 @@ std::optional<ToolError> ArrayReader::read(std::size_t bracket) {
 }  // namespace
 
 std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const PlacedSnapshotSink& sink) {
-  return ArrayReader(text, sink).read(bracket);
+                                    const PlacedSnapshotSink& sink, const ReadPolicy& policy) {
+  return ArrayReader(text, sink, policy).read(bracket);
 }
 
 }  // namespace app::dashboard::tools

@@ -3,7 +3,9 @@
 // where its "{" stands in the input.
 //
 // Errors: the first problem comes back as a ToolError, located, naming the
-// snapshot's index; snapshots before it have been handed on. Safe from
+// snapshot's index; snapshots before it have been handed on. Under a policy
+// that skips, a well-formed snapshot that is refused goes to the policy
+// instead, and the reading goes on with the next. Safe from
 // several threads on different inputs.
 #pragma once
 
@@ -19,6 +21,6 @@ namespace app::dashboard::tools {
 // The snapshots of the array whose "[" is at `bracket` in `text`, which is
 // followed by kReadPadding readable bytes.
 std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const PlacedSnapshotSink& sink);
+                                    const PlacedSnapshotSink& sink, const ReadPolicy& policy);
 
 }  // namespace app::dashboard::tools

@@ -122,22 +122,42 @@ const FieldNames<Record>& field_names() {
   return names;
 }
 
-std::string unknown_field(std::string_view name, const std::vector<std::string_view>& names) {
+// Where a value stands for the policy on unknown members: the record's
+// name from the outside in ("" for the snapshot, "notes[]" for a note).
+struct Context {
+  const FieldPolicy& policy;
+  std::string_view outer;
+};
+
+// A member that no field of its record takes: refused, or passed over and
+// tallied by its name from the outside in ("notes[].author").
+void pass_over_unknown(std::string_view name, const std::vector<std::string_view>& names,
+                       const Context& context) {
   const auto meant = closest_field(name, names);
-  return meant ? "unknown field; did you mean " + quoted_excerpt(*meant) + "?" : "unknown field";
+  if (context.policy.refuse_unknown) {
+    throw Refusal{
+        std::string(name),
+        meant ? "unknown field; did you mean " + quoted_excerpt(*meant) + "?" : "unknown field"};
+  }
+  if (context.policy.unknown != nullptr) {
+    const std::string full = context.outer.empty()
+                                 ? std::string(name)
+                                 : std::string(context.outer) + "." + std::string(name);
+    context.policy.unknown->note(full, meant.value_or(std::string_view()));
+  }
 }
 
 // --- Values, read as their field's type ---
 
 template <typename Record>
-void read_object(od::value& value, Record& record);
+void read_object(od::value& value, Record& record, const Context& context);
 
-void read_value(od::value& value, Text& text) {
+void read_value(od::value& value, Text& text, const Context& /*context*/) {
   expect(checked(value.type()), json_type::string, text);
   text = checked(value.get_string());
 }
 
-void read_value(od::value& value, OptText& text) {
+void read_value(od::value& value, OptText& text, const Context& /*context*/) {
   const json_type type = checked(value.type());
   if (is_null(value, type)) {
     text.reset();
@@ -174,7 +194,7 @@ bool read_whole_number(od::value& value, TextField& text) {
   return true;
 }
 
-void read_value(od::value& value, std::optional<TimePoint>& time) {
+void read_value(od::value& value, std::optional<TimePoint>& time, const Context& /*context*/) {
   const json_type type = checked(value.type());
   if (is_null(value, type)) {
     time.reset();
@@ -189,22 +209,28 @@ void read_value(od::value& value, std::optional<TimePoint>& time) {
   time = std::get<TimePoint>(parsed);
 }
 
-void read_value(od::value& value, bool& flag) {
+void read_value(od::value& value, bool& flag, const Context& /*context*/) {
   expect(checked(value.type()), json_type::boolean, flag);
   flag = checked(value.get_bool());
 }
 
-void read_value(od::value& value, SnapshotEntry& entry) { read_object(value, entry); }
-void read_value(od::value& value, SnapshotNote& note) { read_object(value, note); }
+void read_value(od::value& value, SnapshotEntry& entry, const Context& context) {
+  read_object(value, entry, context);
+}
+void read_value(od::value& value, SnapshotNote& note, const Context& context) {
+  read_object(value, note, context);
+}
 
 template <typename Element>
-void read_value(od::value& value, std::vector<Element>& list) {
+void read_value(od::value& value, std::vector<Element>& list, const Context& context) {
+  const std::string outer = std::string(context.outer) + "[]";
+  const Context element_context{.policy = context.policy, .outer = outer};
   expect(checked(value.type()), json_type::array, list);
   std::size_t index = 0;
   for (auto element : checked(value.get_array())) {
     od::value item = checked(element);
     try {
-      read_value(item, list.emplace_back());
+      read_value(item, list.emplace_back(), element_context);
     } catch (Refusal& refusal) {
       add_outer_name(refusal, "[" + std::to_string(index) + "]");
       throw;
@@ -228,7 +254,7 @@ void clear(bool& flag) { flag = false; }
 // up, then read as its field's type. The record's old values go first, but
 // its texts keep their storage for the next ones.
 template <typename Record>
-void read_object(od::value& value, Record& record) {
+void read_object(od::value& value, Record& record, const Context& context) {
   expect(checked(value.type()), json_type::object, record);
   for_each_field(record, [](std::string_view /*name*/, auto& member) { clear(member); });
   const FieldNames<Record>& names = field_names<Record>();
@@ -239,7 +265,8 @@ void read_object(od::value& value, Record& record) {
     const std::string_view name = checked(field.unescaped_key());
     const std::size_t index = names.find(name, previous);
     if (index == kNoField) {
-      throw Refusal{std::string(name), unknown_field(name, names.all())};
+      pass_over_unknown(name, names.all(), context);
+      continue;
     }
     if (seen[index]) {
       throw Refusal{std::string(name), "given twice; one of the values would be lost"};
@@ -255,7 +282,7 @@ void read_object(od::value& value, Record& record) {
             return;
           }
         }
-        read_value(field.value(), member_value);
+        read_value(field.value(), member_value, {.policy = context.policy, .outer = name});
       });
     } catch (Refusal& refusal) {
       add_outer_name(refusal, name);
@@ -273,8 +300,12 @@ void read_object(od::value& value, Record& record) {
 
 }  // namespace
 
-void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& snapshot) {
-  read_object(value, snapshot);
+void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& snapshot,
+                          const FieldPolicy& policy) {
+  if (policy.unknown != nullptr) {
+    policy.unknown->start_snapshot();
+  }
+  read_object(value, snapshot, {.policy = policy, .outer = {}});
 }
 
 }  // namespace app::dashboard::tools

@@ -4,7 +4,10 @@
 // "{" stands in the input.
 //
 // Errors: the first problem comes back as a ToolError, located, naming the
-// snapshot's line; snapshots before it have been handed on. Safe from
+// snapshot's line; snapshots before it have been handed on. Under a policy
+// that skips, a refused snapshot goes to the policy instead, and the
+// reading goes on: after a well-formed one, with the next; after JSON that
+// is not well formed, with the next line. Safe from
 // several threads on different inputs.
 #pragma once
 
@@ -20,6 +23,6 @@ namespace app::dashboard::tools {
 // The snapshots of `text` from its first "{" at `first`; `text` is followed
 // by kReadPadding readable bytes.
 std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
-                                     const PlacedSnapshotSink& sink);
+                                     const PlacedSnapshotSink& sink, const ReadPolicy& policy);
 
 }  // namespace app::dashboard::tools

@@ -41,7 +41,8 @@ std::optional<ToolError> refuse_start(std::string_view head) {
 }
 
 std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
-                                               const PlacedSnapshotSink& on_snapshot) {
+                                               const PlacedSnapshotSink& on_snapshot,
+                                               const ReadPolicy& policy) {
   if (std::all_of(json_text.begin(), json_text.end(), is_blank)) {
     return ToolError{.message = "empty input"};
   }
@@ -53,8 +54,8 @@ std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
   if (first == std::string_view::npos) {
     return ToolError{.message = "empty input"};
   }
-  return json_text[first] == '[' ? read_array(json_text, first, on_snapshot)
-                                 : read_ndjson(json_text, first, on_snapshot);
+  return json_text[first] == '[' ? read_array(json_text, first, on_snapshot, policy)
+                                 : read_ndjson(json_text, first, on_snapshot, policy);
 }
 
 std::optional<ToolError> read_snapshots(std::string_view json_text,
@@ -70,8 +71,8 @@ struct SnapshotRereader::Parts {
   DashboardSnapshot snapshot;
 };
 
-SnapshotRereader::SnapshotRereader(std::string_view json_text)
-    : text_(json_text), parts_(std::make_unique<Parts>()) {}
+SnapshotRereader::SnapshotRereader(std::string_view json_text, FieldPolicy fields)
+    : text_(json_text), fields_(fields), parts_(std::make_unique<Parts>()) {}
 
 SnapshotRereader::~SnapshotRereader() = default;
 
@@ -86,7 +87,7 @@ const DashboardSnapshot& SnapshotRereader::read(std::size_t begin) {
     od::document document = checked(parts_->parser.iterate(text_.data() + begin, end - begin,
                                                            text_.size() + kReadPadding - begin));
     od::value value = checked(document.get_value());
-    read_snapshot_object(value, parts_->snapshot);
+    read_snapshot_object(value, parts_->snapshot, {.refuse_unknown = fields_.refuse_unknown});
   } catch (const Refusal& refusal) {
     throw std::logic_error("a snapshot the first reading accepted is refused: " + refusal.field +
                            " " + refusal.message);

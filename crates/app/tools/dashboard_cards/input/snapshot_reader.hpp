@@ -7,16 +7,18 @@
 // (`dashboard_cards --fields` lists them): optional texts may be left out
 // or be null; lists and flags may be left out (empty, false); plain texts
 // are required; `updated_at` is an RFC 3339 time or null. A member the
-// snapshot does not have is refused, so a typo cannot pass silently, and so
-// is a member given twice, since one of its values would be lost. The ids
+// snapshot does not have is refused, so a typo cannot pass silently, unless
+// the policy passes over such members; a member given twice is refused,
+// since one of its values would be lost. The ids
 // (`id`, `shopify_customer_id`, `shopify_order_id`) may also be whole
 // numbers, read as their digits; other numbers are refused wherever they
 // stand, as are text that is not UTF-8, UTF-16 or UTF-32 input and empty
 // input.
 //
 // Nothing is printed here: the first problem comes back as a ToolError
-// (without its source, which the caller knows). Safe to call from several
-// threads at once on different inputs.
+// (without its source, which the caller knows), or, under a policy that
+// skips, each refused snapshot goes to the policy and the reading goes on.
+// Safe to call from several threads at once on different inputs.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,7 @@
 
 #include "common/tool_error.hpp"
 #include "dashboard/records.hpp"
+#include "input/field_table_reader.hpp"
 
 namespace app::dashboard::tools {
 
@@ -51,9 +54,22 @@ std::optional<ToolError> read_snapshots(std::string_view json_text,
 // its "{", which SnapshotRereader takes to read it again.
 using PlacedSnapshotSink = std::function<void(const DashboardSnapshot&, std::size_t begin)>;
 
-// read_snapshots, saying where each snapshot stands.
+// What a reading does with what it would otherwise refuse.
+struct ReadPolicy {
+  // When set, a snapshot that would be refused is skipped instead, as long
+  // as the JSON text lets the reading find where the next one starts: a
+  // well-formed snapshot of an array or of NDJSON, or a line of NDJSON that
+  // is not well-formed JSON. Its refusal, located as it would be reported,
+  // comes here, and the reading goes on. Text that is not UTF-8, and JSON
+  // that is not well formed in an array, still refuse the input.
+  std::function<void(const ToolError&)> on_skipped{};
+  FieldPolicy fields{};  // unknown members: refused, by default
+};
+
+// read_snapshots, saying where each snapshot stands, under `policy`.
 std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
-                                               const PlacedSnapshotSink& on_snapshot);
+                                               const PlacedSnapshotSink& on_snapshot,
+                                               const ReadPolicy& policy = {});
 
 // Reads single snapshots again, by the places read_placed_snapshots gave,
 // in any order, so that a run can put the cards in an order of its own
@@ -61,8 +77,9 @@ std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
 class SnapshotRereader {
  public:
   // `json_text` is the text that read_placed_snapshots accepted whole,
-  // still followed by kReadPadding readable bytes; it must outlive this.
-  explicit SnapshotRereader(std::string_view json_text);
+  // under `fields`, still followed by kReadPadding readable bytes; it must
+  // outlive this.
+  explicit SnapshotRereader(std::string_view json_text, FieldPolicy fields = {});
   SnapshotRereader(const SnapshotRereader&) = delete;
   SnapshotRereader& operator=(const SnapshotRereader&) = delete;
   ~SnapshotRereader();
@@ -75,6 +92,7 @@ class SnapshotRereader {
  private:
   struct Parts;
   std::string_view text_;
+  FieldPolicy fields_;
   std::unique_ptr<Parts> parts_;  // the parser and the snapshot, kept from call to call
 };
 

@@ -199,6 +199,7 @@ def refused(line):
 GOOD = '{"id": "a", "customer_name": "b"}'
 DIGITS = "9" * 1_000_000
 SEE_HELP = "; see dashboard_cards --help"
+SKIPS = "; --keep-going skips it"
 HANDLE = ("a store handle is the ASCII letters, digits and hyphens of the store's admin "
           "address, admin.shopify.com/store/HANDLE (the address itself, or "
           "HANDLE.myshopify.com, will do); got ")
@@ -212,7 +213,7 @@ COMMAND_LINES = [
     ("short forms", ["-s", "maplecrest7", "--now", NOW, "-f", "json"], None, {}, check_cards),
     ("short forms with their values attached", ["-smaplecrest7", "--now", NOW, "-fjson"], None,
      {}, check_cards),
-    ("long names cut to a unique prefix", ["--st", "maplecrest7", "--no", NOW, "--form", "json"],
+    ("long names cut to a unique prefix", ["--sto", "maplecrest7", "--no", NOW, "--form", "json"],
      None, {}, check_cards),
     ("ndjson", ["--format", "ndjson", *STORE, "--now", NOW], None, {}, check_ndjson),
     ("text", ["--format", "text", *STORE, "--now", NOW], None, {}, check_same_bytes("two_cards.txt")),
@@ -254,7 +255,7 @@ COMMAND_LINES = [
     ("a value for a flag", ["--version=yes"], None, {},
      refused("dashboard_cards: option --version takes no value" + SEE_HELP)),
     ("ambiguous prefix", ["--s", "x"], None, {},
-     refused("dashboard_cards: option --s is ambiguous: --store --sort --sample" + SEE_HELP)),
+     refused("dashboard_cards: option --s is ambiguous: --store --sort --strict --sample" + SEE_HELP)),
     ("unknown format", ["--format", "xml"], None, {},
      refused('dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'
              + SEE_HELP)),
@@ -297,33 +298,33 @@ BAD_INPUT = [
     ("malformed JSON", '[{"id": "a",\n  "customer_name": }]',
      'snapshot 0: field "customer_name": line 2, column 20: not valid JSON: unexpected "}"'),
     ("wrong type", '[{"id": "a", "customer_name": "b", "items": "Mug"}]',
-     'snapshot 0: field "items": expected an array, got a string'),
+     'snapshot 0: field "items": expected an array, got a string' + SKIPS),
     ("unknown field", '[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
-     'snapshot 1: field "customer_nmae": unknown field; did you mean "customer_name"?'),
+     'snapshot 1: field "customer_nmae": unknown field; did you mean "customer_name"?' + SKIPS),
     ("unknown field like no other", '[{"id": "a", "customer_name": "b", "colour": "red"}]',
-     'snapshot 0: field "colour": unknown field'),
+     'snapshot 0: field "colour": unknown field' + SKIPS),
     ("part of a field's name", '[{"id": "a", "customer_name": "b", "status": "Shipped"}]',
-     'snapshot 0: field "status": unknown field; did you mean "tracking_status"?'),
-    ("missing id", '[{"customer_name": "b"}]', 'snapshot 0: field "id": missing'),
-    ("not an object", "[1]", "snapshot 0: expected an object, got a number"),
+     'snapshot 0: field "status": unknown field; did you mean "tracking_status"?' + SKIPS),
+    ("missing id", '[{"customer_name": "b"}]', 'snapshot 0: field "id": missing' + SKIPS),
+    ("not an object", "[1]", "snapshot 0: expected an object, got a number" + SKIPS),
     ("duplicate key", '[{"id": "a", "customer_name": "b", "id": "c"}]',
-     'snapshot 0: field "id": given twice; one of the values would be lost'),
+     'snapshot 0: field "id": given twice; one of the values would be lost' + SKIPS),
     ("number out of range", f'[{GOOD}, {{"id": "a", "customer_name": "b", "partial": 1e400}}]',
-     'snapshot 1: field "partial": expected true or false, got a number'),
-    ("over-long number", f"[{DIGITS}]", "snapshot 0: expected an object, got a number"),
+     'snapshot 1: field "partial": expected true or false, got a number' + SKIPS),
+    ("over-long number", f"[{DIGITS}]", "snapshot 0: expected an object, got a number" + SKIPS),
     ("over-long text in a time", f'[{{"id": "a", "customer_name": "b", "updated_at": "{DIGITS}"}}]',
      'snapshot 0: field "updated_at": not an RFC 3339 time: expected a date '
-     f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)'),
+     f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)' + SKIPS),
     ("time: month", f'[{GOOD}, {GOOD}, {{"id": "d", "customer_name": "e", '
                     '"updated_at": "2026-13-01T00:00:00Z"}]',
-     'snapshot 2: field "updated_at": month out of range: "2026-13-01T00:00:00Z"'),
+     'snapshot 2: field "updated_at": month out of range: "2026-13-01T00:00:00Z"' + SKIPS),
     ("time: no offset", '[{"id": "a", "customer_name": "b", "updated_at": "2026-01-01T00:00:00"}]',
      'snapshot 0: field "updated_at": no offset: end the time with Z or +hh:mm: '
-     '"2026-01-01T00:00:00"'),
+     '"2026-01-01T00:00:00"' + SKIPS),
     ("time: out of range",
      '[{"id": "a", "customer_name": "b", "updated_at": "0000-01-01T00:30:00+01:00"}]',
      'snapshot 0: field "updated_at": outside the years 0000 to 9999 in UTC: '
-     '"0000-01-01T00:30:00+01:00"'),
+     '"0000-01-01T00:30:00+01:00"' + SKIPS),
     ("UTF-16", '[{"id": "a", "customer_name": "b"}]'.encode("utf-16"),
      "the file is UTF-16; save it as UTF-8"),
     ("UTF-16 without a byte-order mark", '[{"id": "a"}]'.encode("utf-16-le"),
@@ -340,11 +341,13 @@ BAD_INPUT = [
     ("CSV", "id,customer_name\nr-1,Wrenna\n",
      "expected a JSON array of snapshots, or one snapshot per line (NDJSON)"),
     ("NDJSON: a field missing", f'{GOOD}\n{GOOD}\n{{"id": "c"}}\n',
-     'line 3: field "customer_name": missing'),
+     'line 3: field "customer_name": missing' + SKIPS),
     ("NDJSON: bad JSON", f'{GOOD}\n{{"id": "c", "customer_name": }}\n',
-     'line 2: field "customer_name": column 30: not valid JSON: unexpected "}"'),
+     'line 2: field "customer_name": column 30: not valid JSON: unexpected "}"' + SKIPS),
 ]
-COMMAND_LINES += [(f"bad input: {what}", ["-f", "json", "-s", "acme", "--now", NOW], content, {},
+COMMAND_LINES += [(f"bad input: {what}",
+                   ["-f", "json", "-s", "acme", "--now", NOW] +
+                   (["--strict"] if "unknown field" in line else []), content, {},
                    refused("{source}: " + line)) for what, content, line in BAD_INPUT]
 
 
@@ -677,8 +680,8 @@ class BinaryInput(unittest.TestCase):
             ("UTF-16", "[{}]".encode("utf-16-le"), "the file is UTF-16; save it as UTF-8"),
             ("a megabyte and more of white space, then a number",
              b" " * (3 << 20) + b"1", "expected a JSON array"),
-            ("a megabyte and more of white space, then a snapshot with an unknown field",
-             b" " * (3 << 20) + b'[{"x": 1}]', "snapshot 0: field \"x\": unknown field"),
+            ("a megabyte and more of white space, then a snapshot without its id",
+             b" " * (3 << 20) + b'[{"x": 1}]', "snapshot 0: field \"id\": missing"),
         ]
         for what, data, refusal in cases:
             with self.subTest(what):
@@ -747,7 +750,7 @@ class Projects(unittest.TestCase):
             code, meaning = (cell.strip() for cell in line.strip("|").split("|"))
             table.append([code, meaning.replace("`", "")])
         self.assertEqual(table, listed)
-        self.assertEqual([code for code, _ in listed], ["0", "1", "2", "3", "4", "128+N"])
+        self.assertEqual([code for code, _ in listed], ["0", "1", "2", "3", "4", "5", "128+N"])
 
     def test_json_is_one_card_per_line(self):
         result = run("--now", NOW, str(self.file), *STORE)
@@ -1283,7 +1286,7 @@ class RefusesBadInput(unittest.TestCase):
 
     def test_bad_standard_input(self):
         self.check_refusal(run("-", stdin=b"[1]"),
-                           "standard input: snapshot 0: expected an object, got a number")
+                           "standard input: snapshot 0: expected an object, got a number" + SKIPS)
         self.check_refusal(run(stdin=b""), "standard input: empty input")
 
     def test_file_names_are_shown_escaped(self):

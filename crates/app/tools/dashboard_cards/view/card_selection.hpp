@@ -113,6 +113,7 @@ struct CardCounts {
   std::size_t other_status = 0;     // a status without a label
   std::size_t shown = 0;            // the cards the filter keeps
   std::size_t shown_attention = 0;  // of those, the ones that need attention
+  std::size_t skipped = 0;          // snapshots --keep-going skipped, which make no card
   TimePoint now{};
 };
 

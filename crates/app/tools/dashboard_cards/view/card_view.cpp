@@ -148,6 +148,10 @@ SummaryView make_summary_view(const CardCounts& counts) {
                     .text = count_wording(counts.attention) +
                             (counts.attention == 1 ? " needs attention" : " need attention")},
       .now = format_rfc3339_in_range(counts.now).value_or("(out of range)")};
+  if (counts.skipped != 0) {
+    summary.cards += ", " + count_wording(counts.skipped) +
+                     (counts.skipped == 1 ? " snapshot skipped" : " snapshots skipped");
+  }
   for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
     summary.reasons.push_back({.name = kAttentionReasons[row].name,
                                .text = count_wording(counts.reasons[row]) + " " +

@@ -88,7 +88,7 @@ struct CountWording {
 
 // What the summaries say of the whole input.
 struct SummaryView {
-  std::string cards{};                   // "20,000 cards"
+  std::string cards{};                   // "20,000 cards", ", 3 snapshots skipped" after it
   std::string shown{};                   // "12 of 20,000 shown"
   CountWording attention{};              // "2,345 need attention"
   std::vector<CountWording> reasons{};   // by kAttentionReasons

@@ -1,0 +1,60 @@
+// The members of the input that no field of the snapshot's records takes,
+// tallied by name, so that a run that passes over them can say once what it
+// passed over: each name ("order_total", "notes[].author") with how many
+// snapshots carry it, and the known field it was probably meant to be.
+//
+// Memory stays bounded whatever the input holds: past kMostNames different
+// names, further ones are only counted. One thread at a time; throws only
+// std::bad_alloc.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace app::dashboard::tools {
+
+class UnknownFields {
+ public:
+  static constexpr std::size_t kMostNames = 100;
+
+  // Begins the next snapshot: a name counts once for each snapshot that
+  // carries it, however often.
+  void start_snapshot() { ++snapshot_; }
+
+  // A member named `name` inside the snapshot (e.g. "notes[].author"), and
+  // the known field it was probably meant to be, or empty.
+  void note(std::string_view name, std::string_view meant);
+
+  struct Found {
+    std::string name;
+    std::string meant;  // empty when no known field is close
+    std::size_t snapshots = 0;
+  };
+  // The names in the order they were first met.
+  std::vector<Found> found() const;
+  // How many members of further names, past kMostNames of them, were met.
+  std::size_t members_not_kept() const { return members_not_kept_; }
+
+ private:
+  struct Tally {
+    std::size_t order = 0;
+    std::string meant;
+    std::size_t snapshots = 0;
+    std::size_t last_snapshot = 0;
+  };
+  std::unordered_map<std::string, Tally> names_;
+  std::size_t members_not_kept_ = 0;
+  std::size_t snapshot_ = 0;
+};
+
+// The warnings for what `unknown` found in the input named `source`, one
+// line (without its newline) per name, in the order they were first met:
+//   orders.json: unknown field "order_total" in 3 snapshots, passed over
+// with "; did you mean "F"?" where a known field is close.
+std::vector<std::string> unknown_field_warnings(std::string_view source,
+                                                const UnknownFields& unknown);
+
+}  // namespace app::dashboard::tools
