@@ -42,6 +42,12 @@ std::size_t next_line(std::string_view text, std::size_t offset) {
 // reading may start again more than once.
 constexpr std::size_t kBatchAfterSkip = kWindowSize / 16;
 
+// Whether the parser found a string left open or holding a control
+// character: it finds those over a whole batch before it reads any of it.
+bool is_string_error(simdjson::error_code error) {
+  return error == simdjson::UNCLOSED_STRING || error == simdjson::UNESCAPED_CHARS;
+}
+
 }  // namespace
 
 std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
@@ -50,11 +56,24 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
   DashboardSnapshot snapshot;
   std::size_t start = first;
   std::size_t batch = kWindowSize;
+  // Where the batches stop: before a line whose bad string spoils any batch
+  // that holds it, until the lines before it are read.
+  std::size_t limit = text.size();
+  std::optional<ToolError> bad_line;  // that line's refusal, skipped when the reading reaches it
+  std::size_t after_bad_line = 0;
   for (;;) {
-    if (text.find_first_not_of(" \t\n\r", start) == std::string_view::npos) {
-      return std::nullopt;  // only white space after the last line skipped
+    if (start >= limit || text.substr(start, limit - start).find_first_not_of(" \t\n\r") ==
+                              std::string_view::npos) {
+      if (!bad_line) {
+        return std::nullopt;
+      }
+      policy.on_skipped(*bad_line);
+      bad_line.reset();
+      start = after_bad_line;
+      limit = text.size();
+      continue;
     }
-    const std::string_view rest = text.substr(start);
+    const std::string_view rest = text.substr(start, limit - start);
     std::size_t snapshot_start = start;
     try {
       // No larger than the rest: the parser sets aside memory for a batch.
@@ -67,6 +86,9 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
           od::value value = checked(document.get_value());
           read_snapshot_object(value, snapshot, policy.fields);
         } catch (Refusal& refusal) {
+          if (policy.on_skipped && is_string_error(refusal.json_error)) {
+            throw;  // the bad string may lie lines ahead
+          }
           // A problem inside this line's snapshot: the line says which.
           const char* at = nullptr;
           const bool placed = refusal.json_error != simdjson::SUCCESS &&
@@ -88,7 +110,7 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
       if (stream.truncated_bytes() != 0) {
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
       }
-      return std::nullopt;
+      start = limit;
     } catch (Refusal& refusal) {
       if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {
         // A snapshot longer than the batch: read on from it with room for it.
@@ -98,6 +120,19 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
       }
       if (!policy.on_skipped || refusal.json_error == simdjson::UTF8_ERROR) {
         return located(text, refusal, text.size(), snapshot_start);
+      }
+      if (is_string_error(refusal.json_error) && !bad_line) {
+        // The bad string may lie lines ahead: read up to its line first.
+        const std::size_t bad = first_bad_string(text, snapshot_start);
+        // The start of its line; the newline that ends the line may be the bad byte.
+        const std::size_t line_start = bad == 0 ? 0 : text.rfind('\n', bad - 1) + 1;
+        if (bad < text.size() && line_start > snapshot_start) {
+          bad_line = snapshot_refusal(text, refusal, text.size(), line_start);
+          after_bad_line = next_line(text, bad);
+          limit = line_start;
+          start = snapshot_start;
+          continue;
+        }
       }
       policy.on_skipped(snapshot_refusal(text, refusal, text.size(), snapshot_start));
       start = next_line(text, snapshot_start);

@@ -1269,6 +1269,97 @@ class DuplicateIds(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, b""))
 
 
+class KeepGoing(unittest.TestCase):
+    """A day's export with a few bad snapshots among 50,000."""
+
+    BAD = {1_234: ("updated_at", "2026-03-01 25:00:00Z"), 20_000: ("customer_name", 7),
+           49_999: ("partial", "yes")}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        snapshots = [{"id": f"r-{i}", "customer_name": f"Name {i}",
+                      "tracking_status": "In Transit" if i % 3 else "Delivered",
+                      "updated_at": "2026-03-01T09:00:00Z"} for i in range(50_000)]
+        for index, (field, value) in cls.BAD.items():
+            snapshots[index][field] = value
+        cls.array = pathlib.Path(cls.folder.name) / "orders.json"
+        cls.array.write_text(json.dumps(snapshots, indent=1), encoding="utf-8")
+        cls.lines = pathlib.Path(cls.folder.name) / "orders.ndjson"
+        cls.lines.write_text("".join(json.dumps(s) + "\n" for s in snapshots), encoding="utf-8")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_skips_the_bad_snapshots_and_names_each_by_its_place(self):
+        for file, place in ((self.array, "snapshot {}"), (self.lines, "line {}")):
+            for order in ([], ["--sort", "attention"]):
+                with self.subTest(file=file.name, order=order):
+                    result = run("-k", "-f", "ndjson", "-s", "acme", "--now", NOW, *order,
+                                 str(file))
+                    self.assertEqual(result.returncode, 5, result.stderr)
+                    ids = [json.loads(line)["id"] for line in result.stdout.splitlines()]
+                    self.assertEqual(len(ids), 49_997)
+                    self.assertEqual(set(ids).isdisjoint(f"r-{i}" for i in self.BAD), True)
+                    if not order:
+                        self.assertEqual(ids[1_234], "r-1235")
+                    errors = result.stderr.decode().splitlines()
+                    first_line = 1 if file == self.lines else 0
+                    self.assertEqual(
+                        [line.split(": field ")[0] for line in errors],
+                        [f"{file}: " + place.format(i + first_line) for i in self.BAD])
+                    self.assertEqual([line.split('"')[1] for line in errors],
+                                     [field for field, _ in self.BAD.values()])
+
+    def test_the_summaries_count_the_skipped(self):
+        text = run("-k", "-f", "text", "--now", NOW, str(self.array))
+        self.assertEqual(text.returncode, 5)
+        self.assertIn(b"Summary: 49,997 cards, 3 snapshots skipped, ", text.stdout)
+        page = run("-k", "-f", "html", "--now", NOW, str(self.lines))
+        self.assertEqual(page.returncode, 5)
+        self.assertIn(b"49,997 cards, 3 snapshots skipped", page.stdout)
+
+    def test_without_it_one_line_says_how_many_would_be_skipped(self):
+        result = run("-f", "ndjson", "--now", NOW, str(self.array))
+        self.assertEqual((result.returncode, result.stdout), (2, b""))
+        self.assertEqual(result.stderr.decode(),
+                         f'{self.array}: snapshot 1234: field "updated_at": hour out of range: '
+                         '"2026-03-01 25:00:00Z"; 2 other snapshots would be refused too; '
+                         "--keep-going skips them\n")
+
+    def test_json_that_is_not_well_formed_in_an_array_still_refuses_it(self):
+        result = run("-k", "-", stdin=b'[{"id": "a", "customer_name": 1}, {"id": ]')
+        self.assertEqual((result.returncode, result.stdout), (2, b""))
+        self.assertEqual(result.stderr.decode().splitlines()[-1],
+                         'standard input: snapshot 1: field "id": line 1, column 42: '
+                         'not valid JSON: unexpected "]"')
+
+
+class UnknownFields(unittest.TestCase):
+    SNAPSHOTS = [{"id": "a", "customer_name": "b", "order_total": 5},
+                 {"id": "c", "customer_name": "d", "order_total": 6, "tracking_stauts": "x"},
+                 {"id": "e", "customer_name": "f"}]
+
+    def test_passed_over_with_one_line_per_name(self):
+        result = run("-f", "ndjson", "-s", "acme", "--now", NOW, "-",
+                     stdin=json.dumps(self.SNAPSHOTS).encode())
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(len(result.stdout.splitlines()), 3)
+        self.assertEqual(result.stderr.decode(),
+                         'standard input: unknown field "order_total" in 2 snapshots, passed over\n'
+                         'standard input: unknown field "tracking_stauts" in 1 snapshot, passed '
+                         'over; did you mean "tracking_status"?\n')
+
+    def test_strict_refuses_them(self):
+        result = run("--strict", "-f", "ndjson", "-s", "acme", "--now", NOW, "-",
+                     stdin=json.dumps(self.SNAPSHOTS).encode())
+        self.assertEqual((result.returncode, result.stdout), (2, b""))
+        self.assertEqual(result.stderr.decode(),
+                         'standard input: snapshot 0: field "order_total": unknown field; '
+                         "1 other snapshot would be refused too; --keep-going skips them\n")
+
+
 class RefusesBadInput(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()

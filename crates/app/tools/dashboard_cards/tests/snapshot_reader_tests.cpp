@@ -17,6 +17,7 @@
 #include "dashboard/projection.hpp"
 #include "input/snapshot_fields.hpp"
 #include "input/snapshot_reader.hpp"
+#include "input/unknown_fields.hpp"
 #include "snapshot_json.hpp"
 #include "writers/card_json.hpp"
 
@@ -453,6 +454,99 @@ TEST(read_snapshots, locates_problems_deep_in_large_inputs) {
             "in.json: snapshot 13999: line 14001, column " +
                 std::to_string(array.size() - array.rfind("\n", array.size() - 5) - 4) +
                 ": not valid JSON: unexpected \"}\"");
+}
+
+TEST(read_snapshots, skips_each_refused_snapshot_once_across_windows) {
+  // Every 97th snapshot, and the one longer than a window, refused by its
+  // first member: the parser passes over the rest of it, entries that look
+  // like boundaries included, and a window that cuts one short reads it
+  // again from the next without naming it twice.
+  std::vector<DashboardSnapshot> snapshots = many_snapshots();
+  const auto refused = [](std::size_t i) { return i % 97 == 5 || i == 9'876; };
+  std::string array = "[\n";
+  std::string lines;
+  std::vector<DashboardSnapshot> kept;
+  std::vector<std::size_t> expected;
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    std::string json = testing::snapshot_json(snapshots[i]);
+    if (refused(i)) {
+      json.replace(json.find("\"id\":"), 5, "\"id\":1.5,\"x\":");
+      expected.push_back(i);
+    } else {
+      kept.push_back(snapshots[i]);
+    }
+    array += (i == 0 ? "" : ",\n") + json;
+    lines += json + "\n";
+  }
+  array += "\n]\n";
+  for (const auto& [what, text] : {std::pair{"array", array}, std::pair{"NDJSON", lines}}) {
+    SCOPED_TRACE(what);
+    const std::string padded = with_read_padding(text);
+    std::vector<DashboardSnapshot> read_back;
+    std::vector<std::size_t> skipped;
+    const auto error = read_placed_snapshots(
+        std::string_view(padded).substr(0, text.size()),
+        [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+          read_back.push_back(snapshot);
+        },
+        {.on_skipped = [&](const ToolError& refusal) {
+          EXPECT_EQ(refusal.field, "id");
+          skipped.push_back(refusal.snapshot ? *refusal.snapshot : *refusal.snapshot_line - 1);
+        }});
+    ASSERT_FALSE(error) << describe(*error);
+    EXPECT_EQ(skipped, expected);
+    ASSERT_EQ(read_back.size(), kept.size());
+    EXPECT_TRUE(read_back == kept);
+  }
+}
+
+TEST(read_snapshots, skips_lines_of_ndjson_that_are_not_json) {
+  const std::string good = R"({"id": "a", "customer_name": "b"})";
+  const std::string text = good + "\n{\"id\": \"c\", \"customer_name\": \n" + "hello\n" + good +
+                           "\n[1]\n" + good + "\n{\"id\": \"unclosed}\n" + good + "\n";
+  const std::string padded = with_read_padding(text);
+  std::size_t cards = 0;
+  std::vector<std::string> skipped;
+  const auto error = read_placed_snapshots(
+      std::string_view(padded).substr(0, text.size()),
+      [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++cards; },
+      {.on_skipped = [&](ToolError refusal) {
+        refusal.source = "in.ndjson";
+        skipped.push_back(describe(refusal));
+      }});
+  ASSERT_FALSE(error) << describe(*error);
+  EXPECT_EQ(cards, 4U);
+  ASSERT_EQ(skipped.size(), 4U);
+  for (const auto& [i, line] : {std::pair{0, "line 2"}, std::pair{1, "line 3"},
+                                std::pair{2, "line 5"}, std::pair{3, "line 7"}}) {
+    EXPECT_TRUE(skipped[static_cast<std::size_t>(i)].starts_with("in.ndjson: " + std::string(line)))
+        << skipped[static_cast<std::size_t>(i)];
+  }
+}
+
+TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
+  const std::string text = R"([
+    {"id": "a", "customer_name": "b", "order_total": 5, "order_total": 6},
+    {"id": "c", "customer_name": "d", "tracking_stauts": "x", "order_total": {"n": [1]},
+     "notes": [{"date": "", "body": "", "author": "z"}, {"date": "", "body": "", "author": 1}]}
+  ])";
+  const std::string padded = with_read_padding(text);
+  UnknownFields unknown;
+  std::vector<std::string> names;
+  const auto error = read_placed_snapshots(
+      std::string_view(padded).substr(0, text.size()),
+      [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+        names.push_back(snapshot.customer_name);
+      },
+      {.fields = {.refuse_unknown = false, .unknown = &unknown}});
+  ASSERT_FALSE(error) << describe(*error);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(unknown_field_warnings("in.json", unknown),
+            (std::vector<std::string>{
+                "in.json: unknown field \"order_total\" in 2 snapshots, passed over",
+                "in.json: unknown field \"tracking_stauts\" in 1 snapshot, passed over; did you "
+                "mean \"tracking_status\"?",
+                "in.json: unknown field \"notes[].author\" in 1 snapshot, passed over"}));
 }
 
 TEST(snapshot_field_rows, lists_every_field_with_its_type) {
