@@ -148,7 +148,10 @@ inline constexpr std::array kOptions{
               "naming its place: its index in an array, or its line. A line of NDJSON that is "
               "not JSON is skipped too; JSON that is not well formed in an array, and text "
               "that is not UTF-8, still refuse the input. The text view and the page count the "
-              "skipped snapshots, and the run ends with status 5 when any was skipped.",
+              "skipped snapshots, and the run ends with status 5 when any was skipped. NDJSON "
+              "on standard input from a pipe comes out a card at a time as its lines arrive, "
+              "unless --sort or the page needs all of it first (ids given twice are then not "
+              "looked for).",
               ValueCompletion::None,
               {}},
     OptionRow{OptionId::Strict,

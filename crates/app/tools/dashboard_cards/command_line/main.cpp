@@ -38,6 +38,7 @@
 #include "dashboard/projection.hpp"
 #include "input/avatar_image.hpp"
 #include "input/input_bytes.hpp"
+#include "input/ndjson_stream.hpp"
 #include "input/sample.hpp"
 #include "input/snapshot_fields.hpp"
 #include "input/snapshot_reader.hpp"
@@ -121,43 +122,82 @@ struct FirstPassNotes {
   std::vector<std::string> unknown_fields;  // warning lines
 };
 
+// Where the cards go: standard output, or an OutputFile that replaces
+// --output's FILE once the output is whole.
+struct Output {
+  std::unique_ptr<OutputFile> file;
+  std::FILE* stream = stdout;
+};
+
+// The output of the run; none, with errno set, when FILE cannot be opened.
+std::optional<Output> open_output(const Options& options) {
+  Output output;
+  if (options.output) {
+    output.file = OutputFile::create(*options.output);
+    if (!output.file) {
+      return std::nullopt;
+    }
+    output.stream = output.file->stream();
+  }
+  return output;
+}
+
+WriterSettings writer_settings(const Options& options, const RunPlan& plan,
+                               const CardCounts& counts, std::FILE* stream) {
+  return {.format = plan.format,
+          .counts = counts,
+          .attention_first = plan.attention_first,
+          .text = text_style(options, plan, output_facts(stream)),
+          .links_left_out = plan.links_left_out};
+}
+
+// Projects `snapshot`, whose facts are `facts`, and writes its card.
+void write_card(CardWriter& writer, const Options& options, const RunPlan& plan,
+                const DashboardSnapshot& snapshot, const CardFacts& facts) {
+  DashboardCard card = project_snapshot(snapshot, options.store, plan.now);
+  if (!plan.view.show_links) {
+    card.shopify_customer_url.reset();
+    card.shopify_order_url.reset();
+  }
+  const CardView view = make_card_view(std::move(card), facts, plan.view);
+  // The page embeds the avatar image, read here so that the writer reads no file.
+  const bool image = plan.embed_avatars && view.card.avatar_path.has_value();
+  writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
+}
+
+// The lines on standard error after the cards, and the run's exit status.
+int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNotes& notes) {
+  if (!plan.null_links_note.empty() && counts.shown != 0) {
+    std::cerr << plan.null_links_note << '\n';
+  }
+  for (const std::string& line : notes.unknown_fields) {
+    std::cerr << line << '\n';
+  }
+  if (!notes.duplicates.empty()) {
+    std::cerr << duplicate_ids_warning(notes.duplicates) << '\n';
+  }
+  return static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+}
+
 // Projects each snapshot that --only keeps and writes its card, to
 // standard output or through an OutputFile, in `placed`'s order, or in the
 // input's when the run is not sorted.
 int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
                 const std::string& source, const FirstPassNotes& notes) {
-  std::unique_ptr<OutputFile> file;
-  std::FILE* stream = stdout;
-  if (options.output) {
-    file = OutputFile::create(*options.output);
-    if (!file) {
-      return output_failed(options.output);
-    }
-    stream = file->stream();
+  auto output = open_output(options);
+  if (!output) {
+    return output_failed(options.output);
   }
-  CardWriter writer(stream, {.format = plan.format,
-                             .counts = counts,
-                             .attention_first = plan.attention_first,
-                             .text = text_style(options, plan, output_facts(stream)),
-                             .links_left_out = plan.links_left_out});
+  CardWriter writer(output->stream, writer_settings(options, plan, counts, output->stream));
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
   SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
     const CardFacts facts = card_facts(snapshot, index++, plan.now);
-    if (!options.only.keeps(facts, snapshot.tracking_status)) {
-      return;
+    if (options.only.keeps(facts, snapshot.tracking_status)) {
+      write_card(writer, options, plan, snapshot, facts);
     }
-    DashboardCard card = project_snapshot(snapshot, options.store, plan.now);
-    if (!plan.view.show_links) {
-      card.shopify_customer_url.reset();
-      card.shopify_order_url.reset();
-    }
-    const CardView view = make_card_view(std::move(card), facts, plan.view);
-    // The page embeds the avatar image, read here so that the writer reads no file.
-    const bool image = plan.embed_avatars && view.card.avatar_path.has_value();
-    writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
   });
   std::optional<ToolError> error;
   if (plan.order == CardOrder::Input) {
@@ -177,19 +217,81 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
     fault.status = ExitStatus::InternalError;
     return report(fault);
   }
+  const auto& file = output->file;
   if (!writer.finish() || (file && !file->commit())) {
     return output_failed(options.output, !file || file->replaces_whole());
   }
-  if (!plan.null_links_note.empty() && counts.shown != 0) {
-    std::cerr << plan.null_links_note << '\n';
+  return finish_run(plan, counts, notes);
+}
+
+// Writes each card as soon as the line of NDJSON that ends it has arrived,
+// in one pass under --keep-going, for input that arrives over time: the
+// page and sorted runs, which need all of it first, never come here. Input
+// that turns out to be an array comes back, as read so far, for the two
+// passes. Ids given twice are not looked for: that takes a second look.
+std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan& plan,
+                                          std::FILE* input, const std::string& source) {
+  std::optional<Output> output;
+  std::optional<CardWriter> writer;
+  CardCounts counts{.now = plan.now};
+  UnknownFields unknown;
+  bool written = true;
+  const ReadPolicy policy{.on_skipped =
+                              [&](const ToolError& skipped) {
+                                ToolError shown = skipped;
+                                shown.source = source;
+                                std::cerr << describe(shown) << '\n';
+                                ++counts.skipped;
+                              },
+                          .fields = {.refuse_unknown = options.strict, .unknown = &unknown}};
+  // The output is opened with the first card, once the input is known to
+  // be NDJSON; when it cannot be, the reading stops.
+  struct CannotOpenOutput {};
+  StreamEnd end;
+  try {
+    end = stream_ndjson(
+        input,
+        [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+          if (!writer) {
+            // Opened with the first card, once the input is known to be NDJSON.
+            output = open_output(options);
+            if (!output) {
+              throw CannotOpenOutput{};
+            }
+            writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream));
+          }
+          const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+          const bool shown = options.only.keeps(facts, snapshot.tracking_status);
+          count_card(counts, facts, shown);
+          if (shown) {
+            write_card(*writer, options, plan, snapshot, facts);
+          }
+        },
+        policy, [&] { written = written && (!writer || writer->flush_now()); });
+  } catch (const CannotOpenOutput&) {
+    return output_failed(options.output);
   }
-  for (const std::string& line : notes.unknown_fields) {
-    std::cerr << line << '\n';
+  if (auto* not_ndjson = std::get_if<NotNdjson>(&end)) {
+    return std::move(*not_ndjson);
   }
-  if (!notes.duplicates.empty()) {
-    std::cerr << duplicate_ids_warning(notes.duplicates) << '\n';
+  if (auto& error = std::get<std::optional<ToolError>>(end)) {
+    error->source = source;
+    return report(*error);
   }
-  return static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+  if (!writer) {
+    output = open_output(options);
+    if (!output) {
+      return output_failed(options.output);
+    }
+    writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream));
+  }
+  writer->set_counts(counts);
+  const auto& file = output->file;
+  if (!written || !writer->finish() || (file && !file->commit())) {
+    return output_failed(options.output, !file || file->replaces_whole());
+  }
+  return finish_run(plan, counts,
+                    {.duplicates = {}, .unknown_fields = unknown_field_warnings(source, unknown)});
 }
 
 // The refusal of the first snapshot the first pass would refuse, when
@@ -301,7 +403,16 @@ int run(const std::vector<std::string>& arguments) {
   }
   const std::string name = options.input.value_or("-");
   const std::string source = name == "-" ? "standard input" : name;
-  auto input = read_input(name);
+  std::variant<InputBytes, ToolError> input = ToolError{};
+  if (plan.cards_as_lines_arrive && name == "-" && !is_regular_file(stdin)) {
+    auto streamed = stream_cards(options, plan, stdin, source);
+    if (const int* status = std::get_if<int>(&streamed)) {
+      return *status;
+    }
+    input = InputBytes::read_all(stdin, std::get<NotNdjson>(streamed).head);
+  } else {
+    input = read_input(name);
+  }
   if (auto* error = std::get_if<ToolError>(&input)) {
     error->source = source;
     return report(*error);

@@ -34,6 +34,8 @@ RunPlan plan_run(const Options& options, const RunFacts& facts) {
                                                                        : CardOrder::Input);
   plan.attention_first = plan.order == CardOrder::Attention;
   plan.embed_avatars = plan.format == OutputFormat::Html;
+  plan.cards_as_lines_arrive = options.keep_going && !options.sample &&
+                               plan.order == CardOrder::Input && plan.format != OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !options.store.empty();

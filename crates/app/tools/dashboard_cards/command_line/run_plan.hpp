@@ -30,6 +30,10 @@ struct RunPlan {
   CardOrder order = CardOrder::Input;
   bool attention_first = false;  // the page puts the cards that need attention under a heading
   bool embed_avatars = false;    // the page carries each avatar image in itself
+  // Under --keep-going, in the input's order and a format whose cards come
+  // before anything that counts them: cards may be written as the lines of
+  // NDJSON arrive, when the input is not a file that holds them already.
+  bool cards_as_lines_arrive = false;
   TimePoint now{};
   ViewSettings view{};
   // When not empty, the text view and the page say this once at the top:

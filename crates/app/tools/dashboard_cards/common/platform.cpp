@@ -1,5 +1,6 @@
 #include "common/platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 #ifdef _WIN32
@@ -8,6 +9,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdlib>
 #include <memory>
@@ -84,6 +87,16 @@ std::FILE* open_for_reading(const std::string& name) {
   return _wfopen(wide.c_str(), L"rb");
 }
 
+std::ptrdiff_t read_some(std::FILE* stream, char* bytes, std::size_t size) {
+  constexpr std::size_t kMostAtOnce = 1U << 30;
+  return _read(_fileno(stream), bytes, static_cast<unsigned>(std::min(size, kMostAtOnce)));
+}
+
+bool is_regular_file(std::FILE* stream) {
+  struct _stat64 status {};
+  return _fstat64(_fileno(stream), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 bool is_terminal(std::FILE* stream) {
   // A console, not merely a character device such as NUL.
   DWORD mode = 0;
@@ -113,6 +126,20 @@ void prepare_standard_streams() {}
 std::FILE* open_for_reading(const std::string& name) {
   // fopen opens a folder for reading; reading it then fails with EISDIR.
   return std::fopen(name.c_str(), "rb");
+}
+
+std::ptrdiff_t read_some(std::FILE* stream, char* bytes, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(::fileno(stream), bytes, size);
+    if (count >= 0 || errno != EINTR) {
+      return count;
+    }
+  }
+}
+
+bool is_regular_file(std::FILE* stream) {
+  struct stat status {};
+  return ::fstat(::fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }

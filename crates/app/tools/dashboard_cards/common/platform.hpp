@@ -26,6 +26,15 @@ void prepare_standard_streams();
 // null with errno set on failure. A folder fails with EISDIR everywhere.
 std::FILE* open_for_reading(const std::string& name);
 
+// Reads what `stream` has ready, up to `size` bytes, waiting only until
+// some arrive: the count, 0 at its end, or -1 with errno set. For input
+// that arrives a line at a time; nothing may have been read from `stream`
+// through the C library's buffer.
+std::ptrdiff_t read_some(std::FILE* stream, char* bytes, std::size_t size);
+
+// True when `stream` is a regular file, which holds all of its bytes already.
+bool is_regular_file(std::FILE* stream);
+
 // True when `stream` is a terminal or a console.
 bool is_terminal(std::FILE* stream);
 

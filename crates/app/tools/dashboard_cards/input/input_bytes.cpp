@@ -84,15 +84,22 @@ char* grow(char* bytes, std::size_t /*old_capacity*/, std::size_t capacity) {
 
 }  // namespace
 
-std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream) {
+std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, std::string_view head) {
   constexpr std::size_t kFirstCapacity = 1 << 16;
   InputBytes input;
   // One byte more than a regular file's size, so its end is seen at once,
   // and the room the JSON reader may read past the end.
-  std::size_t capacity = expected_size(stream) + 1 + kReadPadding;
+  std::size_t capacity = expected_size(stream) + head.size() + 1 + kReadPadding;
   capacity = capacity > 1 + kReadPadding ? capacity : kFirstCapacity;
   input.data_ = {allocate(capacity), InputBufferRelease{capacity}};
-  bool head_checked = false;
+  std::memcpy(input.data_.get(), head.data(), head.size());
+  input.size_ = head.size();
+  bool head_checked = input.size_ >= kHeadSize;
+  if (head_checked) {
+    if (auto refused = refuse_start(input.view())) {
+      return *std::move(refused);
+    }
+  }
   for (;;) {
     if (capacity - input.size_ <= kReadPadding) {
       char* grown = grow(input.data_.get(), capacity, capacity * 2);

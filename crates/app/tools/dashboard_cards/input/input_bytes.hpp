@@ -37,7 +37,9 @@ class InputBytes {
   // read (without the source, which the caller knows). Input whose first
   // kHeadSize bytes show that it is not JSON text (refuse_start) is
   // refused once those are read, so a large binary file costs no more.
-  static std::variant<InputBytes, ToolError> read_all(std::FILE* stream);
+  // `head` is what was read of the stream already, which comes first.
+  static std::variant<InputBytes, ToolError> read_all(std::FILE* stream,
+                                                      std::string_view head = {});
 
  private:
   std::unique_ptr<char, InputBufferRelease> data_;

@@ -20,6 +20,7 @@ import os
 import pathlib
 import re
 import resource
+import select
 import shutil
 import signal
 import stat
@@ -1334,6 +1335,56 @@ class KeepGoing(unittest.TestCase):
         self.assertEqual(result.stderr.decode().splitlines()[-1],
                          'standard input: snapshot 1: field "id": line 1, column 42: '
                          'not valid JSON: unexpected "]"')
+
+
+class CardsAsLinesArrive(unittest.TestCase):
+    """tail -f orders.ndjson | dashboard_cards --keep-going -f ndjson"""
+
+    def test_each_card_comes_out_before_the_next_line_is_written(self):
+        process = subprocess.Popen(COMMAND + ["-k", "-f", "ndjson", "-s", "acme", "--now", NOW],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        try:
+            lines = [b'\xef\xbb\xbf{"id": "r-1", "customer_name": "A"}\n',
+                     b'{"id": "r-2", "customer_name": 2}\n',  # skipped, named on stderr
+                     b'{"id": "r-3",\n "customer_name": "C"}\n',  # one snapshot on two lines
+                     b'{"id": "caf\xe9", "customer_name": "D"}\n',  # not UTF-8: skipped
+                     b'{"id": "r-5", "customer_name": "E"}\n']
+            shown = []
+            for line in lines:
+                process.stdin.write(line)
+                process.stdin.flush()
+                if b"r-2" in line or b"caf" in line:
+                    continue
+                ready, _, _ = select.select([process.stdout], [], [], 60)
+                self.assertTrue(ready, f"no card for {line!r} within a minute")
+                shown.append(json.loads(process.stdout.readline())["id"])
+            process.stdin.close()
+            self.assertEqual(process.stdout.read(), b"")
+            self.assertEqual(process.wait(timeout=60), 5)
+            self.assertEqual(shown, ["r-1", "r-3", "r-5"])
+            self.assertEqual(
+                process.stderr.read().decode().splitlines(),
+                ['standard input: line 2: field "customer_name": expected a string, got a number',
+                 'standard input: line 5: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", '
+                 '\\"customer_na"; save the file as UTF-8'])
+        finally:
+            process.kill()
+            process.wait()
+            for stream in (process.stdin, process.stdout, process.stderr):
+                stream.close()
+
+    def test_an_array_on_standard_input_is_read_whole_as_from_a_file(self):
+        data = json.dumps(SNAPSHOTS).encode()
+        with tempfile.TemporaryDirectory() as folder:
+            file = pathlib.Path(folder) / "snapshots.json"
+            file.write_bytes(data)
+            for format in ("json", "text"):
+                with self.subTest(format=format):
+                    piped = run("-k", "-f", format, "--now", NOW, "-", stdin=data)
+                    from_file = run("-k", "-f", format, "--now", NOW, str(file))
+                    self.assertEqual((piped.returncode, piped.stdout),
+                                     (from_file.returncode, from_file.stdout))
 
 
 class UnknownFields(unittest.TestCase):

@@ -67,6 +67,11 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
   flush_if_full();
 }
 
+bool CardWriter::flush_now() {
+  flush();
+  return std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+}
+
 bool CardWriter::finish() {
   switch (settings_.format) {
     case OutputFormat::Json:

@@ -43,6 +43,14 @@ class CardWriter {
   // Writes one card; `avatar_png` is its avatar image for the page.
   void write(const CardView& view, const std::optional<std::string>& avatar_png = std::nullopt);
 
+  // Passes on what is written so far, for output read while it is made.
+  // False when a write failed.
+  bool flush_now();
+
+  // The counts the text view's summary and the page's end show, when they
+  // are known only once the cards are written.
+  void set_counts(const CardCounts& counts) { settings_.counts = counts; }
+
   // Writes what closes the output and flushes it. False when any write
   // failed; `errno` then says why, whichever thread wrote.
   bool finish();

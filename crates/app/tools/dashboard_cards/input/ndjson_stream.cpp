@@ -1,0 +1,183 @@
+#include "input/ndjson_stream.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "common/platform.hpp"
+#include "input/json_diagnosis.hpp"
+#include "input/ndjson_reader.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+constexpr std::string_view kBlank = " \t\n\r";
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+// Where the bytes taken so far can be cut: after the last newline that
+// ends whole snapshots, outside any object or text. A text never holds a
+// newline in JSON, so a newline ends one left open by a bad line.
+class LineCutter {
+ public:
+  // Scans the bytes of `text` after those already scanned.
+  void scan(std::string_view text) {
+    for (; scanned_ < text.size(); ++scanned_) {
+      const char c = text[scanned_];
+      if (c == '\n') {
+        in_text_ = false;
+        escaped_ = false;
+        if (depth_ == 0) {
+          cut_ = scanned_ + 1;
+        }
+      } else if (in_text_) {
+        escaped_ = !escaped_ && c == '\\';
+        in_text_ = escaped_ || c != '"';
+      } else if (c == '"') {
+        in_text_ = true;
+      } else if (c == '{' || c == '[') {
+        ++depth_;
+      } else if ((c == '}' || c == ']') && depth_ > 0) {
+        --depth_;
+      }
+    }
+  }
+
+  std::size_t cut() const { return cut_; }
+
+  // The first `count` bytes were taken away.
+  void drop(std::size_t count) {
+    scanned_ -= count;
+    cut_ -= std::min(cut_, count);
+  }
+
+ private:
+  std::size_t scanned_ = 0;
+  std::size_t cut_ = 0;
+  std::size_t depth_ = 0;
+  bool in_text_ = false;
+  bool escaped_ = false;
+};
+
+class StreamReader {
+ public:
+  StreamReader(const PlacedSnapshotSink& sink, const ReadPolicy& policy)
+      : sink_(sink), policy_(policy) {}
+
+  // Reads whole lines, which start at `offset` in the input and after
+  // `lines` newlines.
+  std::optional<ToolError> read_lines(std::string_view lines, std::size_t offset);
+
+ private:
+  // Lines that are UTF-8.
+  std::optional<ToolError> read_part(std::string_view part, std::size_t offset,
+                                     std::size_t lines_before);
+
+  const PlacedSnapshotSink& sink_;
+  const ReadPolicy& policy_;
+  std::size_t lines_ = 0;  // newlines before the lines being read
+};
+
+std::optional<ToolError> StreamReader::read_part(std::string_view part, std::size_t offset,
+                                                 std::size_t lines_before) {
+  const std::size_t skip = offset == 0 && part.starts_with(kByteOrderMark) ? 3 : 0;
+  const std::size_t first = part.find_first_not_of(kBlank, skip);
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string padded = with_read_padding(part);
+  // Lines and places as in the whole input.
+  ReadPolicy policy{.on_skipped =
+                        [&](ToolError skipped) {
+                          for (auto* line : {&skipped.line, &skipped.snapshot_line}) {
+                            if (*line) {
+                              **line += lines_before;
+                            }
+                          }
+                          policy_.on_skipped(skipped);
+                        },
+                    .fields = policy_.fields};
+  return read_ndjson(
+      std::string_view(padded).substr(0, part.size()), first,
+      [&](const DashboardSnapshot& snapshot, std::size_t place) {
+        sink_(snapshot, offset + place);
+      },
+      policy);
+}
+
+std::optional<ToolError> StreamReader::read_lines(std::string_view lines, std::size_t offset) {
+  std::size_t from = 0;
+  while (from < lines.size()) {
+    const std::string_view rest = lines.substr(from);
+    const std::size_t bad = first_invalid_utf8(rest);
+    const std::size_t bad_line =
+        bad == rest.size() ? bad : (bad == 0 ? 0 : rest.rfind('\n', bad - 1) + 1);
+    if (auto error = read_part(rest.substr(0, bad_line), offset + from, lines_)) {
+      return error;
+    }
+    lines_ += static_cast<std::size_t>(
+        std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(bad_line), '\n'));
+    if (bad == rest.size()) {
+      return std::nullopt;
+    }
+    // A line that is not UTF-8: skipped, and the reading goes on after it.
+    const std::size_t line_end = std::min(rest.find('\n', bad), rest.size());
+    ToolError skipped = not_utf8(rest.substr(bad_line, line_end - bad_line));
+    skipped.line = *skipped.line + lines_;
+    skipped.snapshot_line = skipped.line;
+    policy_.on_skipped(skipped);
+    from += std::min(line_end + 1, rest.size());
+    lines_ += line_end < rest.size() ? 1U : 0U;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const ReadPolicy& policy,
+                        const std::function<void()>& after_lines) {
+  StreamReader reader(sink, policy);
+  LineCutter cutter;
+  std::string taken;       // bytes not read yet
+  std::size_t offset = 0;  // of `taken` in the input
+  bool decided = false;    // the first byte that is not white space was "{"
+  std::array<char, 1 << 16> block{};
+  for (;;) {
+    const std::ptrdiff_t count = read_some(stream, block.data(), block.size());
+    if (count < 0) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): read before any other thread starts
+      return ToolError{.message = std::string("cannot read: ") + std::strerror(errno)};
+    }
+    const bool end = count == 0;
+    taken.append(block.data(), static_cast<std::size_t>(count));
+    if (!decided) {
+      const std::size_t skip = taken.starts_with(kByteOrderMark) ? 3 : 0;
+      const std::size_t first = taken.find_first_not_of(kBlank, skip);
+      if (first == std::string::npos && !end) {
+        continue;
+      }
+      if (first == std::string::npos || taken[first] != '{') {
+        return NotNdjson{std::move(taken)};
+      }
+      decided = true;
+    }
+    cutter.scan(taken);
+    const std::size_t cut = end ? taken.size() : cutter.cut();
+    if (cut != 0) {
+      if (auto error = reader.read_lines(std::string_view(taken).substr(0, cut), offset)) {
+        return error;
+      }
+      taken.erase(0, cut);
+      cutter.drop(cut);
+      offset += cut;
+      after_lines();
+    }
+    if (end) {
+      return std::optional<ToolError>();
+    }
+  }
+}
+
+}  // namespace app::dashboard::tools
