@@ -3,7 +3,9 @@
 // with no control characters, and short however long the input) or accepts
 // it; and every accepted input, written back by a separate writer (from the
 // field table) as an array and as NDJSON, and read again, gives the same
-// snapshots in both forms.
+// snapshots in both forms. Read again under a policy that skips what it
+// would refuse, it ends, names each skipped snapshot by a line of the same
+// kind, and takes from accepted input the same snapshots, skipping none.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,37 @@ std::vector<DashboardSnapshot> read_all(std::string_view text, std::optional<Too
   return snapshots;
 }
 
+// Checks a refusal's line as the tool prints it.
+void check_refusal(ToolError error) {
+  error.source = "in.json";
+  const std::string line = describe(error);
+  FUZZ_CHECK(error.status == ExitStatus::BadInput);
+  FUZZ_CHECK(!error.message.empty());
+  FUZZ_CHECK(is_valid_utf8(line));
+  FUZZ_CHECK(line.find_first_of(std::string_view("\0\n\r\x1b", 4)) == std::string::npos);
+  FUZZ_CHECK(line.size() < 1000);
+}
+
+// Reads `text` skipping what would be refused, passing over unknown
+// members; checks each skipped snapshot's line.
+std::vector<DashboardSnapshot> read_skipping(std::string_view text, std::size_t& skipped,
+                                             std::optional<ToolError>& error) {
+  const std::string padded = with_read_padding(text);
+  std::vector<DashboardSnapshot> snapshots;
+  error = read_placed_snapshots(
+      std::string_view(padded).substr(0, text.size()),
+      [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+        snapshots.push_back(snapshot);
+      },
+      {.on_skipped =
+           [&](const ToolError& refusal) {
+             check_refusal(refusal);
+             ++skipped;
+           },
+       .fields = {.refuse_unknown = false}});
+  return snapshots;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,16 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<ToolError> error;
   const std::vector<DashboardSnapshot> snapshots = read_all(text, error);
 
+  std::size_t skipped = 0;
+  std::optional<ToolError> skipping_error;
+  const std::vector<DashboardSnapshot> kept = read_skipping(text, skipped, skipping_error);
+  if (skipping_error) {
+    check_refusal(*skipping_error);
+  }
   if (error) {
-    error->source = "in.json";
-    const std::string line = describe(*error);
-    FUZZ_CHECK(error->status == ExitStatus::BadInput);
-    FUZZ_CHECK(!error->message.empty());
-    FUZZ_CHECK(is_valid_utf8(line));
-    FUZZ_CHECK(line.find_first_of(std::string_view("\0\n\r\x1b", 4)) == std::string::npos);
-    FUZZ_CHECK(line.size() < 1000);
+    check_refusal(*error);
     return 0;
   }
+  FUZZ_CHECK(!skipping_error && skipped == 0 && kept == snapshots);
 
   std::string array = "[";
   std::string lines;

@@ -61,16 +61,8 @@ SNAPSHOTS = [
 STORE_VARIABLE = "DASHBOARD_CARDS_STORE"
 
 
-def card_field_names():
-    """The card's field names, in order, as for_each_card_field lists them."""
-    header = HERE.parents[2] / "include" / "dashboard" / "card_fields.hpp"
-    source = header.read_text(encoding="utf-8")
-    body = source[source.index("void for_each_card_field("):]
-    body = body[:body.index("\n}\n")]
-    return re.findall(r'visit\(std::string_view\("(\w+)"\)', body)
-
-
-CARD_FIELDS = card_field_names()
+# The JSON card's keys, in order, as the golden sample pins them.
+CARD_KEYS = list(json.loads((HERE / "expected" / "sample.json").read_text(encoding="utf-8"))[0])
 
 
 def run_in(folder, *args, stdin=None, stdout=subprocess.PIPE, env=None):
@@ -102,7 +94,7 @@ def check_cards(test, result):
     cards = json.loads(result.stdout)
     test.assertEqual([card["id"] for card in cards], ["r-1", "r-2"])
     first, second = cards
-    test.assertEqual(list(first), CARD_FIELDS + ["attention"])
+    test.assertEqual(list(first), CARD_KEYS)
     test.assertEqual(first["initials"], "W")
     test.assertEqual(first["contact_label"], "@wren")
     test.assertEqual(first["status"], "In Transit")
@@ -352,6 +344,20 @@ COMMAND_LINES += [(f"bad input: {what}",
                    refused("{source}: " + line)) for what, content, line in BAD_INPUT]
 
 
+class InFolder(unittest.TestCase):
+    """A test with a folder of its own, `self.path`, removed after it; with
+    FILE set, `self.file` there holds SNAPSHOTS as a JSON array."""
+    FILE = None
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.path = pathlib.Path(self.folder.name)
+        if self.FILE:
+            self.file = self.path / self.FILE
+            self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
+
+
 class CommandLines(unittest.TestCase):
     def test_every_row_with_the_options_before_after_and_after_dash(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -382,17 +388,10 @@ class CommandLines(unittest.TestCase):
                     self.assertNotIn(b"store//", result.stdout)
 
 
-class Positions(unittest.TestCase):
+class Positions(InFolder):
     """What depends on where the words stand."""
 
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.path = pathlib.Path(self.folder.name)
-        self.file = self.path / "snapshots.json"
-        self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
-
-    def tearDown(self):
-        self.folder.cleanup()
+    FILE = "snapshots.json"
 
     def test_positions(self):
         dashed = self.path / "--sample"
@@ -435,18 +434,12 @@ class Positions(unittest.TestCase):
                 refused(line + SEE_HELP)(self, result, None)
 
 
-class OutputFile(unittest.TestCase):
+class OutputFile(InFolder):
     """-o FILE: all of the output or none of it, never a partial file."""
 
     OLD = b"the previous page\n"
 
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.path = pathlib.Path(self.folder.name)
-        (self.path / "snapshots.json").write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
-
-    def tearDown(self):
-        self.folder.cleanup()
+    FILE = "snapshots.json"
 
     def files(self):
         return sorted(entry.name for entry in self.path.iterdir())
@@ -510,7 +503,7 @@ class OutputFile(unittest.TestCase):
                 self.assertEqual(self.files(), ["big.json", "cards.json", "snapshots.json"])
 
 
-class OutputDestinations(unittest.TestCase):
+class OutputDestinations(InFolder):
     """-o as the shell's ">" takes a name: what is not a regular file is
     written into, never replaced; a link is followed and kept; a file the
     user may not write is refused."""
@@ -520,11 +513,7 @@ class OutputDestinations(unittest.TestCase):
     def setUp(self):
         if UNDER_RUNNER:
             self.skipTest("devices, FIFOs, links and modes of POSIX")
-        self.folder = tempfile.TemporaryDirectory()
-        self.path = pathlib.Path(self.folder.name)
-
-    def tearDown(self):
-        self.folder.cleanup()
+        super().setUp()
 
     def sample(self, *args, **kwargs):
         return run_in(self.path, "--sample", "-f", "ndjson", *args, **kwargs)
@@ -626,7 +615,7 @@ class OutputDestinations(unittest.TestCase):
         self.assertEqual((target.stat().st_uid, target.stat().st_gid), (65534, 65534))
 
 
-class BinaryInput(unittest.TestCase):
+class BinaryInput(InFolder):
     """Input whose first bytes cannot start JSON is refused after its first
     megabyte, however much more there is."""
 
@@ -636,11 +625,7 @@ class BinaryInput(unittest.TestCase):
     def setUp(self):
         if UNDER_RUNNER:
             self.skipTest("sparse files and resource use of POSIX")
-        self.folder = tempfile.TemporaryDirectory()
-        self.path = pathlib.Path(self.folder.name)
-
-    def tearDown(self):
-        self.folder.cleanup()
+        super().setUp()
 
     def test_two_gigabytes_of_zeros_from_a_sparse_file(self):
         zeros = self.path / "zeros.json"
@@ -691,17 +676,11 @@ class BinaryInput(unittest.TestCase):
                 self.assertIn(refusal.encode(), result.stderr)
 
 
-class Projects(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.file = pathlib.Path(self.folder.name) / "snapshots.json"
-        self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
-
-    def tearDown(self):
-        self.folder.cleanup()
+class Projects(InFolder):
+    FILE = "snapshots.json"
 
     def test_ndjson_in_gives_the_same_bytes(self):
-        lines = pathlib.Path(self.folder.name) / "snapshots.ndjson"
+        lines = self.path / "snapshots.ndjson"
         lines.write_text("".join(json.dumps(s) + "\n" for s in SNAPSHOTS), encoding="utf-8")
         for form in ("json", "ndjson", "text", "html"):
             with self.subTest(form):
@@ -765,7 +744,7 @@ class Projects(unittest.TestCase):
     def test_page_embeds_avatars_byte_for_byte(self):
         if UNDER_RUNNER:
             self.skipTest("under Wine the avatars are in Windows' roaming folder")
-        data_home = pathlib.Path(self.folder.name) / "data"
+        data_home = self.path / "data"
         avatars = data_home / "Zephrin" / "avatars"
         avatars.mkdir(parents=True)
         # Sizes of 0, 1 and 2 modulo 3 end in no padding, "==" and "=".
@@ -858,7 +837,7 @@ class Projects(unittest.TestCase):
         if UNDER_RUNNER or "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
             self.skipTest("needs a plain Linux build: sanitizers reserve the address space")
         import resource
-        big = pathlib.Path(self.folder.name) / "big.json"
+        big = self.path / "big.json"
         with open(big, "wb") as file:
             file.truncate(512 << 20)  # sparse: no disk, no reading before the allocation
 
@@ -866,11 +845,11 @@ class Projects(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
 
         result = subprocess.run([*COMMAND, str(big), *STORE, "-o", "cards.json"],
-                                cwd=self.folder.name, capture_output=True, timeout=60,
+                                cwd=self.path, capture_output=True, timeout=60,
                                 preexec_fn=limit_memory)
         self.assertEqual((result.returncode, result.stderr),
                          (3, b"dashboard_cards: out of memory\n"))
-        self.assertEqual(sorted(os.listdir(self.folder.name)), ["big.json", "snapshots.json"])
+        self.assertEqual(sorted(os.listdir(self.path)), ["big.json", "snapshots.json"])
 
     def test_large_output_is_written_once_and_in_order(self):
         # Several megabytes of cards: many blocks of output, many batches
@@ -927,7 +906,7 @@ def shown_ids(form, output):
     return re.findall(r'<span class="id" dir="auto">([^<]*)</span>', text)
 
 
-class ChoosesAndOrders(unittest.TestCase):
+class ChoosesAndOrders(InFolder):
     """--sort and --only through the command line, in every format."""
 
     # (what, options, the ids shown)
@@ -969,13 +948,10 @@ class ChoosesAndOrders(unittest.TestCase):
     ]
 
     def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.file = pathlib.Path(self.folder.name) / "orders.json"
+        super().setUp()
+        self.file = self.path / "orders.json"
         snapshots = [{"id": id, "customer_name": f"Name {id}", **fields} for id, fields in CHOICE]
         self.file.write_text(json.dumps(snapshots), encoding="utf-8")
-
-    def tearDown(self):
-        self.folder.cleanup()
 
     def test_every_format_shows_the_chosen_cards_in_order(self):
         for what, options, ids in self.CASES:
@@ -992,7 +968,7 @@ class ChoosesAndOrders(unittest.TestCase):
         for form, extension in (("json", ".json"), ("ndjson", ".ndjson"), ("text", ".txt"),
                                 ("html", ".html")):
             with self.subTest(form):
-                out = pathlib.Path(self.folder.name) / f"cards{extension}"
+                out = self.path / f"cards{extension}"
                 result = run("--now", NOW, str(self.file), "--sort", "attention", "-o", str(out),
                              "--only", "stale,no-status")
                 self.assertEqual((result.returncode, result.stdout), (0, b""), result.stderr)
@@ -1050,14 +1026,11 @@ LONG = [{
 }]
 
 
-class TextView(unittest.TestCase):
+class TextView(InFolder):
     def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.file = pathlib.Path(self.folder.name) / "long.json"
+        super().setUp()
+        self.file = self.path / "long.json"
         self.file.write_text(json.dumps(LONG + SNAPSHOTS), encoding="utf-8")
-
-    def tearDown(self):
-        self.folder.cleanup()
 
     def text(self, *options, env=None):
         result = subprocess.run([*COMMAND, "--format", "text", "--now", NOW, "--store", "shop",
@@ -1177,23 +1150,20 @@ SCRIPTS = {
 }
 
 
-class EveryScript(unittest.TestCase):
+class EveryScript(InFolder):
     """The text view measured in screen columns: at 40, 60 and 80 columns no
     line is wider, but a lone admin link; no grapheme cluster is cut, and no
     link."""
 
     def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.file = pathlib.Path(self.folder.name) / "scripts.json"
+        super().setUp()
+        self.file = self.path / "scripts.json"
         self.snapshots = [
             {"id": f"s-{what}", "customer_name": name, "items": items,
              "tracking_status": "In Transit", "tracking_date": "2026-02-27",
              "shopify_customer_id": "6000675664967", "shopify_order_id": f"55{i:011d}"}
             for i, (what, (name, items)) in enumerate(SCRIPTS.items())]
         self.file.write_text(json.dumps(self.snapshots), encoding="utf-8")
-
-    def tearDown(self):
-        self.folder.cleanup()
 
     def view(self, columns, *options):
         result = run("--format", "text", "--now", NOW, "--store", "maplecrest7", *options,
@@ -1411,20 +1381,10 @@ class UnknownFields(unittest.TestCase):
                          "1 other snapshot would be refused too; --keep-going skips them\n")
 
 
-class RefusesBadInput(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.path = pathlib.Path(self.folder.name)
-
-    def tearDown(self):
-        self.folder.cleanup()
+class RefusesBadInput(InFolder):
 
     def check_refusal(self, result, expected_error):
-        self.assertEqual(result.returncode, 2, result.stderr[:300])
-        self.assertEqual(result.stdout, b"")
-        error = result.stderr.decode("utf-8")  # never raw bytes: this would fail
-        self.assertLess(len(error), 1000)
-        self.assertEqual(error.splitlines()[0], expected_error)
+        refused(expected_error)(self, result, source=None)
 
     def test_bad_standard_input(self):
         self.check_refusal(run("-", stdin=b"[1]"),
