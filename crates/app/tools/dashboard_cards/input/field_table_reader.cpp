@@ -118,8 +118,8 @@ class FieldNames {
 
 template <typename Record>
 const FieldNames<Record>& field_names() {
-  static const FieldNames<Record> names;
-  return names;
+  static const FieldNames<Record> kNames;
+  return kNames;
 }
 
 // Where a value stands for the policy on unknown members: the record's

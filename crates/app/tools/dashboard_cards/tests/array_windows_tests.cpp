@@ -13,8 +13,9 @@
 
 namespace app::dashboard::tools {
 
-// How gtest shows a window, found by argument-dependent lookup.
-void PrintTo(const WindowCut& window, std::ostream* out) {
+// How gtest shows a window, found by argument-dependent lookup by this name.
+void PrintTo(  // NOLINT(readability-identifier-naming)
+    const WindowCut& window, std::ostream* out) {
   *out << "{start " << window.start << ", opened " << window.opened << ", last " << window.last
        << ", next " << window.next << ", size " << window.size << "}";
 }
