@@ -32,6 +32,7 @@ struct Options {
   CardFilter only;                     // the kinds of card to keep; none: every card
   ColourChoice colour = ColourChoice::Auto;
   HyperlinkChoice hyperlink = HyperlinkChoice::Auto;
+  std::optional<std::string> zone;  // --tz as given; absent: TZ, else the system's zone
   bool help = false;
   bool fields = false;  // list the input's fields instead
   bool version = false;
