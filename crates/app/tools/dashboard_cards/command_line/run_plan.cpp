@@ -26,16 +26,17 @@ std::optional<std::size_t> columns_of(const std::optional<std::string>& columns)
   return width;
 }
 
+// "SOURCE: unknown time zone "VALUE"; expected ...", with what this system can
+// read in place of the dots.
 std::string zone_problem(std::string_view source, std::string_view value) {
-  std::string problem(source);
-  problem += ": ";
-  if (!has_zone_database() && !parse_utc_offset(value)) {
-    // Windows has no zone database to find a name in.
-    return problem + "zone names are not known on this system; give UTC or an offset such as " +
-           "+02:00, got " + quoted_excerpt(value);
-  }
-  return problem + "unknown time zone " + quoted_excerpt(value) +
-         "; expected a zone name such as Europe/Berlin, UTC or an offset such as +02:00";
+  // Windows has no zone database to find a name in.
+  const std::string_view expected =
+      has_zone_database()
+          ? "a zone name such as Europe/Berlin, UTC or an offset such as +02:00"
+          : "UTC or an offset such as +02:00 (zone names need a zone database, which this "
+            "system lacks)";
+  return std::string(source) + ": unknown time zone " + quoted_excerpt(value) + "; expected " +
+         std::string(expected);
 }
 
 // The zone the text view and the page show times in, or why there is none.

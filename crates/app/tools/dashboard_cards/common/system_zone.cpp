@@ -8,7 +8,7 @@
 #else
 #include <date/tz.h>
 
-#include <exception>
+#include <stdexcept>
 #endif
 
 namespace app::dashboard::tools {
@@ -70,7 +70,7 @@ bool has_zone_database() { return true; }
 std::optional<SystemZone> SystemZone::named(std::string_view name) {
   try {
     return SystemZone(date::locate_zone(name));
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
     // The library's answer for a name the database lacks, or for a
     // database it cannot read.
     return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<SystemZone> SystemZone::named(std::string_view name) {
 std::optional<SystemZone> SystemZone::local() {
   try {
     return SystemZone(date::current_zone());
-  } catch (const std::exception&) {
+  } catch (const std::runtime_error&) {
     // No /etc/localtime, or one that names no zone of the database.
     return std::nullopt;
   }

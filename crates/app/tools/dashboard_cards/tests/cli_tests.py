@@ -1390,23 +1390,19 @@ class TimeZones(unittest.TestCase):
         self.assertEqual([card["stale"] for card in cards], [True, True, False])
 
     def test_an_unknown_zone_is_refused_naming_it(self):
-        if UNDER_RUNNER:
-            problem = ('zone names are not known on this system; give UTC or an offset such as '
-                       '+02:00, got "Mars/Olympus"')
-        else:
-            problem = ('unknown time zone "Mars/Olympus"; expected a zone name such as '
-                       'Europe/Berlin, UTC or an offset such as +02:00')
+        expected = ("UTC or an offset such as +02:00 (zone names need a zone database, which "
+                    "this system lacks)" if UNDER_RUNNER else
+                    "a zone name such as Europe/Berlin, UTC or an offset such as +02:00")
         rows = [
             ("--tz, for any format", "UTC", ["-f", "json", "--tz", "Mars/Olympus"],
-             f"dashboard_cards: option --tz: {problem}{SEE_HELP}"),
+             f'dashboard_cards: option --tz: unknown time zone "Mars/Olympus"; expected '
+             f"{expected}{SEE_HELP}"),
             ("an offset out of range", "UTC", ["-f", "text", "--tz", "+24:00"],
-             'dashboard_cards: option --tz: ' + (
-                 'zone names are not known on this system; give UTC or an offset such as '
-                 '+02:00, got "+24:00"' if UNDER_RUNNER else
-                 'unknown time zone "+24:00"; expected a zone name such as Europe/Berlin, '
-                 'UTC or an offset such as +02:00') + SEE_HELP),
+             f'dashboard_cards: option --tz: unknown time zone "+24:00"; expected '
+             f"{expected}{SEE_HELP}"),
             ("TZ, for the text view", "Mars/Olympus", ["-f", "text"],
-             f"dashboard_cards: TZ: {problem}; or give --tz{SEE_HELP}"),
+             f'dashboard_cards: TZ: unknown time zone "Mars/Olympus"; expected {expected}; '
+             f"or give --tz{SEE_HELP}"),
         ]
         for what, zone_variable, options, line in rows:
             with self.subTest(what):

@@ -142,11 +142,11 @@ TEST(plan_run, shows_times_in_the_zone_of_tz_then_TZ_then_the_system) {
 
 TEST(plan_run, refuses_a_zone_it_does_not_know_naming_it) {
   const std::string expected_tail =
-      has_zone_database()
-          ? R"(unknown time zone "Mars/Olympus"; expected a zone name such as Europe/Berlin, )"
-            "UTC or an offset such as +02:00"
-          : R"(zone names are not known on this system; give UTC or an offset such as )"
-            R"(+02:00, got "Mars/Olympus")";
+      R"(unknown time zone "Mars/Olympus"; expected )" +
+      std::string(has_zone_database()
+                      ? "a zone name such as Europe/Berlin, UTC or an offset such as +02:00"
+                      : "UTC or an offset such as +02:00 (zone names need a zone database, "
+                        "which this system lacks)");
   for (const char* format : {"json", "text"}) {
     SCOPED_TRACE(format);
     const auto result = plan_run(parsed({"-f", format, "--tz", "Mars/Olympus"}), {});
