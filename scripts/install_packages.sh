@@ -12,7 +12,7 @@
 #            (see below)
 set -euo pipefail
 
-tool=(cmake g++ make libsimdjson-dev libutf8proc-dev)
+tool=(cmake g++ make libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
   mandoc clang pkgconf python3-wcwidth python3-regex)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)

@@ -23,6 +23,9 @@ inline constexpr std::string_view kProgramName = ZEPHRIN_DASHBOARD_CARDS_PROGRAM
 // The environment variable that names the store when --store does not.
 inline constexpr std::string_view kStoreVariable = "DASHBOARD_CARDS_STORE";
 
+// The environment variable that names the time zone when --tz does not.
+inline constexpr std::string_view kZoneVariable = "TZ";
+
 // The names and file extensions of the output formats (output_format.hpp),
 // in the enum's order.
 inline constexpr std::array<std::string_view, 4> kFormatNames{"json", "ndjson", "text", "html"};
@@ -58,6 +61,7 @@ enum class OptionId {
   Strict,
   Colour,
   Hyperlink,
+  Zone,
   Sample,
   Fields,
   Help,
@@ -173,6 +177,19 @@ inline constexpr std::array kOptions{
               "auto (the default): only on a terminal, with colour on; always; never. The "
               "text shown stays the link itself, so copying it still works.",
               ValueCompletion::Words, kHyperlinkNames},
+    OptionRow{OptionId::Zone,
+              "tz",
+              '\0',
+              "ZONE",
+              "show times in the time zone ZONE",
+              "A zone of the system's zone database such as Europe/Berlin, UTC, or an offset "
+              "from UTC: +02:00, -05:30, +0530 or +02 (Windows has no zone database: UTC or an "
+              "offset there). The text view and the page show times in it, with their offset; "
+              "JSON and NDJSON stay in UTC. Default: $TZ, in the same forms (a leading : is "
+              "dropped; empty is UTC), else the system's own setting (/etc/localtime; "
+              "Windows' time zone).",
+              ValueCompletion::None,
+              {}},
     OptionRow{OptionId::Sample,
               "sample",
               '\0',
@@ -213,6 +230,9 @@ inline constexpr std::array kEnvironment{
     EnvironmentRow{"COLUMNS",
                    "the width the text view fits its lines to; by default the "
                    "terminal's, and none off a terminal"},
+    EnvironmentRow{kZoneVariable,
+                   "the time zone the text view and the page show times in when --tz "
+                   "gives none"},
 };
 
 struct FileRow {

@@ -34,6 +34,7 @@
 #include "command_line/run_plan.hpp"
 #include "common/platform.hpp"
 #include "common/shown_text.hpp"
+#include "common/system_zone.hpp"
 #include "common/tool_error.hpp"
 #include "dashboard/projection.hpp"
 #include "input/avatar_image.hpp"
@@ -148,6 +149,7 @@ WriterSettings writer_settings(const Options& options, const RunPlan& plan,
           .counts = counts,
           .attention_first = plan.attention_first,
           .text = text_style(options, plan, output_facts(stream)),
+          .zone = plan.view.zone,
           .links_left_out = plan.links_left_out};
 }
 
@@ -380,8 +382,16 @@ int run(const std::vector<std::string>& arguments) {
   if (options.version) {
     return write_text(std::string(kProgramName) + " " ZEPHRIN_DASHBOARD_VERSION "\n");
   }
-  const RunPlan plan =
-      plan_run(options, {.clock = current_time(), .stdout_is_terminal = is_terminal(stdout)});
+  const auto planned =
+      plan_run(options, {.clock = current_time(),
+                         .stdout_is_terminal = is_terminal(stdout),
+                         .zone_variable = environment_variable(std::string(kZoneVariable)),
+                         .system_zone = &SystemZone::local});
+  if (const auto* message = std::get_if<std::string>(&planned)) {
+    return report(ExitStatus::BadInput,
+                  *message + "; see " + std::string(kProgramName) + " --help");
+  }
+  const auto& plan = std::get<RunPlan>(planned);
 
   if (options.sample) {
     const std::vector<DashboardSnapshot> snapshots = sample_snapshots(plan.now);

@@ -218,6 +218,13 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
     case OptionId::Strict:
       options.strict = true;
       return std::nullopt;
+    case OptionId::Zone:
+      // Looked up in the zone database when the run is planned.
+      if (value.empty()) {
+        return std::string("option --tz needs a zone");
+      }
+      options.zone = value;
+      return std::nullopt;
     case OptionId::Sample:
       options.sample = true;
       return std::nullopt;

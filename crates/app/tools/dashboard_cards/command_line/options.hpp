@@ -34,6 +34,7 @@ struct Options {
   bool strict = false;                 // refuse members that no field takes
   ColourChoice colour = ColourChoice::Auto;
   HyperlinkChoice hyperlink = HyperlinkChoice::Auto;
+  std::optional<std::string> zone;  // --tz as given; absent: TZ, else the system's zone
   bool help = false;
   bool fields = false;  // list the input's fields instead
   bool version = false;

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "command_line/command_line.hpp"
+#include "common/shown_text.hpp"
+#include "common/time_zone.hpp"
 
 namespace app::dashboard::tools {
 
@@ -23,9 +26,53 @@ std::optional<std::size_t> columns_of(const std::optional<std::string>& columns)
   return width;
 }
 
+// "SOURCE: unknown time zone "VALUE"; expected ...", with what this system can
+// read in place of the dots.
+std::string zone_problem(std::string_view source, std::string_view value) {
+  // Windows has no zone database to find a name in.
+  const std::string_view expected =
+      has_zone_database()
+          ? "a zone name such as Europe/Berlin, UTC or an offset such as +02:00"
+          : "UTC or an offset such as +02:00 (zone names need a zone database, which this "
+            "system lacks)";
+  return std::string(source) + ": unknown time zone " + quoted_excerpt(value) + "; expected " +
+         std::string(expected);
+}
+
+// The zone the text view and the page show times in, or why there is none.
+std::variant<TimeZone, std::string> shown_zone(const Options& options, const RunFacts& facts,
+                                               OutputFormat format) {
+  if (options.zone) {
+    if (auto zone = time_zone_named(*options.zone)) {
+      return *zone;
+    }
+    return zone_problem("option --tz", *options.zone);
+  }
+  if (format != OutputFormat::Text && format != OutputFormat::Html) {
+    return TimeZone();  // JSON and NDJSON write UTC
+  }
+  if (facts.zone_variable) {
+    // A leading ":" marks a zone file's name in POSIX; an empty TZ is UTC,
+    // as the C library reads it.
+    std::string_view value = *facts.zone_variable;
+    if (value.starts_with(':')) {
+      value.remove_prefix(1);
+    }
+    if (value.empty()) {
+      return TimeZone();
+    }
+    if (auto zone = time_zone_named(value)) {
+      return *zone;
+    }
+    return zone_problem(kZoneVariable, *facts.zone_variable) + "; or give --tz";
+  }
+  const auto system = facts.system_zone ? facts.system_zone() : std::nullopt;
+  return system ? TimeZone(*system) : TimeZone();
+}
+
 }  // namespace
 
-RunPlan plan_run(const Options& options, const RunFacts& facts) {
+std::variant<RunPlan, std::string> plan_run(const Options& options, const RunFacts& facts) {
   RunPlan plan;
   plan.format =
       options.format.value_or(facts.stdout_is_terminal ? OutputFormat::Text : OutputFormat::Json);
@@ -39,7 +86,11 @@ RunPlan plan_run(const Options& options, const RunFacts& facts) {
   plan.now = options.now.value_or(facts.clock);
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !options.store.empty();
-  plan.view = {.now = plan.now, .show_links = admin_links};
+  auto zone = shown_zone(options, facts, plan.format);
+  if (auto* problem = std::get_if<std::string>(&zone)) {
+    return std::move(*problem);
+  }
+  plan.view = {.now = plan.now, .show_links = admin_links, .zone = std::get<TimeZone>(zone)};
   if (!admin_links) {
     const std::string name_it =
         "no store given; name it with --store or " + std::string(kStoreVariable);

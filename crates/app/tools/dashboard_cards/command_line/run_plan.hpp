@@ -1,16 +1,19 @@
 // Every decision of a run, made in one place: the format, the order of the
-// cards, whether admin links are shown, the time the run takes as now, and
-// the text view's colour and width. The decisions are pure functions of
-// the options and of facts the caller reads (the environment, the clock,
-// what the standard output and the output stream are), so main() gathers
-// facts and carries out the plan, and decides nothing.
+// cards, whether admin links are shown, the time the run takes as now, the
+// time zone people read times in, and the text view's colour and width. The decisions are pure
+// functions of the options and of facts the caller reads (the environment, the clock, what the
+// standard output and the output stream are), so main() gathers facts and carries out the plan, and
+// decides nothing.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "command_line/options.hpp"
+#include "common/system_zone.hpp"
 #include "dashboard/records.hpp"
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
@@ -21,8 +24,12 @@ namespace app::dashboard::tools {
 
 // What the run reads of its surroundings before the input.
 struct RunFacts {
-  TimePoint clock{};                // the system clock, unless --now names the time
-  bool stdout_is_terminal = false;  // decides the format when nothing names one
+  TimePoint clock{};                           // the system clock, unless --now names the time
+  bool stdout_is_terminal = false;             // decides the format when nothing names one
+  std::optional<std::string> zone_variable{};  // TZ, if set
+  // The system's own zone setting, asked only when a run shows times in
+  // it; absent, or answering none: UTC.
+  std::function<std::optional<SystemZone>()> system_zone{};
 };
 
 struct RunPlan {
@@ -44,7 +51,12 @@ struct RunPlan {
   std::string null_links_note{};
 };
 
-RunPlan plan_run(const Options& options, const RunFacts& facts);
+// The plan of a run, or a one-line message when the zone that --tz or TZ
+// names is unknown. The zone is --tz's, else TZ's, else the system's; it
+// is looked up only for the formats that show it (text and html), so a
+// TZ that no zone answers stops only those, while a wrong --tz stops any
+// run.
+std::variant<RunPlan, std::string> plan_run(const Options& options, const RunFacts& facts);
 
 // What the run reads of the stream its output goes to, once it is open.
 struct OutputFacts {

@@ -40,8 +40,8 @@ TEST(age_wording, words_the_age_at_each_edge) {
       {"3,600 s", kNow - seconds{3600}, "updated 1 h ago"},
       {"a tick under 48 h", kNow - hours{48} + Ticks{1}, "updated 47 h ago"},
       {"48 h", kNow - hours{48}, "updated 2 d ago"},
-      {"after now", kNow + seconds{90}, "updated 2026-03-01T12:01:30Z"},
-      {"a tick after now", kNow + Ticks{1}, "updated 2026-03-01T12:00:00.0000001Z"},
+      {"after now: no age", kNow + seconds{90}, "updated in the future"},
+      {"a tick after now", kNow + Ticks{1}, "updated in the future"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -1000,7 +1000,8 @@ class ChoosesAndOrders(InFolder):
             "1 missing partial data, 1 return underway; statuses: 2 shipped, 2 delivered, "
             "1 returning, 1 returned, 1 other; now 2026-03-01T12:00:00Z")
         page = run("--format", "html", "--now", NOW, "--only", "stale", str(self.file))
-        self.assertIn("8 cards · 2 of 8 shown · now 2026-03-01T12:00:00Z",
+        self.assertIn('8 cards · 2 of 8 shown · now <time datetime="2026-03-01T12:00:00Z">'
+                      "2026-03-01T12:00:00Z</time>",
                       page.stdout.decode("utf-8"))
 
     def test_with_the_sample_and_standard_input(self):
@@ -1406,10 +1407,140 @@ class RefusesBadInput(InFolder):
         self.check_refusal(result, ".: cannot read: Is a directory")
 
 
+class TimeZones(unittest.TestCase):
+    """Times in the text view and the page are read in the zone of --tz, else
+    TZ, else the system's; JSON stays in UTC."""
+
+    NOW = "2026-08-01T12:00:00Z"
+    SNAPSHOTS = [
+        {"id": "summer", "customer_name": "Sol", "updated_at": "2026-07-15T12:00:00Z"},
+        {"id": "winter", "customer_name": "Hiems", "updated_at": "2026-01-15T12:00:00Z"},
+        {"id": "ahead", "customer_name": "Futura", "updated_at": "2026-09-01T00:00:00Z"},
+    ]
+    # (what, options, TZ or None for unset, needs a zone database,
+    #  the summer, winter and now instants as read there)
+    ZONES = [
+        ("TZ names the zone", [], "America/Los_Angeles", True,
+         ["2026-07-15T05:00:00-07:00", "2026-01-15T04:00:00-08:00",
+          "2026-08-01T05:00:00-07:00"]),
+        ("--tz names the zone", ["--tz", "Europe/Berlin"], "UTC", True,
+         ["2026-07-15T14:00:00+02:00", "2026-01-15T13:00:00+01:00",
+          "2026-08-01T14:00:00+02:00"]),
+        ("--tz wins over TZ", ["--tz", "Europe/Berlin"], "America/Los_Angeles", True,
+         ["2026-07-15T14:00:00+02:00", "2026-01-15T13:00:00+01:00",
+          "2026-08-01T14:00:00+02:00"]),
+        ("an offset", ["--tz=-05:30"], "America/Los_Angeles", False,
+         ["2026-07-15T06:30:00-05:30", "2026-01-15T06:30:00-05:30",
+          "2026-08-01T06:30:00-05:30"]),
+        ("UTC in TZ", [], "UTC", False,
+         ["2026-07-15T12:00:00Z", "2026-01-15T12:00:00Z", "2026-08-01T12:00:00Z"]),
+    ]
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.file = pathlib.Path(folder.name) / "snapshots.json"
+        self.file.write_text(json.dumps(self.SNAPSHOTS), encoding="utf-8")
+
+    def run_with(self, zone_variable, *options):
+        # The environment without TZ when zone_variable is None.
+        environment = {k: v for k, v in os.environ.items() if k not in ("TZ", STORE_VARIABLE)}
+        if zone_variable is not None:
+            environment["TZ"] = zone_variable
+        environment["LC_ALL"] = "C.UTF-8"
+        return subprocess.run([*COMMAND, "--now", self.NOW, *options, str(self.file)],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+                              timeout=300)
+
+    def test_text_and_page_show_local_times(self):
+        for what, options, zone_variable, needs_database, (summer, winter, now) in self.ZONES:
+            if needs_database and UNDER_RUNNER:
+                continue
+            with self.subTest(what):
+                text = self.run_with(zone_variable, "-f", "text", *options)
+                self.assertEqual((text.returncode, text.stderr), (0, b""))
+                lines = text.stdout.decode("utf-8")
+                self.assertIn(f"updated 17 d ago ({summer})\n", lines)
+                self.assertIn(f"updated 198 d ago ({winter})\n", lines)
+                self.assertIn(f"updated in the future (", lines)
+                self.assertTrue(lines.rstrip("\n").endswith(f"; now {now}"), lines)
+                page = self.run_with(zone_variable, "-f", "html", *options)
+                self.assertEqual((page.returncode, page.stderr), (0, b""))
+                markup = page.stdout.decode("utf-8")
+                self.assertIn(f'(<time datetime="2026-07-15T12:00:00Z">{summer}</time>)', markup)
+                self.assertIn(f'(<time datetime="2026-01-15T12:00:00Z">{winter}</time>)', markup)
+                self.assertIn(f' · now <time datetime="{self.NOW}">{now}</time></p>', markup)
+
+    def test_json_stays_in_utc(self):
+        for form in ("json", "ndjson"):
+            utc = self.run_with("UTC", "-f", form)
+            self.assertEqual(utc.returncode, 0, utc.stderr)
+            self.assertIn(b'"updated_at":"2026-07-15T12:00:00Z"', utc.stdout)
+            for what, options, zone_variable, needs_database, _ in self.ZONES:
+                if needs_database and UNDER_RUNNER:
+                    continue
+                with self.subTest(what, format=form):
+                    self.assertEqual(self.run_with(zone_variable, "-f", form, *options).stdout,
+                                     utc.stdout)
+
+    def test_a_refresh_after_now_has_no_age(self):
+        text = self.run_with("UTC", "-f", "text").stdout.decode("utf-8")
+        card = text[text.index("(ahead)"):]
+        self.assertIn("    age        updated in the future (2026-09-01T00:00:00Z)\n", card)
+        self.assertNotIn("STALE", text[text.index("[F]"):text.index("\n", text.index("(ahead)"))])
+        page = self.run_with("UTC", "-f", "html").stdout.decode("utf-8")
+        self.assertIn('<dt>Updated</dt><dd>updated in the future (<time '
+                      'datetime="2026-09-01T00:00:00Z">2026-09-01T00:00:00Z</time>)</dd>', page)
+        cards = json.loads(self.run_with("UTC", "-f", "json").stdout)
+        self.assertEqual([card["stale"] for card in cards], [True, True, False])
+
+    def test_an_unknown_zone_is_refused_naming_it(self):
+        expected = ("UTC or an offset such as +02:00 (zone names need a zone database, which "
+                    "this system lacks)" if UNDER_RUNNER else
+                    "a zone name such as Europe/Berlin, UTC or an offset such as +02:00")
+        rows = [
+            ("--tz, for any format", "UTC", ["-f", "json", "--tz", "Mars/Olympus"],
+             f'dashboard_cards: option --tz: unknown time zone "Mars/Olympus"; expected '
+             f"{expected}{SEE_HELP}"),
+            ("an offset out of range", "UTC", ["-f", "text", "--tz", "+24:00"],
+             f'dashboard_cards: option --tz: unknown time zone "+24:00"; expected '
+             f"{expected}{SEE_HELP}"),
+            ("TZ, for the text view", "Mars/Olympus", ["-f", "text"],
+             f'dashboard_cards: TZ: unknown time zone "Mars/Olympus"; expected {expected}; '
+             f"or give --tz{SEE_HELP}"),
+        ]
+        for what, zone_variable, options, line in rows:
+            with self.subTest(what):
+                result = self.run_with(zone_variable, *options)
+                self.assertEqual((result.returncode, result.stdout, result.stderr.decode()),
+                                 (2, b"", line + "\n"))
+        # JSON reads no zone, so a TZ it cannot use stops nothing.
+        self.assertEqual(self.run_with("Mars/Olympus", "-f", "json").returncode, 0)
+
+    def test_the_default_is_the_system_zone(self):
+        if UNDER_RUNNER:
+            # Windows' own zone setting: whatever it is, the run reads it.
+            result = self.run_with(None, "-f", "text")
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
+            return
+        link = pathlib.Path("/etc/localtime")
+        target = os.readlink(link) if link.is_symlink() else ""
+        if "zoneinfo/" not in target:
+            self.skipTest("/etc/localtime names no zone of the database")
+        name = target.split("zoneinfo/", 1)[1]
+        for form in ("text", "html"):
+            with self.subTest(form):
+                default = self.run_with(None, "-f", form)
+                self.assertEqual(default.returncode, 0, default.stderr)
+                self.assertEqual(default.stdout, self.run_with(None, "-f", form, "--tz", name).stdout)
+
+
 if __name__ == "__main__":
     program = os.path.abspath(sys.argv[1])
     runner = sys.argv[2:]
     COMMAND = [*runner, program]
     UNDER_RUNNER = bool(runner)
+    # The expected outputs read times in UTC; the rows about zones set their own.
+    os.environ["TZ"] = "UTC"
     del sys.argv[1:]
     unittest.main(verbosity=2)

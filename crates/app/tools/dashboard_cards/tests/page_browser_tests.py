@@ -137,11 +137,13 @@ class PageInBrowser(unittest.TestCase):
         return file
 
     def test_sample_page(self):
-        page = LoadedPage(self.browser, self.page("sample.html", "--sample"))
+        page = LoadedPage(self.browser, self.page("sample.html", "--sample", "--tz", "-08:00"))
         cards = json.loads(page.evaluate(CARDS_JS))
         self.assertEqual(len(cards), 6)
+        # The time in the reader's zone, the instant in UTC for machines.
         self.assertEqual(page.evaluate("document.querySelector('.summary').textContent"),
-                         f"6 cards · 6 of 6 shown · now {NOW}")
+                         "6 cards · 6 of 6 shown · now 2026-03-01T04:00:00-08:00")
+        self.assertEqual(page.evaluate("document.querySelector('.summary time').dateTime"), NOW)
         self.assertEqual(
             page.evaluate("[...document.querySelectorAll('.counts')].map(p => p.innerText)"),
             ["3 need attention: 1 stale · 1 no tracking status · 1 missing partial data · "
@@ -155,25 +157,26 @@ class PageInBrowser(unittest.TestCase):
             ("Kestro Lindqvist", "badge returned",
              "K Kestro Lindqvist @kestro Returned r-1004 Stale: updated 2 d ago Attention stale "
              "Latest Returned on 2026-02-20: Beanie, Scarf Items Beanie, Scarf Updated updated "
-             "2 d ago Readiness Ready"),
+             "2 d ago (2026-02-27T04:00:00-08:00) Readiness Ready"),
             ("Øyvind Berg", "badge no-status",
              "Ø Øyvind Berg No contact info Missing r-1006 Attention no tracking status Latest "
              "(none) Items Gift Card Updated never updated Readiness Ready"),
             ("ßen Adler", "badge returning",
              "SS ßen Adler @sen.adler Return Underway r-1003 Missing partial data Attention "
              "missing partial data, return underway Latest Returning on 2026-03-02: Canvas Tote "
-             "Items Canvas Tote Updated updated 1 h ago Readiness Missing partial data Order in "
-             "Shopify admin"),
+             "Items Canvas Tote Updated updated 1 h ago (2026-03-01T03:00:00-08:00) Readiness "
+             "Missing partial data Order in Shopify admin"),
             ("Wrenna Holloway", "badge shipped",
              "W Wrenna Holloway @wrenna In Transit r-1001 Latest Shipped on 2026-02-27: Hoodie, "
-             "Mug Items Hoodie, Mug Updated updated 20 min ago Readiness Ready Customer in Shopify "
-             "admin Order in Shopify admin"),
+             "Mug Items Hoodie, Mug Updated updated 20 min ago (2026-03-01T03:40:00-08:00) "
+             "Readiness Ready Customer in Shopify admin Order in Shopify admin"),
             ("Élodie Marchand", "badge delivered",
              "É Élodie Marchand No contact info Delivered r-1002 Latest Delivered on 2026-02-25: "
-             "Poster Items Poster Updated updated 3 h ago Readiness Ready"),
+             "Poster Items Poster Updated updated 3 h ago (2026-03-01T01:00:00-08:00) Readiness "
+             "Ready"),
             ("yem osei", "badge",
              "Y yem osei @yem Shipped r-1005 Latest (none) Items Enamel Pin Updated updated 12 h "
-             "ago Readiness Ready"),
+             "ago (2026-02-28T16:00:00-08:00) Readiness Ready"),
         ]
         for card, (heading, badge, text) in zip(cards, expected):
             with self.subTest(heading):
@@ -370,5 +373,7 @@ if __name__ == "__main__":
     CHROMIUM = sys.argv[2]
     if "--screenshot" in sys.argv:
         SCREENSHOT_OUT = os.path.abspath(sys.argv[sys.argv.index("--screenshot") + 1])
+    # The pages read times in UTC unless a test names a zone.
+    os.environ["TZ"] = "UTC"
     del sys.argv[1:]
     unittest.main(verbosity=2)

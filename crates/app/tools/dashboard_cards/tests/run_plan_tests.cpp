@@ -1,16 +1,19 @@
 // The run's decisions from the options and the facts around them: the
-// format and order when none is named, the links without a store, and the
-// text view's colour and width.
+// format and order when none is named, the links without a store, the
+// time zone, and the text view's colour and width.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line/options.hpp"
 #include "command_line/run_plan.hpp"
+#include "common/system_zone.hpp"
+#include "common/time_zone.hpp"
 
 namespace app::dashboard::tools {
 namespace {
@@ -19,6 +22,13 @@ Options parsed(const std::vector<std::string>& arguments) {
   auto result = parse_options(arguments);
   EXPECT_TRUE(std::holds_alternative<Options>(result)) << std::get<std::string>(result);
   return std::get<Options>(result);
+}
+
+// The plan, which the options and facts of these tests always allow.
+RunPlan planned(const Options& options, const RunFacts& facts) {
+  auto result = plan_run(options, facts);
+  EXPECT_TRUE(std::holds_alternative<RunPlan>(result)) << std::get<std::string>(result);
+  return std::get<RunPlan>(result);
 }
 
 constexpr TimePoint kClock{std::chrono::hours{24 * 365 * 56}};
@@ -58,7 +68,7 @@ TEST(plan_run, decides_format_order_and_time) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const RunPlan plan =
-        plan_run(parsed(row.arguments), {.clock = kClock, .stdout_is_terminal = row.terminal});
+        planned(parsed(row.arguments), {.clock = kClock, .stdout_is_terminal = row.terminal});
     EXPECT_EQ(plan.format, row.format);
     EXPECT_EQ(plan.order, row.order);
     EXPECT_EQ(plan.attention_first, row.order == CardOrder::Attention);
@@ -66,26 +76,86 @@ TEST(plan_run, decides_format_order_and_time) {
     EXPECT_EQ(plan.now, kClock);
     EXPECT_EQ(plan.view.now, kClock);
   }
-  EXPECT_EQ(plan_run(parsed({"--now", "2026-03-01T12:00:00Z"}), {.clock = kClock}).now,
+  EXPECT_EQ(planned(parsed({"--now", "2026-03-01T12:00:00Z"}), {.clock = kClock}).now,
             TimePoint{std::chrono::seconds{1'772'366'400}});
 }
 
 TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
-  const RunPlan with_store = plan_run(parsed({"--store", "acme"}), {});
+  const RunPlan with_store = planned(parsed({"--store", "acme"}), {});
   EXPECT_TRUE(with_store.view.show_links);
   EXPECT_EQ(with_store.links_left_out, "");
   EXPECT_EQ(with_store.null_links_note, "");
-  const RunPlan page = plan_run(parsed({"-f", "html"}), {});
+  const RunPlan page = planned(parsed({"-f", "html"}), {});
   EXPECT_FALSE(page.view.show_links);
   EXPECT_EQ(page.links_left_out,
             "admin links left out: no store given; name it with --store or "
             "DASHBOARD_CARDS_STORE");
   EXPECT_EQ(page.null_links_note, "");  // the page says it itself
   for (const char* format : {"json", "ndjson"}) {
-    EXPECT_EQ(plan_run(parsed({"-f", format}), {}).null_links_note,
+    EXPECT_EQ(planned(parsed({"-f", format}), {}).null_links_note,
               "dashboard_cards: shopify_customer_url and shopify_order_url are null: no store "
               "given; name it with --store or DASHBOARD_CARDS_STORE");
   }
+}
+
+TEST(plan_run, shows_times_in_the_zone_of_tz_then_TZ_then_the_system) {
+  // Offsets name the zones here, so the rows read the same with or
+  // without a zone database; 2026-03-01T12:00:00Z is the instant read.
+  const TimePoint instant{std::chrono::seconds{1'772'366'400}};
+  const auto system_zone = [] { return SystemZone::named("Asia/Tokyo"); };
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::optional<std::string> zone_variable;
+    bool system_known;
+    const char* shown;
+  };
+  const std::vector<Row> rows{
+      {"--tz over TZ", {"--tz", "+01:00"}, "-05:00", true, "2026-03-01T13:00:00+01:00"},
+      {"TZ over the system", {}, "-05:00", true, "2026-03-01T07:00:00-05:00"},
+      {"TZ with POSIX's colon", {}, ":+05:30", true, "2026-03-01T17:30:00+05:30"},
+      {"an empty TZ is UTC", {}, "", true, "2026-03-01T12:00:00Z"},
+      {"no system zone: UTC", {}, std::nullopt, false, "2026-03-01T12:00:00Z"},
+      {"JSON needs no zone, so a bad TZ stops nothing",
+       {"-f", "json"},
+       "Mars/Olympus",
+       false,
+       "2026-03-01T12:00:00Z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> arguments = row.arguments;
+    if (arguments.empty()) {
+      arguments = {"-f", "text"};
+    }
+    const RunPlan plan =
+        planned(parsed(arguments),
+                {.zone_variable = row.zone_variable,
+                 .system_zone = row.system_known ? std::function(system_zone) : nullptr});
+    EXPECT_EQ(format_local_rfc3339(instant, plan.view.zone), row.shown);
+  }
+  if (has_zone_database()) {
+    const RunPlan plan = planned(parsed({"-f", "html"}), {.system_zone = system_zone});
+    EXPECT_EQ(format_local_rfc3339(instant, plan.view.zone), "2026-03-01T21:00:00+09:00");
+  }
+}
+
+TEST(plan_run, refuses_a_zone_it_does_not_know_naming_it) {
+  const std::string expected_tail =
+      R"(unknown time zone "Mars/Olympus"; expected )" +
+      std::string(has_zone_database()
+                      ? "a zone name such as Europe/Berlin, UTC or an offset such as +02:00"
+                      : "UTC or an offset such as +02:00 (zone names need a zone database, "
+                        "which this system lacks)");
+  for (const char* format : {"json", "text"}) {
+    SCOPED_TRACE(format);
+    const auto result = plan_run(parsed({"-f", format, "--tz", "Mars/Olympus"}), {});
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), "option --tz: " + expected_tail);
+  }
+  const auto from_variable = plan_run(parsed({"-f", "html"}), {.zone_variable = "Mars/Olympus"});
+  ASSERT_TRUE(std::holds_alternative<std::string>(from_variable));
+  EXPECT_EQ(std::get<std::string>(from_variable), "TZ: " + expected_tail + "; or give --tz");
 }
 
 TEST(text_style, colours_and_measures_the_text_view_only) {
@@ -123,7 +193,7 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
     SCOPED_TRACE(row.what);
     std::vector<std::string> arguments = row.arguments;
     const Options options = parsed(arguments);
-    const RunPlan plan = plan_run(options, {.stdout_is_terminal = true});
+    const RunPlan plan = planned(options, {.stdout_is_terminal = true});
     const TextStyle style = text_style(options, plan, row.output);
     EXPECT_EQ(style.colour, row.colour);
     EXPECT_EQ(style.width, row.width);

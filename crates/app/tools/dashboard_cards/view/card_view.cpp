@@ -83,7 +83,7 @@ CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSe
   view.latest = latest_status(card);
   view.items = joined(card.items);
   if (card.updated_at) {
-    view.updated_exact = format_rfc3339_in_range(*card.updated_at).value_or("(out of range)");
+    view.updated_exact = shown_time(*card.updated_at, settings.zone);
   }
   view.links = {{
       {.name = "customer",
@@ -102,7 +102,8 @@ std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint no
     return "never updated";
   }
   if (*updated_at > now) {
-    return "updated " + format_rfc3339_in_range(*updated_at).value_or("later than now");
+    // A clock ahead of this one wrote it: no age to show.
+    return "updated in the future";
   }
   // now >= updated_at, so the age lies in [0, 2^64 - 1] ticks: unsigned
   // subtraction gives it exactly where a signed one could overflow. Whole
@@ -140,14 +141,20 @@ std::string readiness_wording(CardReadiness readiness) {
   return words;
 }
 
-SummaryView make_summary_view(const CardCounts& counts) {
+ShownTime shown_time(TimePoint instant, const TimeZone& zone) {
+  constexpr std::string_view kOutOfRange = "(out of range)";
+  return {.utc = format_rfc3339_in_range(instant).value_or(std::string(kOutOfRange)),
+          .local = format_local_rfc3339(instant, zone).value_or(std::string(kOutOfRange))};
+}
+
+SummaryView make_summary_view(const CardCounts& counts, const TimeZone& zone) {
   SummaryView summary{
       .cards = count_wording(counts.cards) + (counts.cards == 1 ? " card" : " cards"),
       .shown = count_wording(counts.shown) + " of " + count_wording(counts.cards) + " shown",
       .attention = {.name = "attention",
                     .text = count_wording(counts.attention) +
                             (counts.attention == 1 ? " needs attention" : " need attention")},
-      .now = format_rfc3339_in_range(counts.now).value_or("(out of range)")};
+      .now = shown_time(counts.now, zone)};
   if (counts.skipped != 0) {
     summary.cards += ", " + count_wording(counts.skipped) +
                      (counts.skipped == 1 ? " snapshot skipped" : " snapshots skipped");

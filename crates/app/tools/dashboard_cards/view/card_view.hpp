@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/time_zone.hpp"
 #include "dashboard/records.hpp"
 #include "view/attention.hpp"
 #include "view/card_selection.hpp"
@@ -56,18 +57,28 @@ struct AdminLink {
 struct ViewSettings {
   TimePoint now{};
   bool show_links = true;  // false when the links would name no real store
+  TimeZone zone{};         // the zone people read times in
 };
+
+// An instant as people read it, and as the page's <time> gives it to
+// machines: both "(out of range)" outside the years 0000 to 9999.
+struct ShownTime {
+  std::string utc{};    // "2026-03-01T11:30:00.25Z"
+  std::string local{};  // "2026-03-01T12:30:00.25+01:00"; `utc` in UTC
+};
+
+ShownTime shown_time(TimePoint instant, const TimeZone& zone);
 
 struct CardView {
   DashboardCard card{};
   CardFacts facts{};        // where the card stands in the input, its attention reasons
   std::string attention{};  // the reasons in words, "stale, missing partial data"; empty for none
   StatusBadge badge{};
-  ShownValue latest{};                         // "Shipped on 2026-02-27: Hoodie, Mug"
-  ShownValue items{};                          // "Hoodie, Mug"
-  std::string age{};                           // "updated 19 d ago"
-  std::optional<std::string> updated_exact{};  // "2026-02-28T23:59:59Z", absent when never
-  std::string readiness{};                     // "Missing partial data"
+  ShownValue latest{};                       // "Shipped on 2026-02-27: Hoodie, Mug"
+  ShownValue items{};                        // "Hoodie, Mug"
+  std::string age{};                         // "updated 19 d ago"
+  std::optional<ShownTime> updated_exact{};  // absent when never updated
+  std::string readiness{};                   // "Missing partial data"
   bool show_links = true;
   std::array<AdminLink, 2> links{};  // shown when show_links, each when it has a URL
 };
@@ -93,15 +104,16 @@ struct SummaryView {
   CountWording attention{};              // "2,345 need attention"
   std::vector<CountWording> reasons{};   // by kAttentionReasons
   std::vector<CountWording> statuses{};  // by TRACKING_STATUS_LABELS, then other statuses
-  std::string now{};                     // "2026-03-01T12:00:00Z"
+  ShownTime now{};                       // the time the run takes as now
 };
 
-SummaryView make_summary_view(const CardCounts& counts);
+// The summary of `counts`, its time shown in `zone`.
+SummaryView make_summary_view(const CardCounts& counts, const TimeZone& zone);
 
 // "updated 14 h ago", "updated 3 min ago", "updated 2 d ago" for an instant
 // `now` is after (whole minutes under an hour, whole hours under 48, then
-// whole days); "updated just now" under a minute; "updated <time>" for one
-// after `now`; "never updated" when absent.
+// whole days); "updated just now" under a minute; "updated in the future"
+// for one after `now`, which has no age; "never updated" when absent.
 std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint now);
 
 // What a person reads for a readiness: the variant's name in words,

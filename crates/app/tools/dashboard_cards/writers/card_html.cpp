@@ -101,11 +101,21 @@ void append_value(std::string& out, const ShownValue& value) {
   }
 }
 
+// The local reading for people, the instant in UTC for machines:
+// <time datetime="2026-03-01T11:30:00Z">2026-03-01T12:30:00+01:00</time>.
+void append_time(std::string& out, const ShownTime& time) {
+  out += R"(<time datetime=")";
+  append_html_escaped(out, time.utc);
+  out += R"(">)";
+  append_html_escaped(out, time.local);
+  out += "</time>";
+}
+
 }  // namespace
 
-void append_page_start(std::string& out, const CardCounts& counts,
+void append_page_start(std::string& out, const CardCounts& counts, const TimeZone& zone,
                        std::string_view links_left_out) {
-  const SummaryView summary = make_summary_view(counts);
+  const SummaryView summary = make_summary_view(counts, zone);
   const std::vector<std::string_view> kinds = count_kinds();
   out += R"(<!DOCTYPE html>
 <html lang="en">
@@ -124,7 +134,8 @@ void append_page_start(std::string& out, const CardCounts& counts,
     out.append(R"(<i id="only-)").append(kind).append(R"(" class="only"></i>)");
   }
   out += "\n<header>\n<h1>Order dashboard</h1>\n<p class=\"summary\">";
-  append_html_escaped(out, summary.cards + " · " + summary.shown + " · now " + summary.now);
+  append_html_escaped(out, summary.cards + " · " + summary.shown + " · now ");
+  append_time(out, summary.now);
   out += "</p>\n";
   if (!links_left_out.empty()) {
     out += R"(<p class="summary">)";
@@ -213,6 +224,11 @@ void append_card_html(std::string& out, const CardView& view,
   append_value(out, view.items);
   out += "</dd><dt>Updated</dt><dd>";
   append_html_escaped(out, view.age);
+  if (view.updated_exact) {
+    out += " (";
+    append_time(out, *view.updated_exact);
+    out += ")";
+  }
   out += "</dd><dt>Readiness</dt><dd>";
   append_html_escaped(out, view.readiness);
   out += "</dd></dl>";

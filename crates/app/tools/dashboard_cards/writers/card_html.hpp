@@ -30,9 +30,10 @@ namespace app::dashboard::tools {
 enum class PageSection : std::uint8_t { All, Attention, Others };
 
 // The page up to the first section: its head, styles and the header with
-// the counts of `counts`, the time used as now, and `links_left_out` when
-// it is not empty.
-void append_page_start(std::string& out, const CardCounts& counts, std::string_view links_left_out);
+// the counts of `counts`, the time used as now (read in `zone`), and
+// `links_left_out` when it is not empty.
+void append_page_start(std::string& out, const CardCounts& counts, const TimeZone& zone,
+                       std::string_view links_left_out);
 
 // Opens `section`, with its heading and the number of its cards.
 void append_section_start(std::string& out, PageSection section, const CardCounts& counts);

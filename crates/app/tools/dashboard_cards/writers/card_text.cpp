@@ -182,7 +182,7 @@ void append_card_text(std::string& out, const CardView& view, const TextStyle& s
   append_row(out, "latest", shown_text(view.latest.text), view.latest.empty ? kDim : "", style);
   append_row(out, "items", shown_text(view.items.text), view.items.empty ? kDim : "", style);
   append_row(out, "age",
-             view.updated_exact ? view.age + " (" + *view.updated_exact + ")" : view.age, {},
+             view.updated_exact ? view.age + " (" + view.updated_exact->local + ")" : view.age, {},
              style);
   append_row(out, "readiness", view.readiness,
              card.readiness == CardReadiness::Ready ? "" : kYellow, style);
@@ -207,7 +207,7 @@ void append_summary_text(std::string& out, const SummaryView& summary, const Tex
   for (std::size_t i = 0; i < summary.statuses.size(); ++i) {
     text += (i == 0 ? "" : ", ") + summary.statuses[i].text;
   }
-  text += "; now " + summary.now;
+  text += "; now " + summary.now.local;
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const auto lines = wrapped(text, width, width == 0 ? 0 : width - kLabelIndent);
   const Painter paint(style.colour);

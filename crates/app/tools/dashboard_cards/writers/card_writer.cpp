@@ -19,7 +19,7 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
   if (settings_.format == OutputFormat::Json) {
     buffer_ += '[';
   } else if (settings_.format == OutputFormat::Html) {
-    append_page_start(buffer_, settings_.counts, settings_.links_left_out);
+    append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);
   } else if (settings_.format == OutputFormat::Text && !settings_.links_left_out.empty() &&
              settings_.counts.shown != 0) {
     buffer_ += "(" + settings_.links_left_out + ")\n\n";
@@ -81,7 +81,8 @@ bool CardWriter::finish() {
       break;
     case OutputFormat::Text:
       buffer_ += written_ == 0 ? "" : "\n";
-      append_summary_text(buffer_, make_summary_view(settings_.counts), settings_.text);
+      append_summary_text(buffer_, make_summary_view(settings_.counts, settings_.zone),
+                          settings_.text);
       break;
     case OutputFormat::Html:
       if (section_) {

@@ -28,6 +28,7 @@ struct WriterSettings {
   CardCounts counts{};           // of the whole input, for the summaries
   bool attention_first = false;  // the page puts the cards that need attention under a heading
   TextStyle text{};              // for the text view
+  TimeZone zone{};               // the summaries' time is shown in it
   // When not empty, the views show no admin links, and this says why: the
   // text view and the page say it once, at the top.
   std::string links_left_out{};
