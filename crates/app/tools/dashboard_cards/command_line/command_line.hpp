@@ -7,12 +7,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "common/exit_status.hpp"
+#include "view/card_order.hpp"
 #include "writers/output_format.hpp"
 
 namespace app::dashboard::tools {
@@ -26,29 +29,82 @@ inline constexpr std::string_view kStoreVariable = "DASHBOARD_CARDS_STORE";
 // The environment variable that names the time zone when --tz does not.
 inline constexpr std::string_view kZoneVariable = "TZ";
 
-// The names and file extensions of the output formats (output_format.hpp),
-// in the enum's order.
-inline constexpr std::array<std::string_view, 4> kFormatNames{"json", "ndjson", "text", "html"};
-inline constexpr std::array<std::string_view, 4> kFormatExtensions{".json", ".ndjson", ".txt",
-                                                                   ".html"};
+// A value the command line names, and its name.
+template <typename Value>
+struct NamedValue {
+  Value value;
+  std::string_view name;
+};
 
-// The names of --sort's orders, in the order of CardOrder.
-inline constexpr std::array<std::string_view, 3> kSortNames{"input", "attention", "updated"};
+// An output format (output_format.hpp), its name, and the file extension
+// that asks for it.
+struct FormatRow {
+  OutputFormat value;
+  std::string_view name;
+  std::string_view extension;
+};
+
+// When a choice of the text view applies: --color and --hyperlink.
+enum class WhenChoice : std::uint8_t { Auto, Always, Never };
+
+// One row per value, in the enum's order: the parser, --help, the man page
+// and the completions all read these.
+inline constexpr std::array kFormats{FormatRow{OutputFormat::Json, "json", ".json"},
+                                     FormatRow{OutputFormat::Ndjson, "ndjson", ".ndjson"},
+                                     FormatRow{OutputFormat::Text, "text", ".txt"},
+                                     FormatRow{OutputFormat::Html, "html", ".html"}};
+inline constexpr std::array kSorts{NamedValue<CardOrder>{CardOrder::Input, "input"},
+                                   NamedValue<CardOrder>{CardOrder::Attention, "attention"},
+                                   NamedValue<CardOrder>{CardOrder::Updated, "updated"}};
+inline constexpr std::array kWhenChoices{NamedValue<WhenChoice>{WhenChoice::Auto, "auto"},
+                                         NamedValue<WhenChoice>{WhenChoice::Always, "always"},
+                                         NamedValue<WhenChoice>{WhenChoice::Never, "never"}};
+
+// True when `rows` hold each value of their enum once, row i the value i,
+// up to `last`, the enum's last value: a value's row is then found by its
+// number.
+template <typename Rows, typename Enum>
+constexpr bool one_row_per_value(const Rows& rows, Enum last) {
+  if (rows.size() != static_cast<std::size_t>(last) + 1) {
+    return false;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (static_cast<std::size_t>(rows[i].value) != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(one_row_per_value(kFormats, OutputFormat::Html));
+static_assert(one_row_per_value(kSorts, CardOrder::Updated));
+static_assert(one_row_per_value(kWhenChoices, WhenChoice::Never));
+
+// The names, or the extensions, of `rows` in order, for completions and
+// messages.
+template <typename Row, std::size_t kSize>
+constexpr std::array<std::string_view, kSize> names_of(const std::array<Row, kSize>& rows) {
+  std::array<std::string_view, kSize> names{};
+  for (std::size_t i = 0; i < kSize; ++i) {
+    names[i] = rows[i].name;
+  }
+  return names;
+}
+inline constexpr auto kFormatNames = names_of(kFormats);
+inline constexpr auto kFormatExtensions = [] {
+  std::array<std::string_view, kFormats.size()> extensions{};
+  for (std::size_t i = 0; i < kFormats.size(); ++i) {
+    extensions[i] = kFormats[i].extension;
+  }
+  return extensions;
+}();
+inline constexpr auto kSortNames = names_of(kSorts);
+inline constexpr auto kWhenNames = names_of(kWhenChoices);
 
 // The kinds --only names: the list card_kinds() makes from the attention
 // reasons and the library's status labels (a test holds the two equal).
 inline constexpr std::array<std::string_view, 9> kKindNames{
     "attention", "stale",     "no-status", "missing-data", "returning",
     "shipped",   "delivered", "returned",  "other"};
-
-// When the text view is coloured, and the names of the choices in order.
-enum class ColourChoice { Auto, Always, Never };
-inline constexpr std::array<std::string_view, 3> kColourNames{"auto", "always", "never"};
-
-// When the text view writes admin links as terminal hyperlinks, and the
-// names of the choices in order.
-enum class HyperlinkChoice { Auto, Always, Never };
-inline constexpr std::array<std::string_view, 3> kHyperlinkNames{"auto", "always", "never"};
 
 enum class OptionId {
   Store,
@@ -171,12 +227,12 @@ inline constexpr std::array kOptions{
     OptionRow{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
               "empty; always; never.",
-              ValueCompletion::Words, kColourNames},
+              ValueCompletion::Words, kWhenNames},
     OptionRow{OptionId::Hyperlink, "hyperlink", '\0', "WHEN",
               "write admin links as terminal hyperlinks",
               "auto (the default): only on a terminal, with colour on; always; never. The "
               "text shown stays the link itself, so copying it still works.",
-              ValueCompletion::Words, kHyperlinkNames},
+              ValueCompletion::Words, kWhenNames},
     OptionRow{OptionId::Zone,
               "tz",
               '\0',

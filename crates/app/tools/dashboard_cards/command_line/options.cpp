@@ -14,13 +14,12 @@ constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpColumn = 24;  // where the options' help starts
 constexpr std::size_t kExitColumn = 9;   // where an exit status's meaning starts
 
-// The enum value whose name is `name` in `names`, which lists the names in
-// the enum's order.
-template <typename Enum, std::size_t size>
-std::optional<Enum> named(const std::array<std::string_view, size>& names, std::string_view name) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) {
-      return static_cast<Enum>(i);
+// The value of the row of `rows` named `name`.
+template <typename Rows>
+auto named(const Rows& rows, std::string_view name) -> std::optional<decltype(rows[0].value)> {
+  for (const auto& row : rows) {
+    if (row.name == name) {
+      return row.value;
     }
   }
   return std::nullopt;
@@ -64,12 +63,12 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 
 // The format a file's name asks for by its extension, in any case.
 std::optional<OutputFormat> format_of_file(std::string_view name) {
-  for (std::size_t i = 0; i < kFormatExtensions.size(); ++i) {
-    const std::string_view extension = kFormatExtensions[i];
+  for (const FormatRow& row : kFormats) {
+    const std::string_view extension = row.extension;
     if (name.size() > extension.size() &&
         std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
                    [](char a, char b) { return a == ascii_lower(b); })) {
-      return static_cast<OutputFormat>(i);
+      return row.value;
     }
   }
   return std::nullopt;
@@ -165,7 +164,7 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       return std::nullopt;
     }
     case OptionId::Format:
-      options.format = named<OutputFormat>(kFormatNames, value);
+      options.format = named(kFormats, value);
       if (!options.format) {
         return "option --format: expected " + listed(kFormatNames) + ", got " +
                quoted_excerpt(value);
@@ -182,7 +181,7 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       options.output = value;
       return std::nullopt;
     case OptionId::Sort:
-      options.sort = named<CardOrder>(kSortNames, value);
+      options.sort = named(kSorts, value);
       if (!options.sort) {
         return "option --sort: expected " + listed(kSortNames) + ", got " + quoted_excerpt(value);
       }
@@ -195,18 +194,17 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       }
       return std::nullopt;
     case OptionId::Colour: {
-      const auto colour = named<ColourChoice>(kColourNames, value);
+      const auto colour = named(kWhenChoices, value);
       if (!colour) {
-        return "option --color: expected " + listed(kColourNames) + ", got " +
-               quoted_excerpt(value);
+        return "option --color: expected " + listed(kWhenNames) + ", got " + quoted_excerpt(value);
       }
       options.colour = *colour;
       return std::nullopt;
     }
     case OptionId::Hyperlink: {
-      const auto hyperlink = named<HyperlinkChoice>(kHyperlinkNames, value);
+      const auto hyperlink = named(kWhenChoices, value);
       if (!hyperlink) {
-        return "option --hyperlink: expected " + listed(kHyperlinkNames) + ", got " +
+        return "option --hyperlink: expected " + listed(kWhenNames) + ", got " +
                quoted_excerpt(value);
       }
       options.hyperlink = *hyperlink;

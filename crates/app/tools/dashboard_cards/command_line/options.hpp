@@ -32,8 +32,8 @@ struct Options {
   CardFilter only;                     // the kinds of card to keep; none: every card
   bool keep_going = false;             // skip the snapshots that would be refused
   bool strict = false;                 // refuse members that no field takes
-  ColourChoice colour = ColourChoice::Auto;
-  HyperlinkChoice hyperlink = HyperlinkChoice::Auto;
+  WhenChoice colour = WhenChoice::Auto;
+  WhenChoice hyperlink = WhenChoice::Auto;
   std::optional<std::string> zone;  // --tz as given; absent: TZ, else the system's zone
   bool help = false;
   bool fields = false;  // list the input's fields instead

@@ -109,23 +109,23 @@ TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFa
   }
   bool colour = false;
   switch (options.colour) {
-    case ColourChoice::Always:
+    case WhenChoice::Always:
       colour = true;
       break;
-    case ColourChoice::Never:
+    case WhenChoice::Never:
       break;
-    case ColourChoice::Auto:
+    case WhenChoice::Auto:
       colour = output.is_terminal && (!output.no_colour || output.no_colour->empty());
       break;
   }
   bool hyperlinks = false;
   switch (options.hyperlink) {
-    case HyperlinkChoice::Always:
+    case WhenChoice::Always:
       hyperlinks = true;
       break;
-    case HyperlinkChoice::Never:
+    case WhenChoice::Never:
       break;
-    case HyperlinkChoice::Auto:
+    case WhenChoice::Auto:
       // A terminal that is coloured is one that reads escape sequences.
       hyperlinks = output.is_terminal && colour;
       break;

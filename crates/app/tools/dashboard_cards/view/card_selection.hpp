@@ -18,6 +18,7 @@
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
 #include "view/attention.hpp"
+#include "view/card_order.hpp"
 
 namespace app::dashboard::tools {
 
@@ -32,11 +33,6 @@ struct CardFacts {
 
 CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index, TimePoint now);
 
-// input: the input's order. attention: the cards that need attention
-// first, in the order of kAttentionReasons, then the others in the input's
-// order. updated: the least recently updated first, never updated before
-// all; ties keep the input's order.
-enum class CardOrder : std::uint8_t { Input, Attention, Updated };
 
 // What `order` ranks a card by, before its place in the input: the row of
 // its first attention reason, then whether it was ever updated and when.
