@@ -37,12 +37,14 @@
 #include "common/tool_error.hpp"
 #include "dashboard/projection.hpp"
 #include "input/avatar_image.hpp"
+#include "input/earlier_cards_reader.hpp"
 #include "input/input_bytes.hpp"
 #include "input/sample.hpp"
 #include "input/snapshot_fields.hpp"
 #include "input/snapshot_reader.hpp"
 #include "input/snapshot_relay.hpp"
 #include "view/card_view.hpp"
+#include "view/earlier_cards.hpp"
 #include "writers/card_writer.hpp"
 
 namespace {
@@ -112,7 +114,8 @@ struct SnapshotSource {
 // input's when the run is not sorted.
 int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
-                const std::string& source, const std::vector<DuplicateIds::Found>& duplicates) {
+                const std::string& source, const std::vector<DuplicateIds::Found>& duplicates,
+                const EarlierCards* earlier) {
   std::unique_ptr<OutputFile> file;
   std::FILE* stream = stdout;
   if (options.output) {
@@ -126,12 +129,16 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
                              .counts = counts,
                              .attention_first = plan.attention_first,
                              .text = text_style(options, plan, output_facts(stream)),
-                             .links_left_out = plan.links_left_out});
+                             .links_left_out = plan.links_left_out,
+                             .earlier = earlier});
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
   SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
-    const CardFacts facts = card_facts(snapshot, index++, plan.now);
+    CardFacts facts = card_facts(snapshot, index++, plan.now);
+    if (earlier != nullptr) {
+      add_changes(facts, snapshot, earlier->find(snapshot.id));
+    }
     if (!options.only.keeps(facts, snapshot.tracking_status)) {
       return;
     }
@@ -177,15 +184,20 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
 // Checks and counts every snapshot in a first pass that keeps only what a
 // sorted run's order needs of each card, and a hash of its id, then makes
 // and writes the cards, and says which ids more than one snapshot gives.
-// `source` names the input in messages.
+// `source` names the input in messages. With --since, `earlier` holds the
+// earlier run's cards: the first pass meets each card's earlier one and
+// counts the changes, and the cards it never meets are gone.
 int project(const Options& options, const RunPlan& plan, const SnapshotSource& snapshots,
-            const std::string& source) {
+            const std::string& source, EarlierCards* earlier) {
   CardCounts counts{.now = plan.now};
   std::vector<PlacedCard> placed;
   DuplicateIds ids;
   auto error = snapshots.each([&](const DashboardSnapshot& snapshot, std::size_t place) {
     ids.note(snapshot.id);
-    const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+    CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+    if (earlier != nullptr) {
+      add_changes(facts, snapshot, earlier->match(snapshot.id));
+    }
     const bool shown = options.only.keeps(facts, snapshot.tracking_status);
     count_card(counts, facts, shown);
     if (shown && plan.order != CardOrder::Input) {
@@ -197,12 +209,40 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
     return report(*error);
   }
   sort_placed_cards(placed);
+  if (earlier != nullptr) {
+    counts.since = true;
+    counts.earlier = plan.earlier_name;
+    counts.gone = earlier->gone_count();
+  }
   if (ids.suspected()) {
     // Rare: a look over the input again names the ids given twice.
     static_cast<void>(snapshots.each([&ids](const DashboardSnapshot& snapshot,
                                             std::size_t /*place*/) { ids.confirm(snapshot.id); }));
   }
-  return write_cards(options, plan, counts, snapshots, placed, source, ids.found());
+  return write_cards(options, plan, counts, snapshots, placed, source, ids.found(), earlier);
+}
+
+// The cards of the earlier run named `name`, kept compactly; its text is
+// let go before the input is read.
+std::variant<EarlierCards, ToolError> read_earlier(const std::string& name,
+                                                   const std::string& source) {
+  auto input = read_input(name, kCardNoun);
+  if (auto* error = std::get_if<ToolError>(&input)) {
+    error->source = source;
+    return *error;
+  }
+  EarlierCards earlier;
+  auto error =
+      read_earlier_cards(std::get<InputBytes>(input).view(), [&](const EarlierCardFields& card) {
+        earlier.add(card.id, card.customer_name, card.status, card.stale,
+                    reasons_named(card.attention));
+      });
+  if (error) {
+    error->source = source;
+    return *error;
+  }
+  earlier.index();
+  return earlier;
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -223,6 +263,15 @@ int run(const std::vector<std::string>& arguments) {
   }
   const RunPlan plan =
       plan_run(options, {.clock = current_time(), .stdout_is_terminal = is_terminal(stdout)});
+  std::optional<EarlierCards> earlier;
+  if (options.since) {
+    auto read = read_earlier(*options.since, plan.earlier_name);
+    if (const auto* error = std::get_if<ToolError>(&read)) {
+      return report(*error);
+    }
+    earlier = std::move(std::get<EarlierCards>(read));
+  }
+  EarlierCards* const compared = earlier ? &*earlier : nullptr;
 
   if (options.sample) {
     const std::vector<DashboardSnapshot> snapshots = sample_snapshots(plan.now);
@@ -235,7 +284,7 @@ int run(const std::vector<std::string>& arguments) {
               return std::optional<ToolError>();
             },
         .at = [&](std::size_t index) -> const DashboardSnapshot& { return snapshots[index]; }};
-    return project(options, plan, sample, "the sample");
+    return project(options, plan, sample, "the sample", compared);
   }
 
   if (!options.input && is_terminal(stdin)) {
@@ -258,7 +307,7 @@ int run(const std::vector<std::string>& arguments) {
                                  .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
                                    return rereader.read(offset);
                                  }};
-  return project(options, plan, snapshots, source);
+  return project(options, plan, snapshots, source, compared);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Options {
   std::optional<std::string> output;   // a file to write; absent: standard output
   std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
   CardFilter only;                     // the kinds of card to keep; none: every card
+  std::optional<std::string> since;    // an earlier run's cards to tell changes by
   ColourChoice colour = ColourChoice::Auto;
   HyperlinkChoice hyperlink = HyperlinkChoice::Auto;
   bool help = false;

@@ -35,6 +35,9 @@ RunPlan plan_run(const Options& options, const RunFacts& facts) {
   plan.attention_first = plan.order == CardOrder::Attention;
   plan.embed_avatars = plan.format == OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
+  if (options.since) {
+    plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
+  }
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !options.store.empty();
   plan.view = {.now = plan.now, .show_links = admin_links};

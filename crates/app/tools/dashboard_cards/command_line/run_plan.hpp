@@ -38,6 +38,9 @@ struct RunPlan {
   // When not empty, the line on standard error after JSON or NDJSON cards
   // whose link fields are null, and why.
   std::string null_links_note{};
+  // With --since: the earlier cards' file as messages and summaries name
+  // it, "standard input" for -.
+  std::string earlier_name{};
 };
 
 RunPlan plan_run(const Options& options, const RunFacts& facts);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "input/array_windows.hpp"
-#include "input/field_table_reader.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/reader_refusal.hpp"
 
@@ -17,7 +16,7 @@ namespace od = simdjson::ondemand;
 
 class ArrayReader {
  public:
-  ArrayReader(std::string_view text, const PlacedSnapshotSink& sink) : text_(text), sink_(sink) {}
+  ArrayReader(std::string_view text, const JsonObjectSink& sink) : text_(text), sink_(sink) {}
 
   std::optional<ToolError> read(std::size_t bracket);
 
@@ -37,9 +36,8 @@ class ArrayReader {
   std::optional<std::size_t> read_window(const Window& window, std::size_t& index);
 
   std::string_view text_;
-  const PlacedSnapshotSink& sink_;
+  const JsonObjectSink& sink_;
   od::parser parser_;
-  DashboardSnapshot snapshot_;
   std::vector<char> window_;
 };
 
@@ -80,8 +78,7 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
       in_snapshot = true;
       snapshot_start = offset_of(checked(document.current_location()));
       od::value value = checked(element);
-      read_snapshot_object(value, snapshot_);
-      sink_(snapshot_, snapshot_start);
+      sink_(value, snapshot_start);
       ++index;
       in_snapshot = false;
     }
@@ -151,7 +148,7 @@ std::optional<ToolError> ArrayReader::read(std::size_t bracket) {
 }  // namespace
 
 std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const PlacedSnapshotSink& sink) {
+                                    const JsonObjectSink& sink) {
   return ArrayReader(text, sink).read(bracket);
 }
 

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "common/tool_error.hpp"
+#include "input/json_objects.hpp"
 
 namespace app::dashboard::tools {
 
@@ -36,8 +37,10 @@ class InputBytes {
   // All of `stream`, or a ToolError whose message says why it cannot be
   // read (without the source, which the caller knows). Input whose first
   // kHeadSize bytes show that it is not JSON text (refuse_start) is
-  // refused once those are read, so a large binary file costs no more.
-  static std::variant<InputBytes, ToolError> read_all(std::FILE* stream);
+  // refused once those are read, so a large binary file costs no more;
+  // `noun` names the records the refusal expected.
+  static std::variant<InputBytes, ToolError> read_all(std::FILE* stream,
+                                                      RecordNoun noun = kSnapshotNoun);
 
  private:
   std::unique_ptr<char, InputBufferRelease> data_;
@@ -45,6 +48,7 @@ class InputBytes {
 };
 
 // The file `name` read whole, or standard input when `name` is "-".
-std::variant<InputBytes, ToolError> read_input(const std::string& name);
+std::variant<InputBytes, ToolError> read_input(const std::string& name,
+                                               RecordNoun noun = kSnapshotNoun);
 
 }  // namespace app::dashboard::tools

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "input/array_windows.hpp"
-#include "input/field_table_reader.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/reader_refusal.hpp"
 
@@ -13,9 +12,8 @@ namespace app::dashboard::tools {
 namespace od = simdjson::ondemand;
 
 std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
-                                     const PlacedSnapshotSink& sink) {
+                                     const JsonObjectSink& sink) {
   od::parser parser;
-  DashboardSnapshot snapshot;
   std::size_t start = first;
   std::size_t batch = kWindowSize;
   for (;;) {
@@ -30,7 +28,7 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
         od::document_reference document = checked(*it);
         try {
           od::value value = checked(document.get_value());
-          read_snapshot_object(value, snapshot);
+          sink(value, snapshot_start);
         } catch (Refusal& refusal) {
           // A problem inside this line's snapshot: the line says which.
           const char* at = nullptr;
@@ -44,7 +42,6 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
           error.snapshot_line = line.line;
           throw ToolError(std::move(error));
         }
-        sink(snapshot, snapshot_start);
       }
       if (stream.truncated_bytes() != 0) {
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};

@@ -28,6 +28,7 @@
 
 #include "common/tool_error.hpp"
 #include "dashboard/records.hpp"
+#include "input/json_objects.hpp"
 
 namespace app::dashboard::tools {
 
@@ -79,10 +80,11 @@ class SnapshotRereader {
 };
 
 // The problem with an input that starts with `head`, when its first bytes
-// already show that it cannot be snapshots (UTF-16 or UTF-32, or a first
-// byte other than white space, "[" or "{"); none when it may be. Lets a
-// reader refuse binary input before it has read all of it.
-std::optional<ToolError> refuse_start(std::string_view head);
+// already show that it cannot be JSON records, snapshots or what `noun`
+// names (UTF-16 or UTF-32, or a first byte other than white space, "[" or
+// "{"); none when it may be. Lets a reader refuse binary input before it
+// has read all of it.
+std::optional<ToolError> refuse_start(std::string_view head, RecordNoun noun = kSnapshotNoun);
 
 // `text` followed by kReadPadding spaces, for callers that hold text of
 // their own: read_snapshots(padded.substr(0, text.size()), ...).

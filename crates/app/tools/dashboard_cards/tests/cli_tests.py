@@ -254,7 +254,8 @@ COMMAND_LINES = [
     ("a value for a flag", ["--version=yes"], None, {},
      refused("dashboard_cards: option --version takes no value" + SEE_HELP)),
     ("ambiguous prefix", ["--s", "x"], None, {},
-     refused("dashboard_cards: option --s is ambiguous: --store --sort --sample" + SEE_HELP)),
+     refused("dashboard_cards: option --s is ambiguous: --store --sort --since --sample"
+             + SEE_HELP)),
     ("unknown format", ["--format", "xml"], None, {},
      refused('dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'
              + SEE_HELP)),
@@ -276,11 +277,13 @@ COMMAND_LINES = [
              + SEE_HELP)),
     ("an unknown kind in a list", ["--only", "stale,late"], None, {},
      refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered, returned, other or status=TEXT, got "
+             "missing-data, returning, shipped, delivered, returned, other, new, status-changed, "
+             "newly-stale, changed or status=TEXT, got "
              "\"late\"" + SEE_HELP)),
     ("a kind in capitals", ["--only", "Shipped"], None, {},
      refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered, returned, other or status=TEXT, got "
+             "missing-data, returning, shipped, delivered, returned, other, new, status-changed, "
+             "newly-stale, changed or status=TEXT, got "
              "\"Shipped\"" + SEE_HELP)),
     ("unknown colour choice", ["--color", "yes"], None, {},
      refused('dashboard_cards: option --color: expected auto, always or never, got "yes"'

@@ -137,6 +137,14 @@ void append_page_start(std::string& out, const CardCounts& counts,
   append_count_links(out, summary.reasons);
   out += "</p>\n<p class=\"counts\">Statuses: ";
   append_count_links(out, summary.statuses);
+  if (!summary.changes.empty()) {
+    out += "</p>\n<p class=\"counts\">Changes ";
+    std::string changes = summary.since + ": ";
+    for (std::size_t i = 0; i < summary.changes.size(); ++i) {
+      changes += (i == 0 ? "" : " · ") + summary.changes[i].text;
+    }
+    append_html_escaped(out, changes);
+  }
   out +=
       "</p>\n<p class=\"show-all\"><a target=\"_self\" href=\"#\">Show all "
       "cards</a></p>\n</header>\n<main>\n";
@@ -207,6 +215,11 @@ void append_card_html(std::string& out, const CardView& view,
     append_html_escaped(out, view.attention);
     out += "</dd>";
   }
+  if (!view.changes.empty()) {
+    out += "<dt>Changes</dt><dd>";
+    append_html_escaped(out, view.changes);
+    out += "</dd>";
+  }
   out += "<dt>Latest</dt><dd>";
   append_value(out, view.latest);
   out += "</dd><dt>Items</dt><dd>";
@@ -233,11 +246,30 @@ void append_card_html(std::string& out, const CardView& view,
   out += any_link ? "</p></article>\n" : "</article>\n";
 }
 
-void append_page_end(std::string& out, const CardCounts& counts) {
+void append_empty_note(std::string& out, const CardCounts& counts) {
   if (counts.shown == 0) {
     out += "<p class=\"empty\">No cards to show.</p>\n";
   }
-  out += "</main>\n</body>\n</html>\n";
 }
+
+void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone) {
+  out += "<h2>Gone ";
+  append_html_escaped(out, summary.since + " (" + count_wording(gone) + ")");
+  out += "</h2>\n<ul class=\"gone\">\n";
+}
+
+void append_gone_html(std::string& out, const GoneCard& card) {
+  out += R"(<li><bdi class="id">)";
+  append_html_escaped(out, card.id);
+  out += "</bdi>: <bdi>";
+  append_html_escaped(out, card.customer_name);
+  out += "</bdi> (last status <bdi>";
+  append_html_escaped(out, card.status);
+  out += "</bdi>)</li>\n";
+}
+
+void append_gone_end(std::string& out) { out += "</ul>\n"; }
+
+void append_page_end(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
 
 }  // namespace app::dashboard::tools
