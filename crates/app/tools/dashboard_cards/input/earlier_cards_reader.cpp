@@ -68,9 +68,16 @@ void read_card(od::value& value, EarlierCardFields& card) {
           if (checked(member_value.type()) != od::json_type::array) {
             refuse("expected an array of reasons");
           }
+          std::size_t place = 0;
           for (auto element : checked(member_value.get_array())) {
             od::value reason = checked(element);
-            card.attention.push_back(text_of(reason));
+            try {
+              card.attention.push_back(text_of(reason));
+            } catch (Refusal& refusal) {
+              add_outer_name(refusal, "[" + std::to_string(place) + "]");
+              throw;
+            }
+            ++place;
           }
           break;
         }
