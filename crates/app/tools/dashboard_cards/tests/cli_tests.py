@@ -1423,8 +1423,15 @@ class SinceAnEarlierRun(unittest.TestCase):
 
         page = self.today("--since", "yesterday.json", "--only", "new", "-f", "html")
         html = page.stdout.decode("utf-8")
-        self.assertIn("Changes since yesterday.json: 1 new · 1 status changed · 1 newly stale · "
-                      "2 gained attention · 4 changed · 1 gone", html)
+        # Each count but the cards gone links to its cards, which carry its name.
+        counts = re.search(r'<p class="counts">Changes since yesterday.json: (.*)</p>', html)
+        self.assertEqual(re.sub(r"<[^>]*>", "", counts[1]),
+                         "1 new · 1 status changed · 1 newly stale · 2 gained attention · "
+                         "4 changed · 1 gone")
+        self.assertEqual(re.findall(r'href="#only-([a-z-]+)"', counts[1]),
+                         ["new", "status-changed", "newly-stale", "attention-gained", "changed"])
+        self.assertIn('<article class="card shipped new changed">', html)
+        self.assertIn("#only-new:target ~ main .card.new { display: block; }", html)
         self.assertIn('<h2>Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
                       '<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
                       "(last status <bdi>Returned</bdi>)</li>\n</ul>\n</main>", html)

@@ -17,10 +17,17 @@ namespace {
 // the statuses, and the page's own name for --only's "other",
 // kOtherStatusKind. Each has an empty target element, "#only-" and its
 // name, and the cards of that kind carry the name as a class.
-std::vector<std::string_view> count_kinds() {
+// With --since, the changes' names and "changed" follow.
+std::vector<std::string_view> count_kinds(const CardCounts& counts) {
   std::vector<std::string_view> kinds;
   for (const std::string_view kind : card_kinds()) {
     kinds.push_back(kind == kOtherKind ? kOtherStatusKind : kind);
+  }
+  if (counts.since) {
+    for (const ChangeRow& row : kCardChanges) {
+      kinds.push_back(row.name);
+    }
+    kinds.push_back(kChangedKind);
   }
   return kinds;
 }
@@ -59,6 +66,14 @@ void append_card_classes(std::string& out, const CardView& view) {
   }
   if (view.badge.kind == BadgeKind::Unlabelled) {
     out.append(" ").append(kOtherStatusKind);
+  }
+  for (const ChangeRow& row : kCardChanges) {
+    if (view.facts.changes.has(row.change)) {
+      out.append(" ").append(row.name);
+    }
+  }
+  if (view.facts.changes.any()) {
+    out.append(" ").append(kChangedKind);
   }
 }
 
@@ -106,7 +121,7 @@ void append_value(std::string& out, const ShownValue& value) {
 void append_page_start(std::string& out, const CardCounts& counts,
                        std::string_view links_left_out) {
   const SummaryView summary = make_summary_view(counts);
-  const std::vector<std::string_view> kinds = count_kinds();
+  const std::vector<std::string_view> kinds = count_kinds(counts);
   out += R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -119,6 +134,10 @@ void append_page_start(std::string& out, const CardCounts& counts,
 <style>)";
   out += kPageStyle;
   append_filter_style(out, kinds);
+  if (counts.since) {
+    // The cards gone are no kind of card a count shows.
+    out += ".only:target ~ main .gone { display: none; }\n";
+  }
   out += "</style>\n</head>\n<body>\n";
   for (const std::string_view kind : kinds) {
     out.append(R"(<i id="only-)").append(kind).append(R"(" class="only"></i>)");
@@ -138,12 +157,14 @@ void append_page_start(std::string& out, const CardCounts& counts,
   out += "</p>\n<p class=\"counts\">Statuses: ";
   append_count_links(out, summary.statuses);
   if (!summary.changes.empty()) {
+    // Every change a link to its cards but the last, the cards gone, which
+    // are listed below the others.
     out += "</p>\n<p class=\"counts\">Changes ";
-    std::string changes = summary.since + ": ";
-    for (std::size_t i = 0; i < summary.changes.size(); ++i) {
-      changes += (i == 0 ? "" : " · ") + summary.changes[i].text;
-    }
-    append_html_escaped(out, changes);
+    append_html_escaped(out, summary.since + ": ");
+    const std::vector<CountWording> linked(summary.changes.begin(), summary.changes.end() - 1);
+    append_count_links(out, linked);
+    out += " · ";
+    append_html_escaped(out, summary.changes.back().text);
   }
   out +=
       "</p>\n<p class=\"show-all\"><a target=\"_self\" href=\"#\">Show all "
