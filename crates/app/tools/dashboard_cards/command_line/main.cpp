@@ -38,6 +38,7 @@
 #include "dashboard/projection.hpp"
 #include "input/avatar_image.hpp"
 #include "input/earlier_cards_reader.hpp"
+#include "input/forward_input.hpp"
 #include "input/input_bytes.hpp"
 #include "input/sample.hpp"
 #include "input/snapshot_fields.hpp"
@@ -223,20 +224,21 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
 }
 
 // The cards of the earlier run named `name`, kept compactly; its text is
-// let go before the input is read.
+// let go as it is read, and all of it before the input is read.
 std::variant<EarlierCards, ToolError> read_earlier(const std::string& name,
                                                    const std::string& source) {
-  auto input = read_input(name, kCardNoun);
-  if (auto* error = std::get_if<ToolError>(&input)) {
+  auto opened = ForwardInput::open(name, kCardNoun);
+  if (auto* error = std::get_if<ToolError>(&opened)) {
     error->source = source;
     return *error;
   }
+  auto& input = std::get<ForwardInput>(opened);
   EarlierCards earlier;
-  auto error =
-      read_earlier_cards(std::get<InputBytes>(input).view(), [&](const EarlierCardFields& card) {
-        earlier.add(card.id, card.customer_name, card.status, card.stale,
-                    reasons_named(card.attention));
-      });
+  auto error = read_earlier_cards(input.view(), [&](const EarlierCardFields& card) {
+    earlier.add(card.id, card.customer_name, card.status, card.stale,
+                reasons_named(card.attention));
+    input.release_before(card.begin);
+  });
   if (error) {
     error->source = source;
     return *error;

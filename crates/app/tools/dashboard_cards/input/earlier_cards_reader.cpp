@@ -108,7 +108,8 @@ std::optional<ToolError> read_earlier_cards(std::string_view json_text,
     return refused;
   }
   EarlierCardFields card;
-  const JsonObjectSink read_object = [&](od::value& object, std::size_t /*begin*/) {
+  const JsonObjectSink read_object = [&](od::value& object, std::size_t begin) {
+    card.begin = begin;
     read_card(object, card);
     on_card(card);
   };

@@ -13,6 +13,7 @@
 // several threads on different inputs.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,7 @@ namespace app::dashboard::tools {
 
 // One card of the earlier run; the views are valid only during the call.
 struct EarlierCardFields {
+  std::size_t begin = 0;  // where its "{" stands in the text
   std::string_view id;
   std::string_view customer_name;
   std::string_view status;
