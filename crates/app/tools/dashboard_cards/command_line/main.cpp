@@ -9,8 +9,10 @@
 // input's order or read again from its place in the sorted order, on a
 // second thread while the main one reads on. So bad input leaves the
 // output untouched, and memory stays near the input's own size, sorted or
-// not. Every way the program ends is a row of kExitStatuses, with a line
-// of its own.
+// not. With --since, the earlier run's cards are read before the input,
+// keeping a few facts of each, and both passes look each card's earlier
+// one up by id. Every way the program ends is a row of kExitStatuses, with
+// a line of its own.
 
 #include <algorithm>
 #include <cerrno>

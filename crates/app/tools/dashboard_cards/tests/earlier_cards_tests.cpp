@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dashboard/projection.hpp"
 #include "input/earlier_cards_reader.hpp"
+#include "input/forward_input.hpp"
 #include "input/snapshot_reader.hpp"
 #include "view/card_changes.hpp"
 
@@ -78,9 +82,9 @@ TEST(changes_since, tells_each_change_from_the_earlier_card) {
 TEST(changes_since, newly_stale_follows_the_earlier_stale_flag_not_its_reasons) {
   // The earlier run judged staleness at its own time and wrote it as "stale".
   const EarlierState judged_stale{.status = "Shipped", .stale = true};
-  EXPECT_EQ(names_of(changes_since(judged_stale, "Shipped", true,
-                                   reasons_of({AttentionReason::Stale}))),
-            "attention-gained");
+  EXPECT_EQ(
+      names_of(changes_since(judged_stale, "Shipped", true, reasons_of({AttentionReason::Stale}))),
+      "attention-gained");
 }
 
 TEST(card_status, is_the_status_the_projection_gives_the_card) {
@@ -139,17 +143,15 @@ TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {
 std::string read_cards(std::string_view text) {
   const std::string padded = with_read_padding(text);
   std::string lines;
-  auto error = read_earlier_cards(std::string_view(padded).substr(0, text.size()),
-                                  [&](const EarlierCardFields& card) {
-                                    lines += std::string(card.id) + "|" +
-                                             std::string(card.customer_name) + "|" +
-                                             std::string(card.status) + "|" +
-                                             (card.stale ? "stale" : "fresh");
-                                    for (const std::string_view reason : card.attention) {
-                                      lines += "|" + std::string(reason);
-                                    }
-                                    lines += "\n";
-                                  });
+  auto error = read_earlier_cards(
+      std::string_view(padded).substr(0, text.size()), [&](const EarlierCardFields& card) {
+        lines += std::string(card.id) + "|" + std::string(card.customer_name) + "|" +
+                 std::string(card.status) + "|" + (card.stale ? "stale" : "fresh");
+        for (const std::string_view reason : card.attention) {
+          lines += "|" + std::string(reason);
+        }
+        lines += "\n";
+      });
   if (error) {
     error->source = "old.json";
     return describe(*error);
@@ -173,8 +175,9 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
        R"({"attention":["stale","no-status"],"stale":true,"status":"Missing",)"
        R"("customer_name":"B\u00f6","id":"a-2"}])",
        "a-1|Ann|Shipped|fresh\na-2|B\xC3\xB6|Missing|stale|stale|no-status\n"},
-      {"NDJSON", "{\"id\":\"a-1\",\"customer_name\":\"Ann\",\"status\":\"S\",\"stale\":false,"
-                 "\"attention\":[]}\n",
+      {"NDJSON",
+       "{\"id\":\"a-1\",\"customer_name\":\"Ann\",\"status\":\"S\",\"stale\":false,"
+       "\"attention\":[]}\n",
        "a-1|Ann|S|fresh\n"},
       {"an empty array", "[]\n", ""},
       {"no cards at all: an NDJSON run that showed none", " \n", ""},
@@ -203,6 +206,34 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
     SCOPED_TRACE(row.what);
     EXPECT_EQ(read_cards(row.text), row.result);
   }
+}
+
+// The earlier cards' file, read once: its bytes stay what the file holds
+// after the memory behind the reader is given back, with the reader's
+// padding after them, for a size on a page's end and one off it.
+TEST(forward_input, keeps_the_bytes_of_the_file_after_giving_memory_back) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "dashboard_cards_forward_input_test.ndjson";
+  for (const std::size_t size : {std::size_t{40} << 20, (std::size_t{40} << 20) + 123}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes[i] = static_cast<char>('a' + (i * 7919 % 26));
+    }
+    bytes[0] = '{';  // what cards may start with
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+    auto opened = ForwardInput::open(path.string(), kCardNoun);
+    ASSERT_TRUE(std::holds_alternative<ForwardInput>(opened));
+    auto& input = std::get<ForwardInput>(opened);
+    for (std::size_t offset = 0; offset <= size; offset += std::size_t{1} << 20) {
+      input.release_before(offset);
+    }
+    const std::string_view view = input.view();
+    EXPECT_TRUE(view == bytes);
+    const std::string_view padding(view.data() + view.size(), kReadPadding);
+    EXPECT_EQ(padding.find_first_not_of(std::string_view("\0 ", 2)), std::string_view::npos);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
