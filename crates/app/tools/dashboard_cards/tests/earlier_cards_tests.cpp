@@ -148,7 +148,10 @@ std::string read_cards(std::string_view text) {
         lines += std::string(card.id) + "|" + std::string(card.customer_name) + "|" +
                  std::string(card.status) + "|" + (card.stale ? "stale" : "fresh");
         for (const std::string_view reason : card.attention) {
-          lines += "|" + std::string(reason);
+          // Appended piece by piece: GCC 12 warns falsely (-Wrestrict)
+          // about a literal + std::string in a Release build.
+          lines += '|';
+          lines += reason;
         }
         lines += "\n";
       });
