@@ -101,10 +101,11 @@ inline constexpr auto kSortNames = names_of(kSorts);
 inline constexpr auto kWhenNames = names_of(kWhenChoices);
 
 // The kinds --only names: the list card_kinds() makes from the attention
-// reasons and the library's status labels (a test holds the two equal).
-inline constexpr std::array<std::string_view, 9> kKindNames{
-    "attention", "stale",     "no-status", "missing-data", "returning",
-    "shipped",   "delivered", "returned",  "other"};
+// reasons and the library's status labels, then the changes of
+// kChangeKinds, which need --since (a test holds them equal).
+inline constexpr std::array<std::string_view, 13> kKindNames{
+    "attention", "stale", "no-status", "missing-data",   "returning",   "shipped", "delivered",
+    "returned",  "other", "new",       "status-changed", "newly-stale", "changed"};
 
 enum class OptionId {
   Store,
@@ -118,6 +119,7 @@ enum class OptionId {
   Colour,
   Hyperlink,
   Zone,
+  Since,
   Sample,
   Fields,
   Help,
@@ -196,8 +198,10 @@ inline constexpr std::array kOptions{
               "status, is missing partial data, or has a return underway. shipped, delivered, "
               "returning and returned are the labels the carrier's statuses get: shipped is "
               "the status \"In Transit\". other is a status without a label; status=TEXT is "
-              "the status TEXT exactly (status=Shipped for the text \"Shipped\"). The text view "
-              "and the page still count every card, and say how many they show.",
+              "the status TEXT exactly (status=Shipped for the text \"Shipped\"). With --since: "
+              "new, status-changed, newly-stale, and changed for any of them or an attention "
+              "reason gained. The text view and the page still count every card, and say how "
+              "many they show.",
               ValueCompletion::Words, kKindNames},
     OptionRow{OptionId::KeepGoing,
               "keep-going",
@@ -245,6 +249,18 @@ inline constexpr std::array kOptions{
               "dropped; empty is UTC), else the system's own setting (/etc/localtime; "
               "Windows' time zone).",
               ValueCompletion::None,
+              {}},
+    OptionRow{OptionId::Since,
+              "since",
+              '\0',
+              "OLD",
+              "say what changed since an earlier run",
+              "OLD is the JSON or NDJSON cards an earlier run wrote (-f json or -f ndjson). "
+              "Cards are matched by id: each JSON card gets \"changes\" (new, status-changed, "
+              "newly-stale, attention-gained) and \"before\" (the earlier card's status, stale "
+              "and attention, or null); the summaries count the changes, and the text view and "
+              "the page list the cards that are gone.",
+              ValueCompletion::Files,
               {}},
     OptionRow{OptionId::Sample,
               "sample",
@@ -325,6 +341,10 @@ inline constexpr std::array kExamples{
     ExampleRow{"orders.json -s acme -f ndjson | jq -r 'select(.stale) | .id'",
                "One card per line into jq: the ids of the stale cards."},
     ExampleRow{"--sample -o cards.html", "The built-in sample as a page."},
+    ExampleRow{"orders.json --since yesterday.json --only changed",
+               "What changed since yesterday's cards, written by a run with -f json -o "
+               "yesterday.json: the new cards, those whose status changed or that went stale "
+               "or gained attention, and the cards gone."},
 };
 
 // What --help and the man page say about the input.

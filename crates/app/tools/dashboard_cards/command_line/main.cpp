@@ -9,8 +9,10 @@
 // input's order or read again from its place in the sorted order, on a
 // second thread while the main one reads on. So bad input leaves the
 // output untouched, and memory stays near the input's own size, sorted or
-// not. Every way the program ends is a row of kExitStatuses, with a line
-// of its own.
+// not. With --since, the earlier run's cards are read before the input,
+// keeping a few facts of each, and both passes look each card's earlier
+// one up by id. Every way the program ends is a row of kExitStatuses, with
+// a line of its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +40,8 @@
 #include "common/tool_error.hpp"
 #include "dashboard/projection.hpp"
 #include "input/avatar_image.hpp"
+#include "input/earlier_cards_reader.hpp"
+#include "input/forward_input.hpp"
 #include "input/input_bytes.hpp"
 #include "input/ndjson_stream.hpp"
 #include "input/sample.hpp"
@@ -46,6 +50,7 @@
 #include "input/snapshot_relay.hpp"
 #include "input/unknown_fields.hpp"
 #include "view/card_view.hpp"
+#include "view/earlier_cards.hpp"
 #include "writers/card_writer.hpp"
 
 namespace {
@@ -144,13 +149,15 @@ std::optional<Output> open_output(const Options& options) {
 }
 
 WriterSettings writer_settings(const Options& options, const RunPlan& plan,
-                               const CardCounts& counts, std::FILE* stream) {
+                               const CardCounts& counts, std::FILE* stream,
+                               const EarlierCards* earlier) {
   return {.format = plan.format,
           .counts = counts,
           .attention_first = plan.attention_first,
           .text = text_style(options, plan, output_facts(stream)),
           .zone = plan.view.zone,
-          .links_left_out = plan.links_left_out};
+          .links_left_out = plan.links_left_out,
+          .earlier = earlier};
 }
 
 // Projects `snapshot`, whose facts are `facts`, and writes its card.
@@ -186,17 +193,22 @@ int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNot
 // input's when the run is not sorted.
 int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
-                const std::string& source, const FirstPassNotes& notes) {
+                const std::string& source, const FirstPassNotes& notes,
+                const EarlierCards* earlier) {
   auto output = open_output(options);
   if (!output) {
     return output_failed(options.output);
   }
-  CardWriter writer(output->stream, writer_settings(options, plan, counts, output->stream));
+  CardWriter writer(output->stream,
+                    writer_settings(options, plan, counts, output->stream, earlier));
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
   SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
-    const CardFacts facts = card_facts(snapshot, index++, plan.now);
+    CardFacts facts = card_facts(snapshot, index++, plan.now);
+    if (earlier != nullptr) {
+      add_changes(facts, snapshot, earlier->find(snapshot.id));
+    }
     if (options.only.keeps(facts, snapshot.tracking_status)) {
       write_card(writer, options, plan, snapshot, facts);
     }
@@ -232,7 +244,8 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
 // that turns out to be an array comes back, as read so far, for the two
 // passes. Ids given twice are not looked for: that takes a second look.
 std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan& plan,
-                                          std::FILE* input, const std::string& source) {
+                                          std::FILE* input, const std::string& source,
+                                          EarlierCards* earlier) {
   std::optional<Output> output;
   std::optional<CardWriter> writer;
   CardCounts counts{.now = plan.now};
@@ -260,9 +273,13 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
             if (!output) {
               throw CannotOpenOutput{};
             }
-            writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream));
+            writer.emplace(output->stream,
+                           writer_settings(options, plan, counts, output->stream, earlier));
           }
-          const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+          CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+          if (earlier != nullptr) {
+            add_changes(facts, snapshot, earlier->match(snapshot.id));
+          }
           const bool shown = options.only.keeps(facts, snapshot.tracking_status);
           count_card(counts, facts, shown);
           if (shown) {
@@ -285,7 +302,12 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
     if (!output) {
       return output_failed(options.output);
     }
-    writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream));
+    writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream, earlier));
+  }
+  if (earlier != nullptr) {
+    counts.since = true;
+    counts.earlier = plan.earlier_name;
+    counts.gone = earlier->gone_count();
   }
   writer->set_counts(counts);
   const auto& file = output->file;
@@ -314,9 +336,11 @@ ToolError refusal_of_skipped(ToolError first, std::size_t skipped, bool read_thr
 // Checks and counts every snapshot in a first pass that keeps only what a
 // sorted run's order needs of each card, and a hash of its id, then makes
 // and writes the cards, and says which ids more than one snapshot gives.
-// `source` names the input in messages.
+// `source` names the input in messages. With --since, `earlier` holds the
+// earlier run's cards: the first pass meets each card's earlier one and
+// counts the changes, and the cards it never meets are gone.
 int project(const Options& options, const RunPlan& plan, const SnapshotSource& snapshots,
-            const std::string& source) {
+            const std::string& source, EarlierCards* earlier) {
   CardCounts counts{.now = plan.now};
   std::vector<PlacedCard> placed;
   DuplicateIds ids;
@@ -339,7 +363,10 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
   auto error = snapshots.each(
       [&](const DashboardSnapshot& snapshot, std::size_t place) {
         ids.note(snapshot.id);
-        const CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+        CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
+        if (earlier != nullptr) {
+          add_changes(facts, snapshot, earlier->match(snapshot.id));
+        }
         const bool shown = options.only.keeps(facts, snapshot.tracking_status);
         count_card(counts, facts, shown);
         if (shown && plan.order != CardOrder::Input) {
@@ -355,6 +382,11 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
     return report(*error);
   }
   sort_placed_cards(placed);
+  if (earlier != nullptr) {
+    counts.since = true;
+    counts.earlier = plan.earlier_name;
+    counts.gone = earlier->gone_count();
+  }
   if (ids.suspected()) {
     // Rare: a look over the input again names the ids given twice.
     static_cast<void>(snapshots.each([&ids](const DashboardSnapshot& snapshot,
@@ -363,7 +395,32 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
   }
   return write_cards(
       options, plan, counts, snapshots, placed, source,
-      {.duplicates = ids.found(), .unknown_fields = unknown_field_warnings(source, unknown)});
+      {.duplicates = ids.found(), .unknown_fields = unknown_field_warnings(source, unknown)},
+      earlier);
+}
+
+// The cards of the earlier run named `name`, kept compactly; its text is
+// let go as it is read, and all of it before the input is read.
+std::variant<EarlierCards, ToolError> read_earlier(const std::string& name,
+                                                   const std::string& source) {
+  auto opened = ForwardInput::open(name, kCardNoun);
+  if (auto* error = std::get_if<ToolError>(&opened)) {
+    error->source = source;
+    return *error;
+  }
+  auto& input = std::get<ForwardInput>(opened);
+  EarlierCards earlier;
+  auto error = read_earlier_cards(input.view(), [&](const EarlierCardFields& card) {
+    earlier.add(card.id, card.customer_name, card.status, card.stale,
+                reasons_named(card.attention));
+    input.release_before(card.begin);
+  });
+  if (error) {
+    error->source = source;
+    return *error;
+  }
+  earlier.index();
+  return earlier;
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -392,6 +449,15 @@ int run(const std::vector<std::string>& arguments) {
                   *message + "; see " + std::string(kProgramName) + " --help");
   }
   const auto& plan = std::get<RunPlan>(planned);
+  std::optional<EarlierCards> earlier;
+  if (options.since) {
+    auto read = read_earlier(*options.since, plan.earlier_name);
+    if (const auto* error = std::get_if<ToolError>(&read)) {
+      return report(*error);
+    }
+    earlier = std::move(std::get<EarlierCards>(read));
+  }
+  EarlierCards* const compared = earlier ? &*earlier : nullptr;
 
   if (options.sample) {
     const std::vector<DashboardSnapshot> snapshots = sample_snapshots(plan.now);
@@ -404,7 +470,7 @@ int run(const std::vector<std::string>& arguments) {
               return std::optional<ToolError>();
             },
         .at = [&](std::size_t index) -> const DashboardSnapshot& { return snapshots[index]; }};
-    return project(options, plan, sample, "the sample");
+    return project(options, plan, sample, "the sample", compared);
   }
 
   if (!options.input && is_terminal(stdin)) {
@@ -415,11 +481,11 @@ int run(const std::vector<std::string>& arguments) {
   const std::string source = name == "-" ? "standard input" : name;
   std::variant<InputBytes, ToolError> input = ToolError{};
   if (plan.cards_as_lines_arrive && name == "-" && !is_regular_file(stdin)) {
-    auto streamed = stream_cards(options, plan, stdin, source);
+    auto streamed = stream_cards(options, plan, stdin, source, compared);
     if (const int* status = std::get_if<int>(&streamed)) {
       return *status;
     }
-    input = InputBytes::read_all(stdin, std::get<NotNdjson>(streamed).head);
+    input = InputBytes::read_all(stdin, kSnapshotNoun, std::get<NotNdjson>(streamed).head);
   } else {
     input = read_input(name);
   }
@@ -437,7 +503,7 @@ int run(const std::vector<std::string>& arguments) {
       .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
         return rereader.read(offset);
       }};
-  return project(options, plan, snapshots, source);
+  return project(options, plan, snapshots, source, compared);
 }
 
 }  // namespace

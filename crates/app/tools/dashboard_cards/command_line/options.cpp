@@ -223,6 +223,12 @@ std::optional<std::string> apply(Options& options, OptionId id, std::string_view
       }
       options.zone = value;
       return std::nullopt;
+    case OptionId::Since:
+      if (value.empty()) {
+        return std::string("option --since needs a file name");
+      }
+      options.since = value;
+      return std::nullopt;
     case OptionId::Sample:
       options.sample = true;
       return std::nullopt;
@@ -389,6 +395,13 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       return std::string(kStoreVariable) + ": " + store_handle_problem(*store_variable);
     }
     options.store = *handle;
+  }
+  if (options.since == "-" && !options.sample && options.input.value_or("-") == "-") {
+    return "option --since: the earlier cards and the input cannot both be standard input";
+  }
+  if (const auto kind = options.only.change_kind(); kind && !options.since) {
+    return "option --only: " + std::string(*kind) +
+           " needs --since OLD, the cards of an earlier run to compare with";
   }
   if (options.sample && options.store.empty()) {
     options.store = kSampleStore;

@@ -84,6 +84,9 @@ std::variant<RunPlan, std::string> plan_run(const Options& options, const RunFac
   plan.cards_as_lines_arrive = options.keep_going && !options.sample &&
                                plan.order == CardOrder::Input && plan.format != OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
+  if (options.since) {
+    plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
+  }
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !options.store.empty();
   auto zone = shown_zone(options, facts, plan.format);

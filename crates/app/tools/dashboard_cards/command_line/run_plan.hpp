@@ -49,6 +49,9 @@ struct RunPlan {
   // When not empty, the line on standard error after JSON or NDJSON cards
   // whose link fields are null, and why.
   std::string null_links_note{};
+  // With --since: the earlier cards' file as messages and summaries name
+  // it, "standard input" for -.
+  std::string earlier_name{};
 };
 
 // The plan of a run, or a one-line message when the zone that --tz or TZ

@@ -9,7 +9,7 @@ std::string describe(const ToolError& error) {
   if (error.snapshot_line) {
     text += ": line " + std::to_string(*error.snapshot_line);
   } else if (error.snapshot) {
-    text += ": snapshot " + std::to_string(*error.snapshot);
+    text += ": " + std::string(error.record) + " " + std::to_string(*error.snapshot);
   }
   if (!error.field.empty()) {
     text += ": field " + quoted_excerpt(error.field);

@@ -6,6 +6,7 @@
 // parser), becomes a ToolError, and main() prints it as one line on
 // standard error:
 //   FILE: snapshot N: field "F": line L, column C: what is wrong
+// ("card N" in the cards of an earlier run that --since reads)
 // where each location part is there only when it is known. A snapshot of
 // NDJSON input is named by its line instead ("FILE: line L: field ..."),
 // and a place on that same line by its column alone.
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/exit_status.hpp"
 
@@ -23,6 +25,7 @@ struct ToolError {
   ExitStatus status = ExitStatus::BadInput;
   std::string source{};                        // the file name as shown, or "dashboard_cards"
   std::optional<std::size_t> snapshot{};       // index in the input's array, when inside one
+  std::string_view record = "snapshot";        // what the array holds, as `snapshot` names it
   std::optional<std::size_t> snapshot_line{};  // NDJSON: the line the snapshot starts on
   std::string field{};                         // e.g. "updated_at" or "notes[1].body"; may be empty
   std::optional<std::size_t> line{};           // where the JSON reader stopped, 1-based

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "input/array_windows.hpp"
-#include "input/field_table_reader.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/reader_refusal.hpp"
 
@@ -17,7 +16,7 @@ namespace od = simdjson::ondemand;
 
 class ArrayReader {
  public:
-  ArrayReader(std::string_view text, const PlacedSnapshotSink& sink, const ReadPolicy& policy)
+  ArrayReader(std::string_view text, const JsonObjectSink& sink, const ReadPolicy& policy)
       : text_(text), sink_(sink), policy_(policy) {}
 
   std::optional<ToolError> read(std::size_t bracket);
@@ -41,10 +40,9 @@ class ArrayReader {
   std::optional<std::size_t> read_window(const Window& window, std::size_t& index);
 
   std::string_view text_;
-  const PlacedSnapshotSink& sink_;
+  const JsonObjectSink& sink_;
   const ReadPolicy& policy_;
   od::parser parser_;
-  DashboardSnapshot snapshot_;
   std::vector<char> window_;
 };
 
@@ -94,7 +92,7 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
       snapshot_start = offset_of(checked(document.current_location()));
       od::value value = checked(element);
       try {
-        read_snapshot_object(value, snapshot_, policy_.fields);
+        sink_(value, snapshot_start);
       } catch (Refusal& refusal) {
         if (!policy_.on_skipped || refusal.json_error != simdjson::SUCCESS) {
           throw;
@@ -108,7 +106,6 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
         in_snapshot = false;
         continue;  // the parser passes over the rest of it
       }
-      sink_(snapshot_, snapshot_start);
       ++index;
       in_snapshot = false;
     }
@@ -178,7 +175,7 @@ std::optional<ToolError> ArrayReader::read(std::size_t bracket) {
 }  // namespace
 
 std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const PlacedSnapshotSink& sink, const ReadPolicy& policy) {
+                                    const JsonObjectSink& sink, const ReadPolicy& policy) {
   return ArrayReader(text, sink, policy).read(bracket);
 }
 

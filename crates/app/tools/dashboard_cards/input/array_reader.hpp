@@ -1,10 +1,10 @@
-// Reads a JSON array of snapshots window by window (array_windows.hpp),
-// each window parsed as an array of its own, and hands each snapshot on with
-// where its "{" stands in the input.
+// Reads a JSON array of objects (snapshots, or an earlier run's cards)
+// window by window (array_windows.hpp), each window parsed as an array of
+// its own, and hands each object on with where its "{" stands in the input.
 //
 // Errors: the first problem comes back as a ToolError, located, naming the
-// snapshot's index; snapshots before it have been handed on. Under a policy
-// that skips, a well-formed snapshot that is refused goes to the policy
+// object's index; objects before it have been handed on. Under a policy
+// that skips, a well-formed object that is refused goes to the policy
 // instead, and the reading goes on with the next. Safe from
 // several threads on different inputs.
 #pragma once
@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "common/tool_error.hpp"
-#include "input/snapshot_reader.hpp"
+#include "input/json_objects.hpp"
 
 namespace app::dashboard::tools {
 
-// The snapshots of the array whose "[" is at `bracket` in `text`, which is
+// The objects of the array whose "[" is at `bracket` in `text`, which is
 // followed by kReadPadding readable bytes.
 std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const PlacedSnapshotSink& sink, const ReadPolicy& policy);
+                                    const JsonObjectSink& sink, const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

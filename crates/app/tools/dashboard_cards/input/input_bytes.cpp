@@ -84,7 +84,8 @@ char* grow(char* bytes, std::size_t /*old_capacity*/, std::size_t capacity) {
 
 }  // namespace
 
-std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, std::string_view head) {
+std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, RecordNoun noun,
+                                                         std::string_view head) {
   constexpr std::size_t kFirstCapacity = 1 << 16;
   InputBytes input;
   // One byte more than a regular file's size, so its end is seen at once,
@@ -96,7 +97,7 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, std:
   input.size_ = head.size();
   bool head_checked = input.size_ >= kHeadSize;
   if (head_checked) {
-    if (auto refused = refuse_start(input.view())) {
+    if (auto refused = refuse_start(input.view(), noun)) {
       return *std::move(refused);
     }
   }
@@ -119,7 +120,7 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, std:
     if (!head_checked && (input.size_ >= kHeadSize || count == 0)) {
       // Binary input is refused by its first bytes, not after all of them.
       head_checked = true;
-      if (auto refused = refuse_start(input.view())) {
+      if (auto refused = refuse_start(input.view(), noun)) {
         return *std::move(refused);
       }
     }
@@ -139,15 +140,15 @@ void InputBufferRelease::operator()(char* bytes) const {
 #endif
 }
 
-std::variant<InputBytes, ToolError> read_input(const std::string& name) {
+std::variant<InputBytes, ToolError> read_input(const std::string& name, RecordNoun noun) {
   if (name == "-") {
-    return InputBytes::read_all(stdin);
+    return InputBytes::read_all(stdin, noun);
   }
   std::FILE* file = open_for_reading(name);
   if (file == nullptr) {
     return cannot_read(errno);
   }
-  auto input = InputBytes::read_all(file);
+  auto input = InputBytes::read_all(file, noun);
   static_cast<void>(std::fclose(file));  // read only: nothing to lose on close
   return input;
 }

@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "common/tool_error.hpp"
+#include "input/json_objects.hpp"
 
 namespace app::dashboard::tools {
 
@@ -36,9 +37,11 @@ class InputBytes {
   // All of `stream`, or a ToolError whose message says why it cannot be
   // read (without the source, which the caller knows). Input whose first
   // kHeadSize bytes show that it is not JSON text (refuse_start) is
-  // refused once those are read, so a large binary file costs no more.
-  // `head` is what was read of the stream already, which comes first.
+  // refused once those are read, so a large binary file costs no more;
+  // `noun` names the records the refusal expected. `head` is what was read
+  // of the stream already, which comes first.
   static std::variant<InputBytes, ToolError> read_all(std::FILE* stream,
+                                                      RecordNoun noun = kSnapshotNoun,
                                                       std::string_view head = {});
 
  private:
@@ -47,6 +50,7 @@ class InputBytes {
 };
 
 // The file `name` read whole, or standard input when `name` is "-".
-std::variant<InputBytes, ToolError> read_input(const std::string& name);
+std::variant<InputBytes, ToolError> read_input(const std::string& name,
+                                               RecordNoun noun = kSnapshotNoun);
 
 }  // namespace app::dashboard::tools

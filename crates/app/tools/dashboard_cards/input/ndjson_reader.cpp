@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "input/array_windows.hpp"
-#include "input/field_table_reader.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/reader_refusal.hpp"
 
@@ -51,9 +50,8 @@ bool is_string_error(simdjson::error_code error) {
 }  // namespace
 
 std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
-                                     const PlacedSnapshotSink& sink, const ReadPolicy& policy) {
+                                     const JsonObjectSink& sink, const ReadPolicy& policy) {
   od::parser parser;
-  DashboardSnapshot snapshot;
   std::size_t start = first;
   std::size_t batch = kWindowSize;
   // Where the batches stop: before a line whose bad string spoils any batch
@@ -62,8 +60,8 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
   std::optional<ToolError> bad_line;  // that line's refusal, skipped when the reading reaches it
   std::size_t after_bad_line = 0;
   for (;;) {
-    if (start >= limit || text.substr(start, limit - start).find_first_not_of(" \t\n\r") ==
-                              std::string_view::npos) {
+    if (start >= limit ||
+        text.substr(start, limit - start).find_first_not_of(" \t\n\r") == std::string_view::npos) {
       if (!bad_line) {
         return std::nullopt;
       }
@@ -84,7 +82,7 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
         od::document_reference document = checked(*it);
         try {
           od::value value = checked(document.get_value());
-          read_snapshot_object(value, snapshot, policy.fields);
+          sink(value, snapshot_start);
         } catch (Refusal& refusal) {
           if (policy.on_skipped && is_string_error(refusal.json_error)) {
             throw;  // the bad string may lie lines ahead
@@ -105,7 +103,6 @@ std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
           }
           throw SkippedLine{next_line(text, snapshot_start)};
         }
-        sink(snapshot, snapshot_start);
       }
       if (stream.truncated_bytes() != 0) {
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};

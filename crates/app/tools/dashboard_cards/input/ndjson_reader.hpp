@@ -1,13 +1,13 @@
-// Reads one snapshot per line (NDJSON), or any run of snapshot objects
-// separated by white space, in batches of about a megabyte that grow for a
-// snapshot longer than a batch, and hands each snapshot on with where its
-// "{" stands in the input.
+// Reads one object per line (NDJSON: snapshots, or an earlier run's
+// cards), or any run of objects separated by white space, in batches of
+// about a megabyte that grow for an object longer than a batch, and hands
+// each object on with where its "{" stands in the input.
 //
 // Errors: the first problem comes back as a ToolError, located, naming the
-// snapshot's line; snapshots before it have been handed on. Under a policy
-// that skips, a refused snapshot goes to the policy instead, and the
-// reading goes on: after a well-formed one, with the next; after JSON that
-// is not well formed, with the next line. Safe from
+// object's line; objects before it have been handed on. Under a policy
+// that skips, a refused object goes to the policy instead, and the reading
+// goes on: after a well-formed one, with the next; after JSON that is not
+// well formed, with the next line. Safe from
 // several threads on different inputs.
 #pragma once
 
@@ -16,13 +16,13 @@
 #include <string_view>
 
 #include "common/tool_error.hpp"
-#include "input/snapshot_reader.hpp"
+#include "input/json_objects.hpp"
 
 namespace app::dashboard::tools {
 
-// The snapshots of `text` from its first "{" at `first`; `text` is followed
+// The objects of `text` from its first "{" at `first`; `text` is followed
 // by kReadPadding readable bytes.
 std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
-                                     const PlacedSnapshotSink& sink, const ReadPolicy& policy);
+                                     const JsonObjectSink& sink, const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/platform.hpp"
+#include "input/field_table_reader.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/ndjson_reader.hpp"
 
@@ -77,7 +78,8 @@ class StreamReader {
 
   const PlacedSnapshotSink& sink_;
   const ReadPolicy& policy_;
-  std::size_t lines_ = 0;  // newlines before the lines being read
+  DashboardSnapshot snapshot_;  // kept from one to the next, for its storage
+  std::size_t lines_ = 0;       // newlines before the lines being read
 };
 
 std::optional<ToolError> StreamReader::read_part(std::string_view part, std::size_t offset,
@@ -101,8 +103,9 @@ std::optional<ToolError> StreamReader::read_part(std::string_view part, std::siz
                     .fields = policy_.fields};
   return read_ndjson(
       std::string_view(padded).substr(0, part.size()), first,
-      [&](const DashboardSnapshot& snapshot, std::size_t place) {
-        sink_(snapshot, offset + place);
+      [&](simdjson::ondemand::value& object, std::size_t place) {
+        read_snapshot_object(object, snapshot_, policy_.fields);
+        sink_(snapshot_, offset + place);
       },
       policy);
 }

@@ -26,7 +26,7 @@ std::string with_read_padding(std::string_view text) {
   return padded;
 }
 
-std::optional<ToolError> refuse_start(std::string_view head) {
+std::optional<ToolError> refuse_start(std::string_view head, RecordNoun noun) {
   if (const std::string_view encoding = wide_encoding(head); !encoding.empty()) {
     return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
   }
@@ -35,9 +35,9 @@ std::optional<ToolError> refuse_start(std::string_view head) {
   if (first == std::string_view::npos || head[first] == '[' || head[first] == '{') {
     return std::nullopt;
   }
-  return ToolError{.message =
-                       "expected a JSON array of snapshots, or one snapshot per line "
-                       "(NDJSON)"};
+  return ToolError{.message = "expected a JSON array of " + std::string(noun.many) + ", or one " +
+                              std::string(noun.one) + " per line (NDJSON)" +
+                              (noun.hint.empty() ? "" : "; " + std::string(noun.hint))};
 }
 
 std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
@@ -54,8 +54,13 @@ std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
   if (first == std::string_view::npos) {
     return ToolError{.message = "empty input"};
   }
-  return json_text[first] == '[' ? read_array(json_text, first, on_snapshot, policy)
-                                 : read_ndjson(json_text, first, on_snapshot, policy);
+  DashboardSnapshot snapshot;
+  const JsonObjectSink read_object = [&](od::value& object, std::size_t begin) {
+    read_snapshot_object(object, snapshot, policy.fields);
+    on_snapshot(snapshot, begin);
+  };
+  return json_text[first] == '[' ? read_array(json_text, first, read_object, policy)
+                                 : read_ndjson(json_text, first, read_object, policy);
 }
 
 std::optional<ToolError> read_snapshots(std::string_view json_text,

@@ -31,6 +31,7 @@
 #include "common/tool_error.hpp"
 #include "dashboard/records.hpp"
 #include "input/field_table_reader.hpp"
+#include "input/json_objects.hpp"
 
 namespace app::dashboard::tools {
 
@@ -53,18 +54,6 @@ std::optional<ToolError> read_snapshots(std::string_view json_text,
 // Called with each snapshot and where it stands in the text: the offset of
 // its "{", which SnapshotRereader takes to read it again.
 using PlacedSnapshotSink = std::function<void(const DashboardSnapshot&, std::size_t begin)>;
-
-// What a reading does with what it would otherwise refuse.
-struct ReadPolicy {
-  // When set, a snapshot that would be refused is skipped instead, as long
-  // as the JSON text lets the reading find where the next one starts: a
-  // well-formed snapshot of an array or of NDJSON, or a line of NDJSON that
-  // is not well-formed JSON. Its refusal, located as it would be reported,
-  // comes here, and the reading goes on. Text that is not UTF-8, and JSON
-  // that is not well formed in an array, still refuse the input.
-  std::function<void(const ToolError&)> on_skipped{};
-  FieldPolicy fields{};  // unknown members: refused, by default
-};
 
 // read_snapshots, saying where each snapshot stands, under `policy`.
 std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
@@ -97,10 +86,11 @@ class SnapshotRereader {
 };
 
 // The problem with an input that starts with `head`, when its first bytes
-// already show that it cannot be snapshots (UTF-16 or UTF-32, or a first
-// byte other than white space, "[" or "{"); none when it may be. Lets a
-// reader refuse binary input before it has read all of it.
-std::optional<ToolError> refuse_start(std::string_view head);
+// already show that it cannot be JSON records, snapshots or what `noun`
+// names (UTF-16 or UTF-32, or a first byte other than white space, "[" or
+// "{"); none when it may be. Lets a reader refuse binary input before it
+// has read all of it.
+std::optional<ToolError> refuse_start(std::string_view head, RecordNoun noun = kSnapshotNoun);
 
 // `text` followed by kReadPadding spaces, for callers that hold text of
 // their own: read_snapshots(padded.substr(0, text.size()), ...).

@@ -248,7 +248,8 @@ COMMAND_LINES = [
     ("a value for a flag", ["--version=yes"], None, {},
      refused("dashboard_cards: option --version takes no value" + SEE_HELP)),
     ("ambiguous prefix", ["--s", "x"], None, {},
-     refused("dashboard_cards: option --s is ambiguous: --store --sort --strict --sample" + SEE_HELP)),
+     refused("dashboard_cards: option --s is ambiguous: --store --sort --strict --since "
+             "--sample" + SEE_HELP)),
     ("unknown format", ["--format", "xml"], None, {},
      refused('dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'
              + SEE_HELP)),
@@ -270,11 +271,13 @@ COMMAND_LINES = [
              + SEE_HELP)),
     ("an unknown kind in a list", ["--only", "stale,late"], None, {},
      refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered, returned, other or status=TEXT, got "
+             "missing-data, returning, shipped, delivered, returned, other, new, status-changed, "
+             "newly-stale, changed or status=TEXT, got "
              "\"late\"" + SEE_HELP)),
     ("a kind in capitals", ["--only", "Shipped"], None, {},
      refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered, returned, other or status=TEXT, got "
+             "missing-data, returning, shipped, delivered, returned, other, new, status-changed, "
+             "newly-stale, changed or status=TEXT, got "
              "\"Shipped\"" + SEE_HELP)),
     ("unknown colour choice", ["--color", "yes"], None, {},
      refused('dashboard_cards: option --color: expected auto, always or never, got "yes"'
@@ -1534,6 +1537,184 @@ class TimeZones(unittest.TestCase):
                 self.assertEqual(default.returncode, 0, default.stderr)
                 self.assertEqual(default.stdout, self.run_with(None, "-f", form, "--tz", name).stdout)
 
+
+
+# Two days of one shop for --since: yesterday's snapshots, read at noon,
+# and today's, read at noon the next day.
+YESTERDAY, TODAY = "2026-03-01T12:00:00Z", "2026-03-02T12:00:00Z"
+DAY_ONE = [
+    {"id": "moved", "customer_name": "Ada", "tracking_status": "In Transit",
+     "updated_at": "2026-03-01T10:00:00Z"},
+    {"id": "aged", "customer_name": "Bo", "tracking_status": "Delivered",
+     "updated_at": "2026-03-01T08:00:00Z"},
+    {"id": "gone", "customer_name": "Gus \u202eGone", "tracking_status": "Returned",
+     "updated_at": "2026-03-01T09:00:00Z"},
+    {"id": "old", "customer_name": "Cy", "tracking_status": "In Transit",
+     "updated_at": "2026-02-20T00:00:00Z"},
+    {"id": "partial", "customer_name": "Di", "tracking_status": "In Transit",
+     "updated_at": "2026-03-01T11:00:00Z"},
+    {"id": "same", "customer_name": "Ed", "tracking_status": "Delivered",
+     "updated_at": "2026-03-01T11:30:00Z"},
+]
+DAY_TWO = [
+    # Delivered overnight: a status changed.
+    {"id": "moved", "customer_name": "Ada", "tracking_status": "Delivered",
+     "updated_at": "2026-03-02T09:00:00Z"},
+    # Not refreshed since: stale now, not yesterday.
+    {"id": "aged", "customer_name": "Bo", "tracking_status": "Delivered",
+     "updated_at": "2026-03-01T08:00:00Z"},
+    # Stale yesterday already: no change.
+    {"id": "old", "customer_name": "Cy", "tracking_status": "In Transit",
+     "updated_at": "2026-02-20T00:00:00Z"},
+    # Gained an attention reason, and nothing else.
+    {"id": "partial", "customer_name": "Di", "tracking_status": "In Transit",
+     "updated_at": "2026-03-02T11:00:00Z", "partial": True},
+    {"id": "fresh", "customer_name": "Fay", "tracking_status": "In Transit",
+     "updated_at": "2026-03-02T11:00:00Z"},
+    {"id": "same", "customer_name": "Ed", "tracking_status": "Delivered",
+     "updated_at": "2026-03-02T11:30:00Z"},
+]
+CHANGES_LINE = ("Changes since {old}: 1 new, 1 status changed, 1 newly stale, 2 gained "
+                "attention, 4 changed, 1 gone")
+
+
+class SinceAnEarlierRun(unittest.TestCase):
+    """--since: yesterday's cards, written by the tool, against today's snapshots."""
+
+    # (--only, the ids shown)
+    KINDS = [
+        ("new", ["fresh"]),
+        ("status-changed", ["moved"]),
+        ("newly-stale", ["aged"]),
+        ("changed", ["moved", "aged", "partial", "fresh"]),
+        ("new,newly-stale", ["aged", "fresh"]),
+    ]
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = pathlib.Path(self.folder.name)
+        (self.path / "day1.json").write_text(json.dumps(DAY_ONE), encoding="utf-8")
+        (self.path / "day2.json").write_text(json.dumps(DAY_TWO), encoding="utf-8")
+        for old in ("yesterday.json", "yesterday.ndjson"):
+            made = run_in(self.path, "day1.json", "--now", YESTERDAY, "-s", "acme", "-o", old)
+            self.assertEqual(made.returncode, 0, made.stderr)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def today(self, *options, stdin=None):
+        return run_in(self.path, "day2.json", "--now", TODAY, "-s", "acme", *options,
+                      stdin=stdin)
+
+    def test_each_kind_is_picked_out_in_every_format(self):
+        for old in ("yesterday.json", "yesterday.ndjson"):
+            for kind, ids in self.KINDS:
+                for form in ("json", "ndjson", "text", "html"):
+                    with self.subTest(old=old, only=kind, format=form):
+                        result = self.today("--since", old, "--only", kind, "-f", form,
+                                            "--sort", "input")
+                        self.assertEqual((result.returncode, result.stderr), (0, b""))
+                        self.assertEqual(shown_ids(form, result.stdout), ids)
+
+    def test_json_cards_say_what_changed_and_what_was_before(self):
+        result = self.today("--since", "yesterday.json", "-f", "ndjson")
+        cards = {card["id"]: card for card in map(json.loads, result.stdout.splitlines())}
+        self.assertEqual({id: card["changes"] for id, card in cards.items()}, {
+            "moved": ["status-changed"],
+            "aged": ["newly-stale", "attention-gained"],
+            "old": [],
+            "partial": ["attention-gained"],
+            "fresh": ["new"],
+            "same": [],
+        })
+        self.assertIsNone(cards["fresh"]["before"])
+        self.assertEqual(cards["moved"]["before"],
+                         {"status": "In Transit", "stale": False, "attention": []})
+        self.assertEqual(cards["old"]["before"],
+                         {"status": "In Transit", "stale": True, "attention": ["stale"]})
+        # Beside the two members, each card is the card of a run without --since.
+        plain = run_in(self.path, "day2.json", "--now", TODAY, "-s", "acme", "-f", "ndjson")
+        self.assertEqual(
+            [{k: v for k, v in card.items() if k not in ("changes", "before")}
+             for card in cards.values()],
+            [json.loads(line) for line in plain.stdout.splitlines()])
+        self.assertEqual(list(cards["moved"]), CARD_KEYS + ["changes", "before"])
+        # The array holds the same cards.
+        array = self.today("--since", "yesterday.ndjson", "-f", "json")
+        self.assertEqual(json.loads(array.stdout), list(cards.values()))
+
+    def test_summaries_count_every_change_and_the_views_list_the_cards_gone(self):
+        text = self.today("--since", "yesterday.json", "--only", "new", "-f", "text")
+        lines = text.stdout.decode("utf-8").splitlines()
+        self.assertEqual(lines[-1], CHANGES_LINE.format(old="yesterday.json"))
+        self.assertTrue(lines[-2].startswith("Summary: 6 cards, 1 of 6 shown;"), lines[-2])
+        gone = lines.index("Gone since yesterday.json (1):")
+        # The name's reordering mark is shown escaped, as every text of the data.
+        self.assertEqual(lines[gone + 1], "    gone: Gus \\u{202e}Gone (last status Returned)")
+        self.assertIn("    changes    new", lines)
+        moved = self.today("--since", "yesterday.json", "--only", "status-changed", "-f", "text")
+        self.assertIn("    changes    status changed (was In Transit)",
+                      moved.stdout.decode("utf-8").splitlines())
+
+        page = self.today("--since", "yesterday.json", "--only", "new", "-f", "html")
+        html = page.stdout.decode("utf-8")
+        # Each count but the cards gone links to its cards, which carry its name.
+        counts = re.search(r'<p class="counts">Changes since yesterday.json: (.*)</p>', html)
+        self.assertEqual(re.sub(r"<[^>]*>", "", counts[1]),
+                         "1 new · 1 status changed · 1 newly stale · 2 gained attention · "
+                         "4 changed · 1 gone")
+        self.assertEqual(re.findall(r'href="#only-([a-z-]+)"', counts[1]),
+                         ["new", "status-changed", "newly-stale", "attention-gained", "changed"])
+        self.assertIn('<article class="card shipped new changed">', html)
+        self.assertIn("#only-new:target ~ main .card.new { display: block; }", html)
+        self.assertIn('<h2>Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
+                      '<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+                      "(last status <bdi>Returned</bdi>)</li>\n</ul>\n</main>", html)
+        self.assertIn("<dt>Changes</dt><dd>new</dd>", html)
+
+    def test_the_earlier_cards_from_standard_input(self):
+        old = (self.path / "yesterday.ndjson").read_bytes()
+        result = self.today("--since", "-", "--only", "changed", "-f", "text", stdin=old)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode("utf-8").splitlines()[-1],
+                         CHANGES_LINE.format(old="standard input"))
+
+    def test_an_earlier_run_without_cards_makes_every_card_new(self):
+        (self.path / "none.ndjson").write_bytes(b"")
+        result = self.today("--since", "none.ndjson", "--only", "new", "-f", "ndjson")
+        self.assertEqual(len(shown_ids("ndjson", result.stdout)), len(DAY_TWO))
+
+    def check_refusal(self, result, expected_error):
+        self.assertEqual((result.returncode, result.stdout), (2, b""), result.stderr)
+        self.assertEqual(result.stderr.decode("utf-8"), expected_error + "\n")
+
+    def test_refusals(self):
+        hint = "; --since takes the cards an earlier run wrote with -f json or -f ndjson"
+        for kind in ("new", "status-changed", "newly-stale", "changed"):
+            with self.subTest(only=kind):
+                self.check_refusal(
+                    self.today("--only", f"stale,{kind}"),
+                    f"dashboard_cards: option --only: {kind} needs --since OLD, the cards of an "
+                    "earlier run to compare with" + SEE_HELP)
+        (self.path / "notes.txt").write_text("Summary: 6 cards\n", encoding="utf-8")
+        (self.path / "half.json").write_bytes(b'[{"id":"moved","status":"In Tr')
+        rows = [
+            ("yesterday's snapshots given by mistake", "day1.json",
+             'day1.json: card 0: field "status": missing: this is a snapshot, not a card' + hint),
+            ("not JSON", "notes.txt",
+             "notes.txt: expected a JSON array of cards, or one card per line (NDJSON)" + hint),
+            ("cut short", "half.json",
+             "half.json: line 1, column 25: not valid JSON: a string is not closed" + hint),
+            ("no such file", "missing.json",
+             "missing.json: cannot read: No such file or directory"),
+        ]
+        for what, old, error in rows:
+            with self.subTest(what):
+                self.check_refusal(self.today("--since", old), error)
+        self.check_refusal(
+            run_in(self.path, "--since", "-", "-", stdin=b"[]"),
+            "dashboard_cards: option --since: the earlier cards and the input cannot both be "
+            "standard input" + SEE_HELP)
 
 if __name__ == "__main__":
     program = os.path.abspath(sys.argv[1])

@@ -93,7 +93,7 @@ class BashCompletion(unittest.TestCase):
             ("dashboard_cards --format=t", ["text"]),
             ("dashboard_cards snapshots.json --ou", ["--output"]),
             ("dashboard_cards snapshots.json --o", ["--only", "--output"]),
-            ("dashboard_cards --s", ["--sample", "--sort", "--store", "--strict"]),
+            ("dashboard_cards --s", ["--sample", "--since", "--sort", "--store", "--strict"]),
             ("dashboard_cards --sort ", ["attention", "input", "updated"]),
             ("dashboard_cards --only mi", ["missing-data"]),
             ("dashboard_cards --color=", ["always", "auto", "never"]),

@@ -533,12 +533,12 @@ TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
   const std::string padded = with_read_padding(text);
   UnknownFields unknown;
   std::vector<std::string> names;
-  const auto error = read_placed_snapshots(
-      std::string_view(padded).substr(0, text.size()),
-      [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
-        names.push_back(snapshot.customer_name);
-      },
-      {.fields = {.refuse_unknown = false, .unknown = &unknown}});
+  const auto error =
+      read_placed_snapshots(std::string_view(padded).substr(0, text.size()),
+                            [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+                              names.push_back(snapshot.customer_name);
+                            },
+                            {.fields = {.refuse_unknown = false, .unknown = &unknown}});
   ASSERT_FALSE(error) << describe(*error);
   EXPECT_EQ(names, (std::vector<std::string>{"b", "d"}));
   EXPECT_EQ(unknown_field_warnings("in.json", unknown),

@@ -83,6 +83,10 @@ bool is_of_kind(const CardFacts& facts, std::string_view kind) {
 }
 
 bool CardFilter::add(std::string_view name) {
+  if (const auto* change = std::ranges::find(kChangeKinds, name); change != kChangeKinds.end()) {
+    change_bits_ |= std::uint32_t{1} << static_cast<std::size_t>(change - kChangeKinds.begin());
+    return true;
+  }
   const auto& kinds = card_kinds();
   const auto found = std::ranges::find(kinds, name);
   if (found == kinds.end()) {
@@ -90,6 +94,15 @@ bool CardFilter::add(std::string_view name) {
   }
   bits_ |= std::uint32_t{1} << static_cast<std::size_t>(found - kinds.begin());
   return true;
+}
+
+std::optional<std::string_view> CardFilter::change_kind() const {
+  for (std::size_t i = 0; i < kChangeKinds.size(); ++i) {
+    if ((change_bits_ & (std::uint32_t{1} << i)) != 0) {
+      return kChangeKinds.at(i);
+    }
+  }
+  return std::nullopt;
 }
 
 void CardFilter::add_status(std::string_view status) { statuses_.emplace_back(status); }
@@ -104,6 +117,12 @@ bool CardFilter::keeps(const CardFacts& facts, const OptText& status) const {
   const auto& kinds = card_kinds();
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     if ((bits_ & (std::uint32_t{1} << i)) != 0 && is_of_kind(facts, kinds[i])) {
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < kChangeKinds.size(); ++i) {
+    if ((change_bits_ & (std::uint32_t{1} << i)) != 0 &&
+        is_of_change_kind(facts.changes, kChangeKinds.at(i))) {
       return true;
     }
   }
@@ -134,6 +153,10 @@ void count_card(CardCounts& counts, const CardFacts& facts, bool shown) {
   } else if (!facts.reasons.has(AttentionReason::NoStatus)) {
     ++counts.other_status;
   }
+  for (std::size_t row = 0; row < kCardChanges.size(); ++row) {
+    counts.changes.at(row) += facts.changes.has(kCardChanges.at(row).change) ? 1U : 0U;
+  }
+  counts.changed += facts.changes.any() ? 1U : 0U;
   counts.shown += shown ? 1U : 0U;
   counts.shown_attention += shown && facts.reasons.any() ? 1U : 0U;
 }

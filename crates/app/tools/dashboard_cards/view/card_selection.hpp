@@ -18,6 +18,7 @@
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
 #include "view/attention.hpp"
+#include "view/card_changes.hpp"
 #include "view/card_order.hpp"
 
 namespace app::dashboard::tools {
@@ -29,10 +30,13 @@ struct CardFacts {
   // status without a label, or none.
   std::optional<std::size_t> status_row{};
   std::optional<TimePoint> updated_at{};
+  // With --since: the card's changes, and the earlier card's state when
+  // there was one (set by the caller, which holds the earlier cards).
+  CardChanges changes{};
+  std::optional<EarlierState> before{};
 };
 
 CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index, TimePoint now);
-
 
 // What `order` ranks a card by, before its place in the input: the row of
 // its first attention reason, then whether it was ever updated and when.
@@ -78,21 +82,25 @@ inline constexpr std::string_view kOtherKind = "other";
 // True when the card of `facts` is of the kind named `kind` of card_kinds().
 bool is_of_kind(const CardFacts& facts, std::string_view kind);
 
-// A choice of kinds of card_kinds() and of exact statuses. Empty keeps
-// every card.
+// A choice of kinds of card_kinds(), of changes (kChangeKinds) and of exact
+// statuses. Empty keeps every card.
 class CardFilter {
  public:
-  // Adds the kind `name` ("stale", "shipped"); false for an unknown name.
+  // Adds the kind `name` ("stale", "shipped", "new"); false for an unknown name.
   bool add(std::string_view name);
+  // The first kind of change added, which only --since can tell; absent
+  // when none was.
+  std::optional<std::string_view> change_kind() const;
   // Adds the cards whose status is exactly `status`.
   void add_status(std::string_view status);
-  bool keeps_all() const { return bits_ == 0 && statuses_.empty(); }
+  bool keeps_all() const { return bits_ == 0 && change_bits_ == 0 && statuses_.empty(); }
   // True when the card matches any kind or status added, or none was added.
   // `status` is the card's tracking status.
   bool keeps(const CardFacts& facts, const OptText& status) const;
 
  private:
-  std::uint32_t bits_ = 0;
+  std::uint32_t bits_ = 0;         // by card_kinds()
+  std::uint32_t change_bits_ = 0;  // by kChangeKinds
   std::vector<std::string> statuses_;
 };
 
@@ -111,6 +119,14 @@ struct CardCounts {
   std::size_t shown_attention = 0;  // of those, the ones that need attention
   std::size_t skipped = 0;          // snapshots --keep-going skipped, which make no card
   TimePoint now{};
+  // With --since: the earlier cards' name as given, the cards of each
+  // change (by row of kCardChanges), those with any, and the earlier cards
+  // gone; `since` false leaves the summaries as they are without it.
+  bool since = false;
+  std::string earlier{};
+  std::array<std::size_t, kCardChanges.size()> changes{};
+  std::size_t changed = 0;
+  std::size_t gone = 0;
 };
 
 void count_card(CardCounts& counts, const CardFacts& facts, bool shown);

@@ -66,6 +66,21 @@ std::optional<Text> admin_url(const OptText& url) {
   return url;
 }
 
+// "status changed (was Delivered), newly stale"; "new"; empty for none.
+std::string changes_wording(const CardFacts& facts) {
+  std::string wording;
+  for (const ChangeRow& row : kCardChanges) {
+    if (facts.changes.has(row.change)) {
+      wording += wording.empty() ? "" : ", ";
+      wording += row.wording;
+      if (row.change == CardChange::StatusChanged && facts.before) {
+        wording += " (was " + std::string(facts.before->status) + ")";
+      }
+    }
+  }
+  return wording;
+}
+
 }  // namespace
 
 CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSettings& settings) {
@@ -79,6 +94,7 @@ CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSe
       view.attention += row.wording;
     }
   }
+  view.changes = changes_wording(facts);
   view.badge = status_badge(card, facts);
   view.latest = latest_status(card);
   view.items = joined(card.items);
@@ -171,6 +187,17 @@ SummaryView make_summary_view(const CardCounts& counts, const TimeZone& zone) {
   }
   summary.statuses.push_back(
       {.name = kOtherStatusKind, .text = count_wording(counts.other_status) + " other"});
+  if (counts.since) {
+    summary.since = "since " + counts.earlier;
+    for (std::size_t row = 0; row < kCardChanges.size(); ++row) {
+      summary.changes.push_back({.name = kCardChanges.at(row).name,
+                                 .text = count_wording(counts.changes.at(row)) + " " +
+                                         std::string(kCardChanges.at(row).wording)});
+    }
+    summary.changes.push_back(
+        {.name = kChangedKind, .text = count_wording(counts.changed) + " changed"});
+    summary.changes.push_back({.name = "gone", .text = count_wording(counts.gone) + " gone"});
+  }
   return summary;
 }
 

@@ -73,6 +73,9 @@ struct CardView {
   DashboardCard card{};
   CardFacts facts{};        // where the card stands in the input, its attention reasons
   std::string attention{};  // the reasons in words, "stale, missing partial data"; empty for none
+  // With --since, the changes in words, "status changed (was Delivered),
+  // newly stale"; empty for none.
+  std::string changes{};
   StatusBadge badge{};
   ShownValue latest{};                       // "Shipped on 2026-02-27: Hoodie, Mug"
   ShownValue items{};                        // "Hoodie, Mug"
@@ -105,6 +108,12 @@ struct SummaryView {
   std::vector<CountWording> reasons{};   // by kAttentionReasons
   std::vector<CountWording> statuses{};  // by TRACKING_STATUS_LABELS, then other statuses
   ShownTime now{};                       // the time the run takes as now
+  // With --since: "since yesterday.json", the earlier cards' name as given
+  // (the views make it safe to show), and the counts of each change, of the
+  // cards changed and of those gone: "2 new", ..., "3 changed", "1 gone".
+  // Empty without --since.
+  std::string since{};
+  std::vector<CountWording> changes{};
 };
 
 // The summary of `counts`, its time shown in `zone`.

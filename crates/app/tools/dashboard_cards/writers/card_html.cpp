@@ -17,10 +17,17 @@ namespace {
 // the statuses, and the page's own name for --only's "other",
 // kOtherStatusKind. Each has an empty target element, "#only-" and its
 // name, and the cards of that kind carry the name as a class.
-std::vector<std::string_view> count_kinds() {
+// With --since, the changes' names and "changed" follow.
+std::vector<std::string_view> count_kinds(const CardCounts& counts) {
   std::vector<std::string_view> kinds;
   for (const std::string_view kind : card_kinds()) {
     kinds.push_back(kind == kOtherKind ? kOtherStatusKind : kind);
+  }
+  if (counts.since) {
+    for (const ChangeRow& row : kCardChanges) {
+      kinds.push_back(row.name);
+    }
+    kinds.push_back(kChangedKind);
   }
   return kinds;
 }
@@ -59,6 +66,14 @@ void append_card_classes(std::string& out, const CardView& view) {
   }
   if (view.badge.kind == BadgeKind::Unlabelled) {
     out.append(" ").append(kOtherStatusKind);
+  }
+  for (const ChangeRow& row : kCardChanges) {
+    if (view.facts.changes.has(row.change)) {
+      out.append(" ").append(row.name);
+    }
+  }
+  if (view.facts.changes.any()) {
+    out.append(" ").append(kChangedKind);
   }
 }
 
@@ -116,7 +131,7 @@ void append_time(std::string& out, const ShownTime& time) {
 void append_page_start(std::string& out, const CardCounts& counts, const TimeZone& zone,
                        std::string_view links_left_out) {
   const SummaryView summary = make_summary_view(counts, zone);
-  const std::vector<std::string_view> kinds = count_kinds();
+  const std::vector<std::string_view> kinds = count_kinds(counts);
   out += R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -129,6 +144,10 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
 <style>)";
   out += kPageStyle;
   append_filter_style(out, kinds);
+  if (counts.since) {
+    // The cards gone are no kind of card a count shows.
+    out += ".only:target ~ main .gone { display: none; }\n";
+  }
   out += "</style>\n</head>\n<body>\n";
   for (const std::string_view kind : kinds) {
     out.append(R"(<i id="only-)").append(kind).append(R"(" class="only"></i>)");
@@ -148,6 +167,16 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
   append_count_links(out, summary.reasons);
   out += "</p>\n<p class=\"counts\">Statuses: ";
   append_count_links(out, summary.statuses);
+  if (!summary.changes.empty()) {
+    // Every change a link to its cards but the last, the cards gone, which
+    // are listed below the others.
+    out += "</p>\n<p class=\"counts\">Changes ";
+    append_html_escaped(out, summary.since + ": ");
+    const std::vector<CountWording> linked(summary.changes.begin(), summary.changes.end() - 1);
+    append_count_links(out, linked);
+    out += " · ";
+    append_html_escaped(out, summary.changes.back().text);
+  }
   out +=
       "</p>\n<p class=\"show-all\"><a target=\"_self\" href=\"#\">Show all "
       "cards</a></p>\n</header>\n<main>\n";
@@ -218,6 +247,11 @@ void append_card_html(std::string& out, const CardView& view,
     append_html_escaped(out, view.attention);
     out += "</dd>";
   }
+  if (!view.changes.empty()) {
+    out += "<dt>Changes</dt><dd>";
+    append_html_escaped(out, view.changes);
+    out += "</dd>";
+  }
   out += "<dt>Latest</dt><dd>";
   append_value(out, view.latest);
   out += "</dd><dt>Items</dt><dd>";
@@ -249,11 +283,30 @@ void append_card_html(std::string& out, const CardView& view,
   out += any_link ? "</p></article>\n" : "</article>\n";
 }
 
-void append_page_end(std::string& out, const CardCounts& counts) {
+void append_empty_note(std::string& out, const CardCounts& counts) {
   if (counts.shown == 0) {
     out += "<p class=\"empty\">No cards to show.</p>\n";
   }
-  out += "</main>\n</body>\n</html>\n";
 }
+
+void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone) {
+  out += "<h2>Gone ";
+  append_html_escaped(out, summary.since + " (" + count_wording(gone) + ")");
+  out += "</h2>\n<ul class=\"gone\">\n";
+}
+
+void append_gone_html(std::string& out, const GoneCard& card) {
+  out += R"(<li><bdi class="id">)";
+  append_html_escaped(out, card.id);
+  out += "</bdi>: <bdi>";
+  append_html_escaped(out, card.customer_name);
+  out += "</bdi> (last status <bdi>";
+  append_html_escaped(out, card.status);
+  out += "</bdi>)</li>\n";
+}
+
+void append_gone_end(std::string& out) { out += "</ul>\n"; }
+
+void append_page_end(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
 
 }  // namespace app::dashboard::tools

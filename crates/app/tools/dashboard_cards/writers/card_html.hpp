@@ -23,6 +23,7 @@
 
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
+#include "view/earlier_cards.hpp"
 
 namespace app::dashboard::tools {
 
@@ -52,7 +53,17 @@ void append_grid_break(std::string& out);
 void append_card_html(std::string& out, const CardView& view,
                       const std::optional<std::string>& avatar_png);
 
-// The rest of the page after the last section.
-void append_page_end(std::string& out, const CardCounts& counts);
+// After the last section: a note when no card is shown.
+void append_empty_note(std::string& out, const CardCounts& counts);
+
+// With --since, after the cards: the cards gone since the earlier run, a
+// heading and a list, one item per card gone with its id, name and last
+// status.
+void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone);
+void append_gone_html(std::string& out, const GoneCard& card);
+void append_gone_end(std::string& out);
+
+// The rest of the page.
+void append_page_end(std::string& out);
 
 }  // namespace app::dashboard::tools

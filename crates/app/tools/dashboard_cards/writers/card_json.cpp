@@ -145,20 +145,61 @@ void append_card_json(std::string& out, const DashboardCard& card) {
   writer.close();
 }
 
-void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons) {
-  MemberWriter writer{out};
-  for_each_card_field(card, writer);
-  out += ",\"attention\":[";
+namespace {
+
+// "[\"stale\",\"no-status\"]": the reasons' names, plain ASCII, in the rule's order.
+void append_reason_names(std::string& out, AttentionReasons reasons) {
+  out += '[';
   bool first = true;
   for (const AttentionRow& row : kAttentionReasons) {
     if (reasons.has(row.reason)) {
+      out += first ? "\"" : ",\"";
+      first = false;
+      out += row.name;
+      out += '"';
+    }
+  }
+  out += ']';
+}
+
+void append_card_members(std::string& out, const DashboardCard& card, AttentionReasons reasons) {
+  MemberWriter writer{out};
+  for_each_card_field(card, writer);
+  out += ",\"attention\":";
+  append_reason_names(out, reasons);
+}
+
+}  // namespace
+
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons) {
+  append_card_members(out, card, reasons);
+  out += '}';
+}
+
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
+                      CardChanges changes, const std::optional<EarlierState>& before) {
+  append_card_members(out, card, reasons);
+  out += ",\"changes\":[";
+  bool first = true;
+  for (const ChangeRow& row : kCardChanges) {
+    if (changes.has(row.change)) {
       out += first ? "\"" : ",\"";
       first = false;
       out += row.name;  // the table's own names, plain ASCII
       out += '"';
     }
   }
-  out += "]}";
+  out += "],\"before\":";
+  if (!before) {
+    out += "null}";
+    return;
+  }
+  out += "{\"status\":";
+  append_json_string(out, before->status);
+  out += before->stale ? ",\"stale\":true" : ",\"stale\":false";
+  out += ",\"attention\":";
+  append_reason_names(out, before->reasons);
+  out += "}}";
 }
 
 }  // namespace app::dashboard::tools

@@ -1,15 +1,18 @@
 // Writes cards as JSON: one object per card, every field of the card in the
-// record's order, under its own name, and the tool's own "attention" list. `readiness` is written
+// record's order, under its own name, and the tool's own "attention" list
+// (with --since, "changes" and "before" after it). `readiness` is written
 // as its name, `updated_at` in RFC 3339 (UTC), absent values as null. Bytes that are not UTF-8
 // (which the reader never lets in) would be written as U+FFFD, so the output is always valid JSON.
 // Pure functions, safe from any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "dashboard/records.hpp"
 #include "view/attention.hpp"
+#include "view/card_changes.hpp"
 
 namespace app::dashboard::tools {
 
@@ -23,5 +26,13 @@ void append_card_json(std::string& out, const DashboardCard& card);
 // tool writes cards: "attention":["stale","no-status"], by their names in
 // the rule's order (kAttentionReasons), empty when the card needs none.
 void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons);
+
+// The same, with what changed since an earlier run (--since) after the
+// reasons: "changes":["status-changed","newly-stale"] by the names of
+// kCardChanges in their order, empty for none, and "before", the earlier
+// card's {"status":...,"stale":...,"attention":[...]}, or null for a new
+// card.
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
+                      CardChanges changes, const std::optional<EarlierState>& before);
 
 }  // namespace app::dashboard::tools

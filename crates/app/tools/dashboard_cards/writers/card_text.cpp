@@ -169,6 +169,20 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
   }
 }
 
+// `text` as a bold paragraph, its lines after the first indented.
+void append_paragraph(std::string& out, std::string_view text, const TextStyle& style) {
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+  const auto lines = wrapped(text, width, width == 0 ? 0 : width - kLabelIndent);
+  const Painter paint(style.colour);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) {
+      out.append(kLabelIndent, ' ');
+    }
+    out += paint(lines[i], kBold);
+    out += '\n';
+  }
+}
+
 }  // namespace
 
 void append_card_text(std::string& out, const CardView& view, const TextStyle& style) {
@@ -176,6 +190,9 @@ void append_card_text(std::string& out, const CardView& view, const TextStyle& s
   append_name_line(out, view, style);
   if (view.facts.reasons.any()) {
     append_row(out, "attention", view.attention, kYellow, style);
+  }
+  if (!view.changes.empty()) {
+    append_row(out, "changes", shown_text(view.changes), kYellow, style);
   }
   append_row(out, "contact", shown_text(card.contact_label), {}, style);
   append_row(out, "status", shown_text(view.badge.text), badge_colour(view), style);
@@ -208,14 +225,31 @@ void append_summary_text(std::string& out, const SummaryView& summary, const Tex
     text += (i == 0 ? "" : ", ") + summary.statuses[i].text;
   }
   text += "; now " + summary.now.local;
-  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
-  const auto lines = wrapped(text, width, width == 0 ? 0 : width - kLabelIndent);
-  const Painter paint(style.colour);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i != 0) {
-      out.append(kLabelIndent, ' ');
+  append_paragraph(out, text, style);
+  if (!summary.changes.empty()) {
+    std::string changes = "Changes " + shown_text(summary.since) + ": ";
+    for (std::size_t i = 0; i < summary.changes.size(); ++i) {
+      changes += (i == 0 ? "" : ", ") + summary.changes[i].text;
     }
-    out += paint(lines[i], kBold);
+    append_paragraph(out, changes, style);
+  }
+}
+
+void append_gone_heading_text(std::string& out, const SummaryView& summary, std::size_t gone,
+                              const TextStyle& style) {
+  append_paragraph(out,
+                   "Gone " + shown_text(summary.since) + " (" + count_wording(gone) + "):", style);
+}
+
+void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& style) {
+  const std::string text = shown_text(card.id) + ": " + shown_text(card.customer_name) +
+                           " (last status " + shown_text(card.status) + ")";
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+  const auto lines =
+      wrapped(text, width == 0 ? 0 : width - kLabelIndent, width == 0 ? 0 : width - kValueIndent);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out.append(i == 0 ? kLabelIndent : kValueIndent, ' ');
+    out += lines[i];
     out += '\n';
   }
 }

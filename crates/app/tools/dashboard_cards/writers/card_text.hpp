@@ -18,6 +18,7 @@
 #include <string>
 
 #include "view/card_view.hpp"
+#include "view/earlier_cards.hpp"
 
 namespace app::dashboard::tools {
 
@@ -36,6 +37,14 @@ void append_card_text(std::string& out, const CardView& view, const TextStyle& s
 
 // Appends the summary of all the cards, "Summary: 20,000 cards, 12 of
 // 20,000 shown; 2,345 need attention: ..." as one wrapped paragraph.
+// With --since, a second paragraph counts the changes: "Changes since
+// yesterday.json: 2 new, 1 status changed, ..., 1 gone".
 void append_summary_text(std::string& out, const SummaryView& summary, const TextStyle& style);
+
+// With --since, the heading of the cards gone, "Gone since yesterday.json
+// (2):", and one line per card gone, "r-1009: Name (last status Delivered)".
+void append_gone_heading_text(std::string& out, const SummaryView& summary, std::size_t gone,
+                              const TextStyle& style);
+void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& style);
 
 }  // namespace app::dashboard::tools

@@ -30,10 +30,10 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
   switch (settings_.format) {
     case OutputFormat::Json:
       buffer_ += written_ == 0 ? "\n" : ",\n";
-      append_card_json(buffer_, view.card, view.facts.reasons);
+      append_json(view);
       break;
     case OutputFormat::Ndjson:
-      append_card_json(buffer_, view.card, view.facts.reasons);
+      append_json(view);
       buffer_ += '\n';
       break;
     case OutputFormat::Text:
@@ -79,16 +79,35 @@ bool CardWriter::finish() {
       break;
     case OutputFormat::Ndjson:
       break;
-    case OutputFormat::Text:
+    case OutputFormat::Text: {
       buffer_ += written_ == 0 ? "" : "\n";
-      append_summary_text(buffer_, make_summary_view(settings_.counts, settings_.zone),
-                          settings_.text);
+      const SummaryView summary = make_summary_view(settings_.counts, settings_.zone);
+      if (settings_.earlier != nullptr && settings_.counts.gone != 0) {
+        append_gone_heading_text(buffer_, summary, settings_.counts.gone, settings_.text);
+        settings_.earlier->for_each_gone([this](const GoneCard& card) {
+          append_gone_text(buffer_, card, settings_.text);
+          flush_if_full();
+        });
+        buffer_ += '\n';
+      }
+      append_summary_text(buffer_, summary, settings_.text);
       break;
+    }
     case OutputFormat::Html:
       if (section_) {
         append_section_end(buffer_);
       }
-      append_page_end(buffer_, settings_.counts);
+      append_empty_note(buffer_, settings_.counts);
+      if (settings_.earlier != nullptr && settings_.counts.gone != 0) {
+        append_gone_start(buffer_, make_summary_view(settings_.counts, settings_.zone),
+                          settings_.counts.gone);
+        settings_.earlier->for_each_gone([this](const GoneCard& card) {
+          append_gone_html(buffer_, card);
+          flush_if_full();
+        });
+        append_gone_end(buffer_);
+      }
+      append_page_end(buffer_);
       break;
   }
   flush();
@@ -101,6 +120,14 @@ bool CardWriter::finish() {
     errno = failure_errno_;
   }
   return false;
+}
+
+void CardWriter::append_json(const CardView& view) {
+  if (settings_.counts.since) {
+    append_card_json(buffer_, view.card, view.facts.reasons, view.facts.changes, view.facts.before);
+  } else {
+    append_card_json(buffer_, view.card, view.facts.reasons);
+  }
 }
 
 void CardWriter::flush_if_full() {

@@ -17,6 +17,7 @@
 
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
+#include "view/earlier_cards.hpp"
 #include "writers/card_html.hpp"
 #include "writers/card_text.hpp"
 #include "writers/output_format.hpp"
@@ -32,6 +33,10 @@ struct WriterSettings {
   // When not empty, the views show no admin links, and this says why: the
   // text view and the page say it once, at the top.
   std::string links_left_out{};
+  // With --since (counts.since): the earlier cards, whose cards gone the
+  // text view and the page list after the cards. Not owned; outlives the
+  // writer.
+  const EarlierCards* earlier = nullptr;
 };
 
 class CardWriter {
@@ -57,6 +62,7 @@ class CardWriter {
   bool finish();
 
  private:
+  void append_json(const CardView& view);
   void flush_if_full();
   void flush();
 

@@ -1,0 +1,114 @@
+#include "input/forward_input.hpp"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <utility>
+
+#include "input/snapshot_reader.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// Memory is given back once the reader has passed this much more.
+constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
+
+#if defined(__linux__)
+
+// The regular file `name` mapped read-only, followed by zeroed pages for
+// the reader's padding; null when it cannot be (not a regular file, empty,
+// or anything failing), and the file is then read as any other input.
+char* map_file(const std::string& name, std::size_t& file_size, std::size_t& mapped_size) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic
+  const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    return nullptr;
+  }
+  struct stat status {};
+  char* mapped = nullptr;
+  if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    file_size = static_cast<std::size_t>(status.st_size);
+    mapped_size = (file_size + kReadPadding + page - 1) / page * page;
+    // Zeroed pages for the whole, then the file over their start: the
+    // padding is readable however the file's size falls on a page.
+    void* pages =
+        ::mmap(nullptr, mapped_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages != MAP_FAILED) {
+      if (::mmap(pages, file_size, PROT_READ, MAP_PRIVATE | MAP_FIXED, file, 0) != MAP_FAILED) {
+        mapped = static_cast<char*>(pages);
+        static_cast<void>(::madvise(pages, file_size, MADV_SEQUENTIAL));
+      } else {
+        static_cast<void>(::munmap(pages, mapped_size));
+      }
+    }
+  }
+  static_cast<void>(::close(file));  // the mapping keeps the file
+  return mapped;
+}
+
+#endif
+
+}  // namespace
+
+std::variant<ForwardInput, ToolError> ForwardInput::open(const std::string& name, RecordNoun noun) {
+  ForwardInput input;
+#if defined(__linux__)
+  if (name != "-") {
+    input.mapped_ = map_file(name, input.size_, input.mapped_size_);
+    if (input.mapped_ != nullptr) {
+      if (auto refused = refuse_start(input.view().substr(0, InputBytes::kHeadSize), noun)) {
+        return *std::move(refused);
+      }
+      return input;
+    }
+  }
+#endif
+  auto whole = read_input(name, noun);
+  if (auto* error = std::get_if<ToolError>(&whole)) {
+    return std::move(*error);
+  }
+  input.whole_ = std::move(std::get<InputBytes>(whole));
+  return input;
+}
+
+ForwardInput::ForwardInput(ForwardInput&& other) noexcept
+    : whole_(std::move(other.whole_)),
+      mapped_(std::exchange(other.mapped_, nullptr)),
+      mapped_size_(other.mapped_size_),
+      size_(other.size_),
+      released_(other.released_) {}
+
+ForwardInput::~ForwardInput() {
+#if defined(__linux__)
+  if (mapped_ != nullptr) {
+    static_cast<void>(::munmap(mapped_, mapped_size_));
+  }
+#endif
+}
+
+std::string_view ForwardInput::view() const {
+  return whole_ ? whole_->view() : std::string_view(mapped_, size_);
+}
+
+void ForwardInput::release_before(std::size_t offset) {
+#if defined(__linux__)
+  if (mapped_ == nullptr || offset < released_ + kReleaseStep || offset > size_) {
+    return;
+  }
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t end = offset / page * page;
+  // A hint: the pages are read from the file again if touched.
+  static_cast<void>(::madvise(mapped_ + released_, end - released_, MADV_DONTNEED));
+  released_ = end;
+#else
+  static_cast<void>(offset);
+#endif
+}
+
+}  // namespace app::dashboard::tools

@@ -1,0 +1,88 @@
+// What changed in a card since an earlier run (--since): the rule, and the
+// names --only, the JSON cards and the summaries give the changes.
+//
+// A card of this run is compared with the earlier run's card of the same
+// id, as that run wrote it: its status, whether it was stale at that run's
+// time, and its attention reasons. A card is
+//   - new: no earlier card has its id;
+//   - status-changed: its status differs from the earlier card's;
+//   - newly-stale: stale now, and not stale then;
+//   - attention-gained: it has an attention reason the earlier card had not;
+// and changed when any of these holds. A new card is only new: there is
+// nothing to compare it with. Pure functions, safe from any thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/records.hpp"
+#include "view/attention.hpp"
+
+namespace app::dashboard::tools {
+
+enum class CardChange : std::uint8_t { New, StatusChanged, NewlyStale, AttentionGained };
+
+struct ChangeRow {
+  CardChange change{};
+  std::string_view name{};     // for --only and the JSON cards' "changes": "status-changed"
+  std::string_view wording{};  // what a person reads: "status changed"
+};
+
+// The changes, in the order cards and summaries list them.
+inline constexpr std::array<ChangeRow, 4> kCardChanges{{
+    {CardChange::New, "new", "new"},
+    {CardChange::StatusChanged, "status-changed", "status changed"},
+    {CardChange::NewlyStale, "newly-stale", "newly stale"},
+    {CardChange::AttentionGained, "attention-gained", "gained attention"},
+}};
+
+// The kinds --only names for changes, which need --since: three of the
+// changes by name, and "changed" for any change.
+inline constexpr std::string_view kChangedKind = "changed";
+inline constexpr std::array<std::string_view, 4> kChangeKinds{"new", "status-changed",
+                                                              "newly-stale", kChangedKind};
+
+// The changes of one card: a set over kCardChanges.
+class CardChanges {
+ public:
+  void add(CardChange change) { bits_ |= bit(change); }
+  bool has(CardChange change) const { return (bits_ & bit(change)) != 0; }
+  bool any() const { return bits_ != 0; }
+
+  bool operator==(const CardChanges&) const = default;
+
+ private:
+  static std::uint8_t bit(CardChange change) {
+    return static_cast<std::uint8_t>(1U << static_cast<unsigned>(change));
+  }
+  std::uint8_t bits_ = 0;
+};
+
+// What the earlier run wrote of a card. The status views text its owner
+// (EarlierCards) keeps for the run.
+struct EarlierState {
+  std::string_view status{};
+  bool stale = false;
+  AttentionReasons reasons{};
+};
+
+// The changes of a card whose status is `status`, stale as `stale` says,
+// with `reasons`, since `before`; absent `before` for a card that is new.
+CardChanges changes_since(const std::optional<EarlierState>& before, std::string_view status,
+                          bool stale, AttentionReasons reasons);
+
+// True when `changes` are of the kind `kind` of kChangeKinds.
+bool is_of_change_kind(CardChanges changes, std::string_view kind);
+
+// The card's status as the card shows it and the JSON cards write it: the
+// snapshot's tracking status, or "Missing" when it has none.
+std::string_view card_status(const DashboardSnapshot& snapshot);
+
+// The reasons of kAttentionReasons named in `names`; a name this version
+// does not know is passed over, so cards of a later version still compare.
+AttentionReasons reasons_named(const std::vector<std::string_view>& names);
+
+}  // namespace app::dashboard::tools

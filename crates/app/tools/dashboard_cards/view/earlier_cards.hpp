@@ -1,0 +1,87 @@
+// The cards of an earlier run that --since compares with, kept compactly:
+// of each card its id and customer name (in one block of text), its
+// status (each different status once), whether it was stale and its
+// attention reasons, about 40 bytes and the two texts a card, so that a
+// million earlier cards take tens of megabytes, not the cards themselves.
+// The name is kept for the listing of the cards that are gone.
+//
+// Cards are added in the earlier run's order, then indexed once; lookups
+// go by a hash of the id and compare the id itself, so ids that share a
+// hash are still told apart. When an id is there more than once, the
+// first card of it counts.
+//
+// Threads: adding, indexing and match() on one thread; after that, find()
+// and the gone cards may be read from any thread while nothing matches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "view/attention.hpp"
+#include "view/card_changes.hpp"
+#include "view/card_selection.hpp"
+
+namespace app::dashboard::tools {
+
+// An earlier card that no card of this run has the id of.
+struct GoneCard {
+  std::string_view id{};
+  std::string_view customer_name{};
+  std::string_view status{};  // its last status, as the earlier run wrote it
+};
+
+class EarlierCards {
+ public:
+  void add(std::string_view id, std::string_view customer_name, std::string_view status, bool stale,
+           AttentionReasons reasons);
+  // Makes the cards added so far ready for lookups; after the last add().
+  void index();
+
+  std::size_t size() const { return records_.size(); }
+
+  // The earlier card of `id`, marked as met; absent for a new card.
+  std::optional<EarlierState> match(std::string_view id);
+  // The same without marking it.
+  std::optional<EarlierState> find(std::string_view id) const;
+
+  // The earlier cards that match() never met, in the earlier run's order.
+  std::size_t gone_count() const;
+  void for_each_gone(const std::function<void(const GoneCard&)>& visit) const;
+
+ private:
+  struct Record {
+    std::uint64_t id_hash = 0;
+    std::uint64_t text_start = 0;  // of the id in texts_, the name right after it
+    std::uint32_t id_size = 0;
+    std::uint32_t name_size = 0;
+    std::uint32_t status = 0;  // the row in statuses_
+    AttentionReasons reasons{};
+    bool stale = false;
+    bool met = false;
+  };
+
+  std::string_view id_of(const Record& record) const;
+  EarlierState state_of(const Record& record) const;
+  // The rows in records_ of `id`, by the earlier run's order.
+  std::vector<std::uint32_t> rows_of(std::string_view id) const;
+
+  std::string texts_;
+  std::vector<std::string> statuses_;
+  std::unordered_map<std::string, std::uint32_t> status_rows_;  // while adding
+  std::vector<Record> records_;
+  std::vector<std::uint32_t> by_hash_;  // rows of records_ by id_hash, then row
+};
+
+// Sets in `facts`, the facts of the card of `snapshot`, its changes since
+// `before`, the earlier card of its id (absent when there is none), and
+// that earlier card's state.
+void add_changes(CardFacts& facts, const DashboardSnapshot& snapshot,
+                 const std::optional<EarlierState>& before);
+
+}  // namespace app::dashboard::tools
