@@ -133,6 +133,12 @@ struct Context {
 // tallied by its name from the outside in ("notes[].author").
 void pass_over_unknown(std::string_view name, const std::vector<std::string_view>& names,
                        const Context& context) {
+  if (context.outer.empty() && name == "card_key") {
+    // Only the cards this tool writes carry it: the wrong file was given.
+    throw Refusal{std::string(name),
+                  "a card's field: this is a card a run wrote, not a snapshot "
+                  "(--since reads those)"};
+  }
   const auto meant = closest_field(name, names);
   if (context.policy.refuse_unknown) {
     throw Refusal{

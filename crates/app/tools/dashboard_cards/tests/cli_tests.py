@@ -1376,6 +1376,15 @@ class UnknownFields(unittest.TestCase):
                          'standard input: unknown field "tracking_stauts" in 1 snapshot, passed '
                          'over; did you mean "tracking_status"?\n')
 
+    def test_cards_given_as_snapshots_are_refused_as_cards(self):
+        cards = run("--sample", "-f", "json", "--now", NOW).stdout
+        result = run("-f", "json", "--now", NOW, "-", stdin=cards)
+        self.assertEqual((result.returncode, result.stdout), (2, b""))
+        self.assertEqual(result.stderr.decode(),
+                         'standard input: snapshot 0: field "card_key": a card\'s field: this is a '
+                         "card a run wrote, not a snapshot (--since reads those); 5 other "
+                         "snapshots would be refused too; --keep-going skips them\n")
+
     def test_strict_refuses_them(self):
         result = run("--strict", "-f", "ndjson", "-s", "acme", "--now", NOW, "-",
                      stdin=json.dumps(self.SNAPSHOTS).encode())
