@@ -19,8 +19,12 @@ archive=$(realpath "${archives[0]}")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && cmake -E tar xf "$archive")
-folder=("$scratch"/*/)
-folder=${folder[0]%/}
+folders=("$scratch"/*)
+if ((${#folders[@]} != 1)) || [[ ! -d ${folders[0]} ]]; then
+  echo "check_windows_zip.sh: the zip should hold one folder, with everything in it" >&2
+  exit 1
+fi
+folder=${folders[0]}
 echo "unpacked $archive:"
 (cd "$folder" && find . -type f | sort)
 for file in dashboard_cards.exe README.md licenses/zephrin_dashboard.txt licenses/simdjson.txt \
