@@ -21,7 +21,7 @@ test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chr
   mandoc clang pkgconf python3-wcwidth python3-regex)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
 package=("${tool[@]}" dpkg-dev file)
-docs=(cmake doxygen)
+docs=(cmake g++ make doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" libbenchmark-dev libclang-rt-14-dev
   googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db)
 
