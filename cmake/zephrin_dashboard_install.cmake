@@ -5,6 +5,10 @@
 #   target_link_libraries(x PRIVATE zephrin::dashboard)
 # and a pkg-config file for builds without CMake. The private headers stay
 # out.
+#
+# With ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT (the package preset) they install in
+# a Debian package's layout. At the top level CPack packs what they
+# install: a .deb, or for Windows a zip of the tool.
 
 include(CMakePackageConfigHelpers)
 
@@ -83,4 +87,8 @@ configure_file(cmake/zephrin_dashboard.pc.in ${PROJECT_BINARY_DIR}/zephrin_dashb
 install(FILES ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-include(cmake/zephrin_dashboard_cpack.cmake)
+# CPack's settings are the top-level project's: a parent that installs this
+# library as part of its own keeps its own packages.
+if(PROJECT_IS_TOP_LEVEL)
+  include(cmake/zephrin_dashboard_cpack.cmake)
+endif()

@@ -12,7 +12,7 @@
 #   - Lines indented by two more spaces after a line of text are examples
 #     and come out as code; inside a "- " list item they continue the item.
 
-function flush_block(next_line,    i, text, documents, in_list, in_code) {
+function flush_block(next_line,    i, text, prefix, documents, in_list, in_code) {
   if (block_size == 0) return
   documents = at_top || (body_depth == 0 && next_line !~ /^[ \t]*(#|$)/)
   in_list = 0
@@ -124,7 +124,7 @@ BEGIN { in_run = 0; at_top = 1; trailing_column = 0; block_size = 0; body_depth 
   trailing_column = 0
   # A comment after a member's declaration documents that member.
   if (body_depth == 0 && match($0, /;[ \t]*\/\/ /) && !/\/\/\//) {
-    trailing_column = index($0, "// ")
+    trailing_column = RSTART + RLENGTH - 3
     $0 = substr($0, 1, trailing_column - 1) "///< " substr($0, trailing_column + 3)
   }
   emit($0)
