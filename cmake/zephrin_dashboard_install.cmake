@@ -5,8 +5,21 @@
 #   target_link_libraries(x PRIVATE zephrin::dashboard)
 # and a pkg-config file for builds without CMake. The private headers stay
 # out.
+#
+# With ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT (the package preset) they install in
+# a Debian package's layout. At the top level CPack packs what they
+# install: a .deb, or for Windows a zip of the tool.
 
 include(CMakePackageConfigHelpers)
+
+# The name of the Debian package and of the Windows zip (Debian's names
+# have no underscores).
+set(zephrin_dashboard_package_name zephrin-dashboard)
+option(ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT
+       "Install in the layout of a Debian package (the package preset sets it)" OFF)
+if(ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)
+  include(cmake/zephrin_dashboard_debian_files.cmake)
+endif()
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/zephrin_dashboard)
 
@@ -24,12 +37,19 @@ if(TARGET zephrin_dashboard_cards_help_documents)
     get_target_property(${document} zephrin_dashboard_cards_help_documents ${document})
   endforeach()
   get_target_property(program zephrin_dashboard_cards OUTPUT_NAME)
+  set(zsh_completion_dir ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+  if(ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)
+    # Debian's zsh reads packages' completions from vendor-completions, and
+    # its policy wants man pages gzipped.
+    set(zsh_completion_dir ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+    zephrin_dashboard_gzip(${MAN_PAGE} ${program}.1 MAN_PAGE
+                           zephrin_dashboard_cards_help_documents)
+  endif()
   install(FILES ${MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${BASH_COMPLETION}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     RENAME ${program})
-  install(FILES ${ZSH_COMPLETION}
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+  install(FILES ${ZSH_COMPLETION} DESTINATION ${zsh_completion_dir})
   install(FILES ${FISH_COMPLETION}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 endif()
@@ -66,3 +86,9 @@ string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
 configure_file(cmake/zephrin_dashboard.pc.in ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zephrin_dashboard.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# CPack's settings are the top-level project's: a parent that installs this
+# library as part of its own keeps its own packages.
+if(PROJECT_IS_TOP_LEVEL)
+  include(cmake/zephrin_dashboard_cpack.cmake)
+endif()

@@ -2,22 +2,28 @@
 # Installs the Debian packages that a part of the build needs and that this
 # machine lacks; does nothing when all are there. This is the one list of the
 # project's packages: the README's commands and CI both call it.
-#   scripts/install_packages.sh [tool|test|bench|ci]...
-#     tool   build dashboard_cards in Release mode (the default)
-#     test   build and run every test (the consumer tests use clang and pkg-config)
-#     bench  run the benchmarks and the tool's comparison with jq
-#     ci     everything CI runs: the tests, the sanitizer and fuzz builds,
-#            the benchmarks' build, and the Windows build under Wine, which
-#            compiles simdjson and utf8proc from Debian's source packages
-#            (see below)
+#   scripts/install_packages.sh [tool|test|bench|package|docs|ci]...
+#     tool     build dashboard_cards in Release mode (the default)
+#     test     build and run every test (the consumer tests use clang and pkg-config)
+#     bench    run the benchmarks and the tool's comparison with jq
+#     package  make the Debian package (CPack computes its dependencies with
+#              dpkg-shlibdeps and finds the programs with file)
+#     docs     write the API reference with Doxygen
+#     ci       everything CI runs: the tests, the sanitizer and fuzz builds,
+#              the benchmarks' build, the Debian package with its lintian
+#              check and man page, the API reference, and the Windows build
+#              and zip under Wine, which compile simdjson and utf8proc from
+#              Debian's source packages (see below)
 set -euo pipefail
 
 tool=(cmake g++ make libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
   mandoc clang pkgconf python3-wcwidth python3-regex)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
-ci=("${test[@]}" libbenchmark-dev libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64 dpkg-dev)
+package=("${tool[@]}" dpkg-dev file)
+docs=(cmake g++ make doxygen)  # configuring the project needs its compiler
+ci=("${test[@]}" "${package[@]}" "${docs[@]}" libbenchmark-dev libclang-rt-14-dev
+  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db)
 
 wanted=()
 for group in "${@:-tool}"; do
@@ -25,9 +31,11 @@ for group in "${@:-tool}"; do
     tool) wanted+=("${tool[@]}") ;;
     test) wanted+=("${test[@]}") ;;
     bench) wanted+=("${bench[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
+    docs) wanted+=("${docs[@]}") ;;
     ci) wanted+=("${ci[@]}") ;;
     *)
-      echo "install_packages.sh: unknown group '$group' (tool, test, bench or ci)" >&2
+      echo "install_packages.sh: unknown group '$group' (tool, test, bench, package, docs or ci)" >&2
       exit 2
       ;;
   esac

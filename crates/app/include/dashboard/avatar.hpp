@@ -2,7 +2,7 @@
 // disk, and whether it is there.
 //
 // Avatars are PNG files, one per avatar key, in the folder
-// <roaming application data>/Zephrin/avatars. The roaming folder is the
+// `<roaming application data>/Zephrin/avatars`. The roaming folder is the
 // user's RoamingAppData known folder on Windows and the XDG data folder
 // elsewhere. This module only looks: it creates nothing, writes nothing and
 // opens no file. Every failure gives an absent result; nothing is reported.
@@ -33,7 +33,7 @@
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
 
-// <roaming application data>/Zephrin/avatars, or absent when the roaming
+// `<roaming application data>/Zephrin/avatars`, or absent when the roaming
 // folder cannot be determined. Whether the folder exists is not checked.
 //
 // Outside Windows the roaming folder is $XDG_DATA_HOME when it holds an

@@ -36,6 +36,7 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 template <typename Record, typename Wanted>
 concept RecordOf = std::same_as<std::remove_const_t<Record>, Wanted>;
 
+// An entry's fields in the record's order, named as JSON names them.
 template <RecordOf<SnapshotEntry> Entry, typename Visitor>
 void for_each_entry_field(Entry& entry, Visitor&& visit) {
   auto& [text, detail_1, detail_2] = entry;
@@ -44,6 +45,7 @@ void for_each_entry_field(Entry& entry, Visitor&& visit) {
   visit(std::string_view("detail_2"), detail_2);
 }
 
+// A note's fields in the record's order, named as JSON names them.
 template <RecordOf<SnapshotNote> Note, typename Visitor>
 void for_each_note_field(Note& note, Visitor&& visit) {
   auto& [date, body, detail] = note;
@@ -85,6 +87,7 @@ void for_each_snapshot_field(Snapshot& snapshot, Visitor&& visit) {
   visit(std::string_view("detail_flag"), detail_flag);
 }
 
+// A list item's fields in the record's order, named as JSON names them.
 template <typename Visitor>
 void for_each_list_item_field(const CardListItem& item, Visitor&& visit) {
   const auto& [text_1, text_2, text_3, text_4] = item;
@@ -94,6 +97,7 @@ void for_each_list_item_field(const CardListItem& item, Visitor&& visit) {
   visit(std::string_view("text_4"), text_4);
 }
 
+// The card's fields in the record's order, named as JSON names them.
 template <typename Visitor>
 void for_each_card_field(const DashboardCard& card, Visitor&& visit) {
   const auto& [id, customer_name, status, tracking_date, items, entries, updated_at, avatar_key,

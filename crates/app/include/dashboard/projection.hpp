@@ -95,6 +95,7 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
   return out;
 }
 
+// The same, with the avatars looked for in `avatars`.
 template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
 Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out,
                          const AvatarCache& avatars) {
@@ -119,6 +120,7 @@ requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
   return cards;
 }
 
+// The same, with the avatars looked for in `avatars`.
 template <SnapshotRange Range>
 requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
     std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
@@ -139,6 +141,7 @@ inline std::vector<DashboardCard> project_snapshots(
   return project_snapshots(std::span(snapshots.begin(), snapshots.size()), store_slug, now);
 }
 
+// The same, with the avatars looked for in `avatars`.
 inline std::vector<DashboardCard> project_snapshots(
     std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now,
     const AvatarCache& avatars) {
@@ -153,8 +156,8 @@ ZEPHRIN_DASHBOARD_EXPORT bool is_stale(std::optional<TimePoint> updated_at, Time
 
 // A carrier status and the dashboard's short label for it.
 struct TrackingStatusLabel {
-  std::string_view carrier_status;
-  std::string_view label;
+  std::string_view carrier_status;  // e.g. "In Transit"
+  std::string_view label;           // e.g. "Shipped"
 };
 
 // The carrier statuses that have a label, in the order a shipment goes
@@ -177,11 +180,11 @@ ZEPHRIN_DASHBOARD_EXPORT std::optional<std::string_view> tracking_status_label(
 
 // The latest labelled tracking status among some snapshots.
 struct TrackingSummary {
-  Text label{};  // empty when no snapshot has a labelled status
-  Text date{};   // the chosen snapshot's tracking date, empty when absent
-  TextList items{};
+  Text label{};      // empty when no snapshot has a labelled status
+  Text date{};       // the chosen snapshot's tracking date, empty when absent
+  TextList items{};  // a copy of the chosen snapshot's items
 
-  bool operator==(const TrackingSummary&) const = default;
+  bool operator==(const TrackingSummary&) const = default;  // field by field
 };
 
 // Among the snapshots whose status has a label, the one with the greatest

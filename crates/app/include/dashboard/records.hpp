@@ -61,30 +61,30 @@ constexpr TimePoint to_time_point(
 
 // One element of a snapshot's `entries`; carried to the card unread.
 struct SnapshotEntry {
-  Text text{};
-  OptText detail_1{};
-  OptText detail_2{};
+  Text text{};         // not interpreted
+  OptText detail_1{};  // not interpreted
+  OptText detail_2{};  // not interpreted
 
-  bool operator==(const SnapshotEntry&) const = default;
+  bool operator==(const SnapshotEntry&) const = default;  // field by field
 };
 
 // A fulfilment note; `body` is kept exactly as written, blanks included.
 struct SnapshotNote {
-  Text date{};
-  Text body{};
-  OptText detail{};
+  Text date{};       // e.g. "2026-02-27", may be empty
+  Text body{};       // e.g. "A note"
+  OptText detail{};  // not interpreted
 
-  bool operator==(const SnapshotNote&) const = default;
+  bool operator==(const SnapshotNote&) const = default;  // field by field
 };
 
 // One element of a card's `blank_list`; the projection never creates one.
 struct CardListItem {
-  Text text_1{};
-  Text text_2{};
-  Text text_3{};
-  Text text_4{};
+  Text text_1{};  // not interpreted, like the other three
+  Text text_2{};  // not interpreted
+  Text text_3{};  // not interpreted
+  Text text_4{};  // not interpreted
 
-  bool operator==(const CardListItem&) const = default;
+  bool operator==(const CardListItem&) const = default;  // field by field
 };
 
 // How complete a card is. The projection produces `Ready` and
@@ -112,31 +112,31 @@ ZEPHRIN_DASHBOARD_EXPORT std::ostream& operator<<(std::ostream& out, CardReadine
 // Two fields never reach a card: `detail_text_1` and `notes` are carried
 // by the record but not read by the projection.
 struct DashboardSnapshot {
-  Text id{};
-  Text customer_name{};
-  OptText contact_handle{};  // without a leading "@"
-  OptText avatar_key{};      // names the file "<key>.png" in the avatar cache
-  OptText shopify_customer_id{};
-  OptText shopify_order_id{};
-  OptText detail_text_1{};  // never reaches a card
-  OptText detail_text_2{};
-  OptText tracking_status{};  // the carrier's status, e.g. "In Transit"
-  OptText tracking_date{};    // year-month-day, e.g. "2026-02-27"
-  TextList items{};           // item titles
-  std::vector<SnapshotEntry> entries{};
+  Text id{};                              // the snapshot's identifier, e.g. "r-1"
+  Text customer_name{};                   // the customer's display name
+  OptText contact_handle{};               // without a leading "@"
+  OptText avatar_key{};                   // names the file "<key>.png" in the avatar cache
+  OptText shopify_customer_id{};          // the customer's id in the Shopify admin
+  OptText shopify_order_id{};             // the order's id in the Shopify admin
+  OptText detail_text_1{};                // never reaches a card
+  OptText detail_text_2{};                // copied to the card
+  OptText tracking_status{};              // the carrier's status, e.g. "In Transit"
+  OptText tracking_date{};                // year-month-day, e.g. "2026-02-27"
+  TextList items{};                       // item titles
+  std::vector<SnapshotEntry> entries{};   // copied to the card
   std::vector<SnapshotNote> notes{};      // never reaches a card
   std::optional<TimePoint> updated_at{};  // absent when never refreshed
-  OptText detail_text_3{};
-  OptText detail_text_4{};
-  OptText detail_text_5{};
-  OptText detail_text_6{};
-  OptText detail_text_7{};
-  TextList detail_list_1{};
-  TextList detail_list_2{};
-  bool partial = false;  // the payload arrived incomplete
-  bool detail_flag = false;
+  OptText detail_text_3{};                // copied to the card, absent as empty
+  OptText detail_text_4{};                // copied to the card
+  OptText detail_text_5{};                // copied to the card
+  OptText detail_text_6{};                // copied to the card
+  OptText detail_text_7{};                // copied to the card
+  TextList detail_list_1{};               // copied to the card
+  TextList detail_list_2{};               // copied to the card
+  bool partial = false;                   // the payload arrived incomplete
+  bool detail_flag = false;               // copied to the card
 
-  bool operator==(const DashboardSnapshot&) const = default;
+  bool operator==(const DashboardSnapshot&) const = default;  // field by field
 };
 
 // What the dashboard shows for one order, as `project_snapshot` fills it.
@@ -196,7 +196,7 @@ struct DashboardCard {
   bool blank_flag_3 = false;  // always false
   bool blank_flag_4 = false;  // always false
 
-  bool operator==(const DashboardCard&) const = default;
+  bool operator==(const DashboardCard&) const = default;  // field by field
 };
 
 }  // namespace ZEPHRIN_DASHBOARD_ABI

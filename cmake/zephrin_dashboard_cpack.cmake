@@ -1,0 +1,90 @@
+# CPack: `cpack` in a build tree (the package and windows-package presets)
+# makes, on Linux, one Debian package of everything the install rules put
+# in place (the Debian layout comes from ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)
+# and, for Windows, a zip of dashboard_cards.exe with the README and the
+# licence texts of everything linked into it. Included by the install rules.
+
+set(CPACK_PACKAGE_NAME ${zephrin_dashboard_package_name})
+set(CPACK_PACKAGE_VENDOR "Seed 2d037eae maintainers")
+set(CPACK_PACKAGE_CONTACT
+    "Seed 2d037eae maintainers <maintainers@users.noreply.c-seed-2d037eae.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "order dashboard cards from snapshot files")
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The program alone, with no MinGW DLL beside it (the toolchain links
+  # statically), at the top of the zip's folder; the library's install is
+  # for cross-built consumers and stays out.
+  if(NOT TARGET zephrin_dashboard_cards)
+    message(FATAL_ERROR "the Windows zip needs ZEPHRIN_DASHBOARD_BUILD_TOOLS on")
+  endif()
+  install(TARGETS zephrin_dashboard_cards RUNTIME DESTINATION .
+          COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .
+          COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  # The licence texts of what the .exe carries, as Debian ships them: this
+  # project's own; simdjson and utf8proc, compiled in from Debian's source
+  # packages of these versions; libstdc++, libgcc and their runtime
+  # exception; the MinGW-w64 C runtime and winpthreads.
+  set(licence_texts
+    "zephrin_dashboard.txt=${CMAKE_CURRENT_LIST_DIR}/debian/copyright=the project"
+    "simdjson.txt=/usr/share/doc/libsimdjson-dev/copyright=libsimdjson-dev"
+    "utf8proc.txt=/usr/share/doc/libutf8proc-dev/copyright=libutf8proc-dev"
+    "gcc-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright=gcc-mingw-w64-base"
+    "mingw-w64-runtime-and-winpthreads.txt=/usr/share/doc/mingw-w64-x86-64-dev/copyright=mingw-w64-x86-64-dev"
+  )
+  foreach(entry IN LISTS licence_texts)
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 source)
+    list(GET entry 2 package)
+    if(EXISTS ${source})
+      set(licence_found TRUE)
+    else()
+      set(licence_found FALSE)
+    endif()
+    zephrin_dashboard_require(licence_found "${source}" ${package})
+    # Copied, not linked: a copyright file in /usr/share/doc may be a link.
+    file(REAL_PATH ${source} source)
+    install(FILES ${source} DESTINATION licenses RENAME ${name}
+            COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  endforeach()
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  # Everything in one folder named like the zip, as it unpacks.
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_PACKAGE_FILE_NAME ${zephrin_dashboard_package_name}-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+else()
+  set(CPACK_GENERATOR DEB)
+  if(NOT ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)
+    message(STATUS "CPack: a Debian package wants ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT "
+                   "(cmake --workflow --preset package)")
+  endif()
+  # One package, tool and library together: the library is static, so the
+  # tool needs nothing of it at run time and a -dev package would hold the
+  # whole library alone.
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # The synopsis is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the rest.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "dashboard_cards shows the cards of the order dashboard for snapshot files
+(JSON or NDJSON) as text, JSON or a web page, with its man page and bash,
+zsh and fish completions.
+.
+The package also holds the zephrin_dashboard C++20 library (static) that
+makes the cards, with its headers, its CMake package and its pkg-config
+file.")
+endif()
+
+include(CPack)

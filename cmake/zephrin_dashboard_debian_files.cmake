@@ -1,0 +1,54 @@
+# The files a Debian package carries beside the install's own: the man page
+# gzipped, and in /usr/share/doc/<package> the copyright file (Debian's
+# machine-readable format), the package's changelog and the project's
+# CHANGELOG.md, both gzipped. Included by the install rules when
+# ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT is on.
+#
+# The package's version comes from debian/changelog's latest entry, as
+# Debian's tools take it; configuration stops when that entry is not for
+# this project version, so a release cannot ship last release's changelog.
+
+find_program(ZEPHRIN_DASHBOARD_GZIP gzip)
+zephrin_dashboard_require(ZEPHRIN_DASHBOARD_GZIP "gzip (for the Debian layout)" gzip)
+
+set(debian_files_dir ${CMAKE_CURRENT_LIST_DIR}/debian)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian_files_dir}/changelog)
+file(STRINGS ${debian_files_dir}/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^${zephrin_dashboard_package_name} \\(([^)-]+)-([^)]+)\\) ")
+  message(FATAL_ERROR "${debian_files_dir}/changelog: the first line must be "
+                      "'${zephrin_dashboard_package_name} (<version>-<revision>) ...'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${debian_files_dir}/changelog: its latest entry is for ${CMAKE_MATCH_1}, "
+                      "the project is ${PROJECT_VERSION}; add an entry for this release")
+endif()
+set(ZEPHRIN_DASHBOARD_DEBIAN_REVISION ${CMAKE_MATCH_2})
+
+# zephrin_dashboard_gzip(<file> <name> <variable> [<target>...]): gzips
+# <file> at build time into <name>.gz (best compression, no name or time
+# stamp in the header, so the bytes depend on the content alone) and sets
+# <variable> to that file. The targets are those that make <file>, when
+# another folder's custom command does.
+function(zephrin_dashboard_gzip file name variable)
+  set(gzipped_dir ${PROJECT_BINARY_DIR}/debian_gzipped)
+  add_custom_command(
+    OUTPUT ${gzipped_dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${gzipped_dir}/${name}
+    COMMAND ${ZEPHRIN_DASHBOARD_GZIP} -9nf ${gzipped_dir}/${name}
+    DEPENDS ${file}
+    VERBATIM)
+  string(MAKE_C_IDENTIFIER "zephrin_dashboard_gzip_${name}" target)
+  add_custom_target(${target} ALL DEPENDS ${gzipped_dir}/${name}.gz)
+  if(ARGN)
+    add_dependencies(${target} ${ARGN})
+  endif()
+  set(${variable} ${gzipped_dir}/${name}.gz PARENT_SCOPE)
+endfunction()
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${zephrin_dashboard_package_name})
+zephrin_dashboard_gzip(${debian_files_dir}/changelog changelog.Debian debian_changelog)
+# The project's CHANGELOG.md is the upstream changelog, under Debian's name.
+zephrin_dashboard_gzip(${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog upstream_changelog)
+install(FILES ${debian_files_dir}/copyright ${debian_changelog} ${upstream_changelog}
+        DESTINATION ${doc_dir})

@@ -1,0 +1,48 @@
+# The library's API reference: Doxygen over the public headers, written as
+# HTML to <build>/api/html by the target zephrin_dashboard_docs (the docs
+# preset). Any warning fails the build, and a public name without a comment
+# is a warning. The headers' plain // comments are their documentation:
+# docs/api/header_comments.awk hands them to Doxygen as such. The generated
+# export.hpp and version.hpp stay out: their macros carry no comments.
+
+find_package(Doxygen)
+zephrin_dashboard_require(DOXYGEN_FOUND "Doxygen (for the API reference)" doxygen)
+find_program(ZEPHRIN_DASHBOARD_AWK awk)
+zephrin_dashboard_require(ZEPHRIN_DASHBOARD_AWK "awk (for the API reference)" mawk)
+
+set(public_header_dir ${PROJECT_SOURCE_DIR}/crates/app/include)
+file(GLOB public_headers CONFIGURE_DEPENDS ${public_header_dir}/dashboard/*.hpp)
+
+set(DOXYGEN_PROJECT_NAME zephrin_dashboard)
+set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
+set(DOXYGEN_PROJECT_BRIEF "${PROJECT_DESCRIPTION}")
+set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/api)
+set(DOXYGEN_GENERATE_HTML YES)
+set(DOXYGEN_GENERATE_LATEX NO)
+set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/api/mainpage.md)
+set(DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/crates/app/tests/consumers/consumer.cpp)
+set(DOXYGEN_INPUT_FILTER "${ZEPHRIN_DASHBOARD_AWK} -f ${PROJECT_SOURCE_DIR}/docs/api/header_comments.awk")
+set(DOXYGEN_FILTER_PATTERNS "*.hpp=${DOXYGEN_INPUT_FILTER}")
+set(DOXYGEN_FULL_PATH_NAMES YES)
+set(DOXYGEN_STRIP_FROM_PATH ${public_header_dir})
+set(DOXYGEN_STRIP_FROM_INC_PATH ${public_header_dir})
+set(DOXYGEN_EXTRACT_ALL NO)
+# One comment over several declarations (overloads, aliases) documents each.
+set(DOXYGEN_DISTRIBUTE_GROUP_DOC YES)
+set(DOXYGEN_HAVE_DOT NO)
+set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
+set(DOXYGEN_WARN_NO_PARAMDOC NO)
+set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
+set(DOXYGEN_QUIET YES)
+# What export.hpp defines, as a C++20 build of the static library sees it.
+set(DOXYGEN_ENABLE_PREPROCESSING YES)
+set(DOXYGEN_MACRO_EXPANSION YES)
+set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
+set(DOXYGEN_PREDEFINED
+  ZEPHRIN_DASHBOARD_CXX20=1
+  ZEPHRIN_DASHBOARD_EXPORT=
+  ZEPHRIN_DASHBOARD_ABI=v${PROJECT_VERSION_MAJOR}_${PROJECT_VERSION_MINOR})
+
+doxygen_add_docs(zephrin_dashboard_docs
+  ${public_headers} ${PROJECT_SOURCE_DIR}/docs/api/mainpage.md
+  COMMENT "Writing the API reference to ${DOXYGEN_OUTPUT_DIRECTORY}/html")

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Checks the Debian package that `cmake --workflow --preset package` wrote,
+# as CI does after building it:
+#   - lintian reports no error (its warnings are shown; the README lists
+#     the ones that stay, with their reasons);
+#   - the package's dependencies were computed;
+#   - unpacked with dpkg -x into a scratch root, its dashboard_cards shows
+#     the sample, man renders its man page, and the find_package consumer
+#     finds the library there through CMAKE_PREFIX_PATH, builds and runs.
+#   scripts/check_debian_package.sh [<build folder>]   (build/package)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/package}
+shopt -s nullglob
+packages=("$build"/*.deb)
+if ((${#packages[@]} != 1)); then
+  echo "check_debian_package.sh: expected one .deb in $build, found ${#packages[@]}" >&2
+  exit 1
+fi
+package=${packages[0]}
+
+echo "lintian $package"
+lintian --fail-on error "$package"
+
+depends=$(dpkg-deb --field "$package" Depends)
+echo "Depends: $depends"
+if [[ $depends != *libc6* ]]; then
+  echo "check_debian_package.sh: the package's dependencies were not computed" >&2
+  exit 1
+fi
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$package" "$root/install"
+
+"$root/install/usr/bin/dashboard_cards" --sample >"$root/sample.txt"
+if [[ ! -s $root/sample.txt ]]; then
+  echo "check_debian_package.sh: dashboard_cards --sample printed nothing" >&2
+  exit 1
+fi
+MANWIDTH=80 man -l "$root/install/usr/share/man/man1/dashboard_cards.1.gz" >"$root/man.txt"
+grep -q '^NAME' "$root/man.txt"
+
+consumer=$root/consumer
+cmake -S crates/app/tests/consumers/find_package -B "$consumer" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$root/install/usr" >/dev/null
+# The package in the scratch root, not one installed on this machine.
+found=$(sed -n 's/^zephrin_dashboard_DIR:PATH=//p' "$consumer/CMakeCache.txt")
+if [[ $found != "$root/install/usr/"* ]]; then
+  echo "check_debian_package.sh: find_package took $found, not the unpacked package" >&2
+  exit 1
+fi
+cmake --build "$consumer" --parallel 2 >/dev/null
+for program in consumer_cxx20 consumer_cxx23 consumer_plugin_user; do
+  "$consumer/$program" >/dev/null
+done
+echo "the package installs: dashboard_cards, its man page and the library's consumer work"
