@@ -142,6 +142,9 @@ struct OptionRow {
   std::string_view details;     // more for --help and the man page; may be empty
   ValueCompletion completion;
   std::span<const std::string_view> choices;  // for ValueCompletion::Words
+  // The option answers on standard output and ends the run, whatever else
+  // the line holds: --help, --fields, --version.
+  bool answers = false;
 };
 
 inline constexpr std::array kOptions{
@@ -277,9 +280,17 @@ inline constexpr std::array kOptions{
               "list the input's fields, their types and which are required, and exit",
               "",
               ValueCompletion::None,
-              {}},
-    OptionRow{
-        OptionId::Help, "help", 'h', "", "show this help and exit", "", ValueCompletion::None, {}},
+              {},
+              true},
+    OptionRow{OptionId::Help,
+              "help",
+              'h',
+              "",
+              "show this help and exit",
+              "",
+              ValueCompletion::None,
+              {},
+              true},
     OptionRow{OptionId::Version,
               "version",
               '\0',
@@ -287,7 +298,8 @@ inline constexpr std::array kOptions{
               "show the version and exit",
               "",
               ValueCompletion::None,
-              {}},
+              {},
+              true},
 };
 
 struct EnvironmentRow {

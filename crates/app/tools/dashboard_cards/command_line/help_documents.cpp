@@ -198,8 +198,7 @@ std::string zsh_completion() {
                     std::string(kRegenerate) + "\n\n_arguments -s -S \\\n";
   for (const OptionRow& option : kOptions) {
     const bool takes_value = !option.value_name.empty();
-    const bool ends_run = option.id == OptionId::Help || option.id == OptionId::Version ||
-                          option.id == OptionId::Fields;
+    const bool ends_run = option.answers;
     std::string exclusions = ends_run ? "(- *)" : "";
     std::string forms;
     const std::string long_word = long_form(option) + (takes_value ? "=" : "");

@@ -312,6 +312,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
   Options options;
   std::vector<std::string> inputs;
   bool options_ended = false;
+  bool answered = false;  // an option that answers and ends the run was given
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (options_ended || word == "-" || !word.starts_with('-')) {
@@ -347,6 +348,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       if (auto problem = apply(options, option.id, value)) {
         return *problem;
       }
+      answered = answered || option.answers;
       continue;
     }
     // One or more short options: "-h", "-fjson", "-f json".
@@ -368,6 +370,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       if (auto problem = apply(options, option->id, value)) {
         return *problem;
       }
+      answered = answered || option->answers;
       if (!option->value_name.empty()) {
         break;
       }
@@ -376,7 +379,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
 
   // --help, --version and --fields answer whatever else the line holds;
   // only what they would not use is checked after them.
-  if (options.help || options.version || options.fields) {
+  if (answered) {
     return options;
   }
   if (inputs.size() > 1) {
