@@ -93,7 +93,9 @@ std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, Reco
   std::size_t capacity = expected_size(stream) + head.size() + 1 + kReadPadding;
   capacity = capacity > 1 + kReadPadding ? capacity : kFirstCapacity;
   input.data_ = {allocate(capacity), InputBufferRelease{capacity}};
-  std::memcpy(input.data_.get(), head.data(), head.size());
+  if (!head.empty()) {
+    std::memcpy(input.data_.get(), head.data(), head.size());  // an empty view may hold null
+  }
   input.size_ = head.size();
   bool head_checked = input.size_ >= kHeadSize;
   if (head_checked) {
