@@ -160,6 +160,16 @@ WriterSettings writer_settings(const Options& options, const RunPlan& plan,
           .earlier = earlier};
 }
 
+// With --since, once every card was matched: the earlier cards' name and
+// how many of them are gone.
+void count_gone(CardCounts& counts, const RunPlan& plan, const EarlierCards* earlier) {
+  if (earlier != nullptr) {
+    counts.since = true;
+    counts.earlier = plan.earlier_name;
+    counts.gone = earlier->gone_count();
+  }
+}
+
 // Projects `snapshot`, whose facts are `facts`, and writes its card.
 void write_card(CardWriter& writer, const Options& options, const RunPlan& plan,
                 const DashboardSnapshot& snapshot, const CardFacts& facts) {
@@ -259,6 +269,15 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
                                 ++counts.skipped;
                               },
                           .fields = {.refuse_unknown = options.strict, .unknown = &unknown}};
+  // Opens the output and its writer; false, with errno set, when it cannot.
+  const auto open_writer = [&] {
+    output = open_output(options);
+    if (output) {
+      writer.emplace(output->stream,
+                     writer_settings(options, plan, counts, output->stream, earlier));
+    }
+    return output.has_value();
+  };
   // The output is opened with the first card, once the input is known to
   // be NDJSON; when it cannot be, the reading stops.
   struct CannotOpenOutput {};
@@ -267,14 +286,8 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
     end = stream_ndjson(
         input,
         [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
-          if (!writer) {
-            // Opened with the first card, once the input is known to be NDJSON.
-            output = open_output(options);
-            if (!output) {
-              throw CannotOpenOutput{};
-            }
-            writer.emplace(output->stream,
-                           writer_settings(options, plan, counts, output->stream, earlier));
+          if (!writer && !open_writer()) {
+            throw CannotOpenOutput{};
           }
           CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
           if (earlier != nullptr) {
@@ -297,18 +310,10 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
     error->source = source;
     return report(*error);
   }
-  if (!writer) {
-    output = open_output(options);
-    if (!output) {
-      return output_failed(options.output);
-    }
-    writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream, earlier));
+  if (!writer && !open_writer()) {
+    return output_failed(options.output);
   }
-  if (earlier != nullptr) {
-    counts.since = true;
-    counts.earlier = plan.earlier_name;
-    counts.gone = earlier->gone_count();
-  }
+  count_gone(counts, plan, earlier);
   writer->set_counts(counts);
   const auto& file = output->file;
   if (!written || !writer->finish() || (file && !file->commit())) {
@@ -382,11 +387,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
     return report(*error);
   }
   sort_placed_cards(placed);
-  if (earlier != nullptr) {
-    counts.since = true;
-    counts.earlier = plan.earlier_name;
-    counts.gone = earlier->gone_count();
-  }
+  count_gone(counts, plan, earlier);
   if (ids.suspected()) {
     // Rare: a look over the input again names the ids given twice.
     static_cast<void>(snapshots.each([&ids](const DashboardSnapshot& snapshot,
