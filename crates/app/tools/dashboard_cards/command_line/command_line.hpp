@@ -2,7 +2,8 @@
 // its forms, its value, its help text and what a shell may complete for
 // it, and the exit statuses. The parser, --help, the man page and the
 // bash, zsh and fish completions are all made from these tables, so an
-// option is added by adding its row here (and its case in the parser).
+// option is added by adding its row here, with the action that reads its
+// value (option_actions.cpp).
 // Constant data, safe from any thread.
 #pragma once
 
@@ -107,24 +108,32 @@ inline constexpr std::array<std::string_view, 13> kKindNames{
     "attention", "stale", "no-status", "missing-data",   "returning",   "shipped", "delivered",
     "returned",  "other", "new",       "status-changed", "newly-stale", "changed"};
 
-enum class OptionId {
-  Store,
-  Now,
-  Format,
-  Output,
-  Sort,
-  Only,
-  KeepGoing,
-  Strict,
-  Colour,
-  Hyperlink,
-  Zone,
-  Since,
-  Sample,
-  Fields,
-  Help,
-  Version
-};
+struct Options;  // options.hpp
+
+// What an option does to the options read so far, given its value (empty
+// for an option that takes none): nothing, or a one-line message saying
+// what is wrong with the value.
+using OptionAction = std::optional<std::string> (*)(Options& options, std::string_view value);
+
+// The action of each option, one for each row of kOptions.
+namespace option_actions {
+std::optional<std::string> store(Options& options, std::string_view value);
+std::optional<std::string> now(Options& options, std::string_view value);
+std::optional<std::string> format(Options& options, std::string_view value);
+std::optional<std::string> output(Options& options, std::string_view value);
+std::optional<std::string> sort(Options& options, std::string_view value);
+std::optional<std::string> only(Options& options, std::string_view value);
+std::optional<std::string> keep_going(Options& options, std::string_view value);
+std::optional<std::string> strict(Options& options, std::string_view value);
+std::optional<std::string> colour(Options& options, std::string_view value);
+std::optional<std::string> hyperlink(Options& options, std::string_view value);
+std::optional<std::string> zone(Options& options, std::string_view value);
+std::optional<std::string> since(Options& options, std::string_view value);
+std::optional<std::string> sample(Options& options, std::string_view value);
+std::optional<std::string> fields(Options& options, std::string_view value);
+std::optional<std::string> help(Options& options, std::string_view value);
+std::optional<std::string> version(Options& options, std::string_view value);
+}  // namespace option_actions
 
 // What a shell offers for an option's value.
 enum class ValueCompletion {
@@ -134,7 +143,7 @@ enum class ValueCompletion {
 };
 
 struct OptionRow {
-  OptionId id;
+  OptionAction action;          // what the option does
   std::string_view long_name;   // without the leading "--"
   char short_name;              // '\0' when there is none
   std::string_view value_name;  // e.g. "FORMAT"; empty for an option without a value
@@ -148,7 +157,7 @@ struct OptionRow {
 };
 
 inline constexpr std::array kOptions{
-    OptionRow{OptionId::Store,
+    OptionRow{option_actions::store,
               "store",
               's',
               "HANDLE",
@@ -161,7 +170,7 @@ inline constexpr std::array kOptions{
               "the admin links are left out.",
               ValueCompletion::None,
               {}},
-    OptionRow{OptionId::Now,
+    OptionRow{option_actions::now,
               "now",
               '\0',
               "TIME",
@@ -169,12 +178,12 @@ inline constexpr std::array kOptions{
               "Default: the system clock.",
               ValueCompletion::None,
               {}},
-    OptionRow{OptionId::Format, "format", 'f', "FORMAT", "the output format",
+    OptionRow{option_actions::format, "format", 'f', "FORMAT", "the output format",
               "json: an array, one card per line; ndjson: one card per line, no array; "
               "text: for people; html: a page. Default: from the extension of --output's "
               "FILE, else text on a terminal and json elsewhere.",
               ValueCompletion::Words, kFormatNames},
-    OptionRow{OptionId::Output,
+    OptionRow{option_actions::output,
               "output",
               'o',
               "FILE",
@@ -187,13 +196,14 @@ inline constexpr std::array kOptions{
               "format.",
               ValueCompletion::Files,
               {}},
-    OptionRow{OptionId::Sort, "sort", '\0', "ORDER", "the order of the cards",
+    OptionRow{option_actions::sort, "sort", '\0', "ORDER", "the order of the cards",
               "input: the input's order (the default); attention: the cards that need "
               "attention first, by reason, the longest unattended first; updated: the least "
               "recently updated first. Without --sort the page puts the cards that need "
               "attention first, under their own heading.",
               ValueCompletion::Words, kSortNames},
-    OptionRow{OptionId::Only, "only", '\0', "KINDS", "show only the cards of any of these kinds",
+    OptionRow{option_actions::only, "only", '\0', "KINDS",
+              "show only the cards of any of these kinds",
               "A list separated by commas, or the option repeated: attention, stale, "
               "no-status, missing-data, returning, shipped, delivered, returned, other, or "
               "status=TEXT, which takes the rest of the list as one status. A card needs "
@@ -206,7 +216,7 @@ inline constexpr std::array kOptions{
               "reason gained. The text view and the page still count every card, and say how "
               "many they show.",
               ValueCompletion::Words, kKindNames},
-    OptionRow{OptionId::KeepGoing,
+    OptionRow{option_actions::keep_going,
               "keep-going",
               'k',
               "",
@@ -221,7 +231,7 @@ inline constexpr std::array kOptions{
               "looked for).",
               ValueCompletion::None,
               {}},
-    OptionRow{OptionId::Strict,
+    OptionRow{option_actions::strict,
               "strict",
               '\0',
               "",
@@ -231,16 +241,16 @@ inline constexpr std::array kOptions{
               "meant to be.",
               ValueCompletion::None,
               {}},
-    OptionRow{OptionId::Colour, "color", '\0', "WHEN", "colour the text view",
+    OptionRow{option_actions::colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
               "empty; always; never.",
               ValueCompletion::Words, kWhenNames},
-    OptionRow{OptionId::Hyperlink, "hyperlink", '\0', "WHEN",
+    OptionRow{option_actions::hyperlink, "hyperlink", '\0', "WHEN",
               "write admin links as terminal hyperlinks",
               "auto (the default): only on a terminal, with colour on; always; never. The "
               "text shown stays the link itself, so copying it still works.",
               ValueCompletion::Words, kWhenNames},
-    OptionRow{OptionId::Zone,
+    OptionRow{option_actions::zone,
               "tz",
               '\0',
               "ZONE",
@@ -253,7 +263,7 @@ inline constexpr std::array kOptions{
               "Windows' time zone).",
               ValueCompletion::None,
               {}},
-    OptionRow{OptionId::Since,
+    OptionRow{option_actions::since,
               "since",
               '\0',
               "OLD",
@@ -265,7 +275,7 @@ inline constexpr std::array kOptions{
               "the page list the cards that are gone.",
               ValueCompletion::Files,
               {}},
-    OptionRow{OptionId::Sample,
+    OptionRow{option_actions::sample,
               "sample",
               '\0',
               "",
@@ -273,7 +283,7 @@ inline constexpr std::array kOptions{
               "",
               ValueCompletion::None,
               {}},
-    OptionRow{OptionId::Fields,
+    OptionRow{option_actions::fields,
               "fields",
               '\0',
               "",
@@ -282,7 +292,7 @@ inline constexpr std::array kOptions{
               ValueCompletion::None,
               {},
               true},
-    OptionRow{OptionId::Help,
+    OptionRow{option_actions::help,
               "help",
               'h',
               "",
@@ -291,7 +301,7 @@ inline constexpr std::array kOptions{
               ValueCompletion::None,
               {},
               true},
-    OptionRow{OptionId::Version,
+    OptionRow{option_actions::version,
               "version",
               '\0',
               "",

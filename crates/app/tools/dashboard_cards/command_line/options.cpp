@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "command_line/option_actions.hpp"
 #include "common/shown_text.hpp"
-#include "dashboard/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 
@@ -13,106 +13,6 @@ namespace {
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpColumn = 24;  // where the options' help starts
 constexpr std::size_t kExitColumn = 9;   // where an exit status's meaning starts
-
-// The value of the row of `rows` named `name`.
-template <typename Rows>
-auto named(const Rows& rows, std::string_view name) -> std::optional<decltype(rows[0].value)> {
-  for (const auto& row : rows) {
-    if (row.name == name) {
-      return row.value;
-    }
-  }
-  return std::nullopt;
-}
-
-// Adds each kind of the comma-separated `names` to `filter`; the first
-// unknown name, if any.
-std::optional<std::string> add_kinds(CardFilter& filter, std::string_view names) {
-  constexpr std::string_view kStatusPrefix = "status=";
-  for (;;) {
-    if (names.starts_with(kStatusPrefix)) {
-      // A status may hold commas: it takes the rest of the list.
-      filter.add_status(names.substr(kStatusPrefix.size()));
-      return std::nullopt;
-    }
-    const std::size_t comma = names.find(',');
-    const std::string_view name = names.substr(0, comma);
-    if (!filter.add(name)) {
-      return std::string(name);
-    }
-    if (comma == std::string_view::npos) {
-      return std::nullopt;
-    }
-    names.remove_prefix(comma + 1);
-  }
-}
-
-// "a, b, c or d"
-std::string listed(std::span<const std::string_view> words) {
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i != 0) {
-      text += i + 1 == words.size() ? " or " : ", ";
-    }
-    text += words[i];
-  }
-  return text;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The format a file's name asks for by its extension, in any case.
-std::optional<OutputFormat> format_of_file(std::string_view name) {
-  for (const FormatRow& row : kFormats) {
-    const std::string_view extension = row.extension;
-    if (name.size() > extension.size() &&
-        std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
-                   [](char a, char b) { return a == ascii_lower(b); })) {
-      return row.value;
-    }
-  }
-  return std::nullopt;
-}
-
-std::string store_handle_problem(std::string_view value) {
-  return "a store handle is the ASCII letters, digits and hyphens of the store's admin "
-         "address, admin.shopify.com/store/HANDLE (the address itself, or "
-         "HANDLE.myshopify.com, will do); got " +
-         quoted_excerpt(value);
-}
-
-// `text` without `prefix` when it starts with it, ignoring case.
-std::optional<std::string_view> after_prefix(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return std::nullopt;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) {
-      return std::nullopt;
-    }
-  }
-  return text.substr(prefix.size());
-}
-
-// The handle that starts `rest` when a path, query or fragment, or nothing,
-// follows it.
-std::optional<std::string> leading_handle(std::string_view rest, std::string_view after = {}) {
-  const std::size_t end = rest.find_first_of("/?#.");
-  const std::string_view handle = rest.substr(0, end);
-  rest.remove_prefix(handle.size());
-  if (!after.empty()) {
-    const auto beyond = after_prefix(rest, after);
-    if (!beyond) {
-      return std::nullopt;
-    }
-    rest = *beyond;
-  }
-  if (!is_store_handle(handle) || (!rest.empty() && rest.find_first_of("/?#") != 0)) {
-    return std::nullopt;
-  }
-  return std::string(handle);
-}
 
 // The row of the long option `name`: an exact match, or else the only one
 // that `name` begins.
@@ -144,105 +44,6 @@ const OptionRow* short_option(char name) {
     return row.short_name == name;
   });
   return option == kOptions.end() || name == '\0' ? nullptr : option;
-}
-
-// Applies one option and its value; a message when the value is wrong.
-std::optional<std::string> apply(Options& options, OptionId id, std::string_view value) {
-  switch (id) {
-    case OptionId::Store:
-      if (const auto handle = store_handle_from(value)) {
-        options.store = *handle;
-        return std::nullopt;
-      }
-      return "option --store: " + store_handle_problem(value);
-    case OptionId::Now: {
-      auto time = parse_rfc3339_explained(value);
-      if (const auto* problem = std::get_if<TimeError>(&time)) {
-        return "option --now: " + std::string(problem->reason) + ": " + quoted_excerpt(value);
-      }
-      options.now = std::get<TimePoint>(time);
-      return std::nullopt;
-    }
-    case OptionId::Format:
-      options.format = named(kFormats, value);
-      if (!options.format) {
-        return "option --format: expected " + listed(kFormatNames) + ", got " +
-               quoted_excerpt(value);
-      }
-      return std::nullopt;
-    case OptionId::Output:
-      if (value.empty()) {
-        return std::string("option --output needs a file name");
-      }
-      if (value == "-") {
-        options.output.reset();  // standard output, as elsewhere
-        return std::nullopt;
-      }
-      options.output = value;
-      return std::nullopt;
-    case OptionId::Sort:
-      options.sort = named(kSorts, value);
-      if (!options.sort) {
-        return "option --sort: expected " + listed(kSortNames) + ", got " + quoted_excerpt(value);
-      }
-      return std::nullopt;
-    case OptionId::Only:
-      if (const auto unknown = add_kinds(options.only, value)) {
-        std::vector<std::string_view> words(kKindNames.begin(), kKindNames.end());
-        words.emplace_back("status=TEXT");
-        return "option --only: expected " + listed(words) + ", got " + quoted_excerpt(*unknown);
-      }
-      return std::nullopt;
-    case OptionId::Colour: {
-      const auto colour = named(kWhenChoices, value);
-      if (!colour) {
-        return "option --color: expected " + listed(kWhenNames) + ", got " + quoted_excerpt(value);
-      }
-      options.colour = *colour;
-      return std::nullopt;
-    }
-    case OptionId::Hyperlink: {
-      const auto hyperlink = named(kWhenChoices, value);
-      if (!hyperlink) {
-        return "option --hyperlink: expected " + listed(kWhenNames) + ", got " +
-               quoted_excerpt(value);
-      }
-      options.hyperlink = *hyperlink;
-      return std::nullopt;
-    }
-    case OptionId::KeepGoing:
-      options.keep_going = true;
-      return std::nullopt;
-    case OptionId::Strict:
-      options.strict = true;
-      return std::nullopt;
-    case OptionId::Zone:
-      // Looked up in the zone database when the run is planned.
-      if (value.empty()) {
-        return std::string("option --tz needs a zone");
-      }
-      options.zone = value;
-      return std::nullopt;
-    case OptionId::Since:
-      if (value.empty()) {
-        return std::string("option --since needs a file name");
-      }
-      options.since = value;
-      return std::nullopt;
-    case OptionId::Sample:
-      options.sample = true;
-      return std::nullopt;
-    case OptionId::Help:
-      options.help = true;
-      return std::nullopt;
-    case OptionId::Fields:
-      options.fields = true;
-      return std::nullopt;
-    case OptionId::Version:
-      options.version = true;
-      return std::nullopt;
-  }
-  return std::nullopt;
 }
 
 // Appends `text` broken into lines of at most kHelpWidth columns, each
@@ -287,26 +88,6 @@ void append_help_row(std::string& out, const std::string& forms, std::string_vie
 
 }  // namespace
 
-bool is_store_handle(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-  });
-}
-
-std::optional<std::string> store_handle_from(std::string_view text) {
-  if (is_store_handle(text)) {
-    return std::string(text);
-  }
-  std::string_view rest = text;
-  if (const auto beyond = after_prefix(rest, "https://")) {
-    rest = *beyond;
-  }
-  if (const auto admin = after_prefix(rest, "admin.shopify.com/store/")) {
-    return leading_handle(*admin);
-  }
-  return leading_handle(rest, ".myshopify.com");
-}
-
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
                                                  std::optional<std::string> store_variable) {
   Options options;
@@ -345,7 +126,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
       } else {
         return "option " + shown + " needs a value";
       }
-      if (auto problem = apply(options, option.id, value)) {
+      if (auto problem = option.action(options, value)) {
         return *problem;
       }
       answered = answered || option.answers;
@@ -367,7 +148,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
           return "option -" + std::string{option->short_name} + " needs a value";
         }
       }
-      if (auto problem = apply(options, option->id, value)) {
+      if (auto problem = option->action(options, value)) {
         return *problem;
       }
       answered = answered || option->answers;

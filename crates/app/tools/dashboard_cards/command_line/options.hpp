@@ -48,16 +48,6 @@ struct Options {
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
                                                  std::optional<std::string> store_variable = {});
 
-// True for a store handle: one or more ASCII letters, digits and hyphens.
-bool is_store_handle(std::string_view text);
-
-// The store handle that `text` names: a handle as it is, the store's admin
-// address as people copy it from their browser
-// ("https://admin.shopify.com/store/acme", with or without a path, query
-// or fragment after it, with or without "https://"), or the shop's domain
-// ("acme.myshopify.com", the same); none for anything else.
-std::optional<std::string> store_handle_from(std::string_view text);
-
 // The text --help prints.
 std::string usage_text();
 

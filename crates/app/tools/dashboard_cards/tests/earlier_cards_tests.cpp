@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,8 +216,10 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
 // after the memory behind the reader is given back, with the reader's
 // padding after them, for a size on a page's end and one off it.
 TEST(forward_input, keeps_the_bytes_of_the_file_after_giving_memory_back) {
+  // A name of this run's own: other builds of the tests may run at the same time.
   const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "dashboard_cards_forward_input_test.ndjson";
+      std::filesystem::temp_directory_path() /
+      ("dashboard_cards_forward_input_test-" + std::to_string(std::random_device{}()) + ".ndjson");
   for (const std::size_t size : {std::size_t{40} << 20, (std::size_t{40} << 20) + 123}) {
     SCOPED_TRACE(size);
     std::string bytes(size, ' ');

@@ -3,6 +3,7 @@
 #include "command_line/options.hpp"
 
 #include "command_line/duplicate_ids.hpp"
+#include "command_line/option_actions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+// What each option does with its value: the actions that kOptions' rows
+// name (command_line.hpp declares them), and the readers of values that
+// the parser needs again once every option is read. Pure functions; a
+// problem comes back as a one-line message.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "writers/output_format.hpp"
+
+namespace app::dashboard::tools {
+
+// True for a store handle: one or more ASCII letters, digits and hyphens.
+bool is_store_handle(std::string_view text);
+
+// The store handle that `text` names: a handle as it is, the store's admin
+// address as people copy it from their browser
+// ("https://admin.shopify.com/store/acme", with or without a path, query
+// or fragment after it, with or without "https://"), or the shop's domain
+// ("acme.myshopify.com", the same); none for anything else.
+std::optional<std::string> store_handle_from(std::string_view text);
+
+// What is wrong with `value` as a store handle, for a message.
+std::string store_handle_problem(std::string_view value);
+
+// The format a file's name asks for by its extension, in any case.
+std::optional<OutputFormat> format_of_file(std::string_view name);
+
+// "a, b, c or d"
+std::string listed(std::span<const std::string_view> words);
+
+}  // namespace app::dashboard::tools
