@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/enum_rows.hpp"
 #include "common/exit_status.hpp"
 #include "view/card_order.hpp"
 #include "writers/output_format.hpp"
@@ -61,21 +62,6 @@ inline constexpr std::array kWhenChoices{NamedValue<WhenChoice>{WhenChoice::Auto
                                          NamedValue<WhenChoice>{WhenChoice::Always, "always"},
                                          NamedValue<WhenChoice>{WhenChoice::Never, "never"}};
 
-// True when `rows` hold each value of their enum once, row i the value i,
-// up to `last`, the enum's last value: a value's row is then found by its
-// number.
-template <typename Rows, typename Enum>
-constexpr bool one_row_per_value(const Rows& rows, Enum last) {
-  if (rows.size() != static_cast<std::size_t>(last) + 1) {
-    return false;
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (static_cast<std::size_t>(rows[i].value) != i) {
-      return false;
-    }
-  }
-  return true;
-}
 static_assert(one_row_per_value(kFormats, OutputFormat::Html));
 static_assert(one_row_per_value(kSorts, CardOrder::Updated));
 static_assert(one_row_per_value(kWhenChoices, WhenChoice::Never));

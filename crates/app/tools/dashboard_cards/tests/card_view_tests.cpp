@@ -246,33 +246,49 @@ TEST(card_kinds, are_the_reasons_and_the_library_labels_as_the_command_line_name
   }
 }
 
-TEST(card_text, fits_the_width_and_keeps_the_marker_on_the_name_line) {
-  DashboardSnapshot snapshot = fresh("r-12345678");
-  snapshot.customer_name = "Maximiliane Theodora Wolkenstein-Brandenburg von Hohenzollern";
-  snapshot.items = {"An extraordinarily long item title that goes on and on", "Mug",
-                    std::string(120, 'x')};
-  snapshot.updated_at = kNow - hours{30};
-  snapshot.partial = true;
-  const CardFacts facts = card_facts(snapshot, 0, kNow);
-  const CardView view =
-      make_card_view(project_snapshot(snapshot, "shop", kNow), facts, {.now = kNow});
-  for (const std::size_t width : {std::size_t{40}, std::size_t{80}}) {
-    SCOPED_TRACE(width);
+// The flags stand beside the name while they leave it half of the line or
+// more, and else each on a line of its own under it.
+TEST(card_text, fits_the_width_and_puts_the_flags_beside_the_name_or_under_it) {
+  struct Row {
+    std::size_t width;
+    bool partial;  // a second flag, "Missing partial data"
+    bool beside;
+  };
+  // "Stale: updated 30 h ago" takes 25 columns with its separator, and the
+  // second flag 22 more.
+  const Row rows[] = {{40, false, false}, {50, false, true}, {80, false, true},
+                      {80, true, false},  {94, true, true},  {0, true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.width << (row.partial ? " partial" : ""));
+    DashboardSnapshot snapshot = fresh("r-12345678");
+    snapshot.customer_name = "Maximiliane Theodora Wolkenstein-Brandenburg von Hohenzollern";
+    snapshot.items = {"An extraordinarily long item title that goes on and on", "Mug",
+                      std::string(120, 'x')};
+    snapshot.updated_at = kNow - hours{30};
+    snapshot.partial = row.partial;
+    const CardFacts facts = card_facts(snapshot, 0, kNow);
+    const CardView view =
+        make_card_view(project_snapshot(snapshot, "shop", kNow), facts, {.now = kNow});
     std::string out;
-    append_card_text(out, view, {.width = width});
-    std::size_t lines = 0;
-    std::size_t start = 0;
-    while (start < out.size()) {
+    append_card_text(out, view, {.width = row.width});
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < out.size();) {
       const std::size_t end = out.find('\n', start);
-      const std::string line = out.substr(start, end - start);
-      EXPECT_LE(line.size(), width) << line;
-      if (lines == 0) {
-        EXPECT_TRUE(line.ends_with("STALE, updated 30 h ago")) << line;
-      }
-      ++lines;
+      lines.push_back(out.substr(start, end - start));
       start = end + 1;
     }
-    EXPECT_NE(out.find("\n               xxxx"), std::string::npos);  // a hanging indent
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), row.width == 0 ? out.size() : row.width) << line;
+    }
+    const std::string flags =
+        row.partial ? "Stale: updated 30 h ago, Missing partial data" : "Stale: updated 30 h ago";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].starts_with("[M] Maximiliane")) << lines[0];
+    EXPECT_EQ(lines[0].ends_with("  " + flags), row.beside) << lines[0];
+    EXPECT_EQ(std::ranges::count(lines, "    Stale: updated 30 h ago"), row.beside ? 0 : 1);
+    if (row.width != 0) {
+      EXPECT_NE(out.find("\n               xxxx"), std::string::npos);  // a hanging indent
+    }
   }
 }
 

@@ -790,7 +790,7 @@ class Projects(InFolder):
         result = run("--sample", "--format", "text")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn(b"[W] Wrenna Holloway", result.stdout)
-        self.assertIn(b"STALE", result.stdout)
+        self.assertIn(b"Stale: updated", result.stdout)
         self.assertIn(b"/store/maplecrest7/customers/cust-123", result.stdout)
 
     def test_sample_is_the_same_everywhere(self):
@@ -1051,9 +1051,13 @@ class TextView(InFolder):
                 # Only an admin link, which is never cut, may pass the width, alone.
                 self.assertEqual([line for line in lines if len(line) > columns and
                                   not line.startswith("https://admin.shopify.com/")], [])
-                # The marker stays on the name line; values hang under themselves.
+                # The flags would leave the name less than half the line:
+                # each goes on a line of its own under it. Values hang under
+                # themselves.
                 self.assertTrue(lines[0].startswith("[M] Maximiliane"), lines[0])
-                self.assertTrue(lines[0].endswith("STALE, updated 9 d ago"), lines[0])
+                flags = lines.index("    Stale: updated 9 d ago")
+                self.assertEqual(lines[flags + 1], "    Missing partial data")
+                self.assertTrue(lines[flags + 2].startswith("    contact    @"), lines[flags + 2])
                 self.assertIn("\\x1b[31mred\\x1b[0m", out)
                 self.assertTrue(any(line.startswith(" " * 15 + "Wörds") or
                                     line.startswith(" " * 15 + "Ünïcödé") for line in lines))
@@ -1061,7 +1065,8 @@ class TextView(InFolder):
 
     def test_colour_is_asked_for_or_not(self):
         coloured = self.text("--color", "always")
-        self.assertIn("\x1b[1;31mSTALE, updated 9 d ago\x1b[0m", coloured)
+        self.assertIn("\x1b[1;31mStale: updated 9 d ago\x1b[0m, \x1b[33mMissing partial data\x1b[0m",
+                      coloured)
         self.assertIn("\x1b[33mReturn Underway\x1b[0m", coloured)
         self.assertIn("\x1b[34mIn Transit\x1b[0m", coloured)
         # The data's own escape stays escaped, coloured or not.
@@ -1097,10 +1102,10 @@ class TextView(InFolder):
             return out.decode("utf-8")
 
         # Without --format and --color, a terminal gets the text view in colour...
-        self.assertIn("\x1b[1;31mSTALE", on_terminal({}))
+        self.assertIn("\x1b[1;31mStale: updated", on_terminal({}))
         # ...unless NO_COLOR is set.
         plain = on_terminal({"NO_COLOR": "1"})
-        self.assertIn("STALE, updated 9 d ago", plain)
+        self.assertIn("Stale: updated 9 d ago", plain)
         self.assertNotIn("\x1b", plain)
 
 
@@ -1498,8 +1503,8 @@ class TimeZones(unittest.TestCase):
     def test_a_refresh_after_now_has_no_age(self):
         text = self.run_with("UTC", "-f", "text").stdout.decode("utf-8")
         card = text[text.index("(ahead)"):]
-        self.assertIn("    age        updated in the future (2026-09-01T00:00:00Z)\n", card)
-        self.assertNotIn("STALE", text[text.index("[F]"):text.index("\n", text.index("(ahead)"))])
+        self.assertIn("    updated    updated in the future (2026-09-01T00:00:00Z)\n", card)
+        self.assertNotIn("Stale:", text[text.index("[F]"):text.index("\n", text.index("(ahead)"))])
         page = self.run_with("UTC", "-f", "html").stdout.decode("utf-8")
         self.assertIn('<dt>Updated</dt><dd>updated in the future (<time '
                       'datetime="2026-09-01T00:00:00Z">2026-09-01T00:00:00Z</time>)</dd>', page)

@@ -1,8 +1,29 @@
 #include "view/attention.hpp"
 
+#include <algorithm>
+
 #include "dashboard/projection.hpp"
+#include "view/card_selection.hpp"
 
 namespace app::dashboard::tools {
+
+namespace {
+
+// A return is underway when the status's label is the kind of card that
+// --only names as the reason itself ("returning"): the row of
+// TRACKING_STATUS_LABELS that the reason and the status filter share.
+bool is_return_underway(std::string_view status) {
+  const auto* reason =
+      std::ranges::find(kAttentionReasons, AttentionReason::ReturnUnderway, &AttentionRow::reason);
+  for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+    if (status == TRACKING_STATUS_LABELS[row].carrier_status) {
+      return status_filter_name(row) == reason->name;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::size_t AttentionReasons::rank() const {
   for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
@@ -26,7 +47,7 @@ AttentionReasons attention_reasons(const DashboardSnapshot& snapshot, TimePoint 
   if (snapshot.partial) {
     reasons.add(AttentionReason::MissingData);
   }
-  if (tracking_status_label(status) == "Returning") {
+  if (is_return_underway(status)) {
     reasons.add(AttentionReason::ReturnUnderway);
   }
   return reasons;

@@ -12,9 +12,17 @@ namespace app::dashboard::tools {
 
 namespace {
 
+// The data's text, or kNoneWording when it is empty.
+ShownValue shown(std::string text) {
+  if (text.empty()) {
+    return {.text = std::string(kNoneWording), .empty = true};
+  }
+  return {.text = std::move(text)};
+}
+
 ShownValue joined(const TextList& list) {
   if (list.empty()) {
-    return {.text = std::string(kNoneWording), .empty = true};
+    return shown({});
   }
   ShownValue shown{.list = list};
   for (const Text& text : list) {
@@ -28,7 +36,7 @@ ShownValue joined(const TextList& list) {
 
 ShownValue latest_status(const DashboardCard& card) {
   if (card.latest_status_label.empty()) {
-    return {.text = std::string(kNoneWording), .empty = true};
+    return shown({});
   }
   ShownValue shown{.text = card.latest_status_label};
   if (!card.latest_status_date.empty()) {
@@ -43,17 +51,26 @@ ShownValue latest_status(const DashboardCard& card) {
   return shown;
 }
 
-StatusBadge status_badge(const DashboardCard& card, const CardFacts& facts) {
-  StatusBadge badge{.text = card.status.empty() ? std::string(kNoneWording) : card.status};
+BadgeKind badge_kind(const CardFacts& facts) {
   if (facts.reasons.has(AttentionReason::NoStatus)) {
-    badge.kind = BadgeKind::NoStatus;
-  } else if (facts.status_row) {
-    badge.kind = BadgeKind::Labelled;
-    badge.label = TRACKING_STATUS_LABELS[*facts.status_row].label;
-  } else {
-    badge.kind = BadgeKind::Unlabelled;
+    return BadgeKind::NoStatus;
   }
-  return badge;
+  return facts.status_row ? BadgeKind::Labelled : BadgeKind::Unlabelled;
+}
+
+Tone status_tone(BadgeKind badge, const CardFacts& facts) {
+  static_assert(static_cast<int>(Tone::Returned) - static_cast<int>(Tone::Shipped) + 1 ==
+                    TRACKING_STATUS_LABELS.size(),
+                "a tone for each label");
+  switch (badge) {
+    case BadgeKind::Labelled:
+      return static_cast<Tone>(static_cast<std::size_t>(Tone::Shipped) + *facts.status_row);
+    case BadgeKind::NoStatus:
+      return Tone::NoStatus;
+    case BadgeKind::Unlabelled:
+      break;
+  }
+  return Tone::OtherStatus;
 }
 
 // A URL is shown only when it leads into the Shopify admin, which only the
@@ -84,23 +101,52 @@ std::string changes_wording(const CardFacts& facts) {
 }  // namespace
 
 CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSettings& settings) {
-  CardView view{.facts = facts,
-                .age = age_wording(card.updated_at, settings.now),
-                .readiness = readiness_wording(card.readiness),
-                .show_links = settings.show_links};
+  CardView view{.facts = facts, .badge = badge_kind(facts), .show_links = settings.show_links};
+  std::string age = age_wording(card.updated_at, settings.now);
+  std::string readiness = readiness_wording(card.readiness);
+  if (facts.reasons.has(AttentionReason::Stale)) {
+    view.flags.push_back(
+        {.reason = AttentionReason::Stale, .wording = "Stale: " + age, .tone = Tone::Stale});
+  }
+  if (facts.reasons.has(AttentionReason::MissingData)) {
+    view.flags.push_back(
+        {.reason = AttentionReason::MissingData, .wording = readiness, .tone = Tone::MissingData});
+  }
+  view.contact = {.label = "contact", .value = shown(card.contact_label)};
+  view.status = {
+      .label = "status", .value = shown(card.status), .tone = status_tone(view.badge, facts)};
+
+  std::string attention;
   for (const AttentionRow& row : kAttentionReasons) {
     if (facts.reasons.has(row.reason)) {
-      view.attention += view.attention.empty() ? "" : ", ";
-      view.attention += row.wording;
+      attention += attention.empty() ? "" : ", ";
+      attention += row.wording;
     }
   }
-  view.changes = changes_wording(facts);
-  view.badge = status_badge(card, facts);
-  view.latest = latest_status(card);
-  view.items = joined(card.items);
-  if (card.updated_at) {
-    view.updated_exact = shown_time(*card.updated_at, settings.zone);
+  if (!attention.empty()) {
+    view.details.push_back(
+        {.label = "attention", .value = {.text = std::move(attention)}, .tone = Tone::Warning});
   }
+  if (std::string changes = changes_wording(facts); !changes.empty()) {
+    view.details.push_back(
+        {.label = "changes", .value = {.text = std::move(changes)}, .tone = Tone::Warning});
+  }
+  ShownValue latest = latest_status(card);
+  const Tone latest_tone = latest.empty ? Tone::Muted : Tone::Plain;
+  view.details.push_back({.label = "latest", .value = std::move(latest), .tone = latest_tone});
+  ShownValue items = joined(card.items);
+  const Tone items_tone = items.empty ? Tone::Muted : Tone::Plain;
+  view.details.push_back({.label = "items", .value = std::move(items), .tone = items_tone});
+  CardRow updated{.label = "updated", .value = {.text = std::move(age)}};
+  if (card.updated_at) {
+    updated.time = shown_time(*card.updated_at, settings.zone);
+  }
+  view.details.push_back(std::move(updated));
+  view.details.push_back(
+      {.label = "readiness",
+       .value = {.text = std::move(readiness)},
+       .tone = card.readiness == CardReadiness::Ready ? Tone::Plain : Tone::Warning});
+
   view.links = {{
       {.name = "customer",
        .wording = "Customer in Shopify admin",

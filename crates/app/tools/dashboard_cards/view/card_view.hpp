@@ -26,15 +26,26 @@ namespace app::dashboard::tools {
 // What the views show for a value that is absent or empty.
 inline constexpr std::string_view kNoneWording = "(none)";
 
-// How the status is drawn: in the colour of its label, plain for a status
-// that has no label, or marked as missing when the snapshot has none.
-enum class BadgeKind : std::uint8_t { Labelled, Unlabelled, NoStatus };
-
-struct StatusBadge {
-  BadgeKind kind = BadgeKind::NoStatus;
-  std::string_view label{};  // the library's label when Labelled, else empty
-  std::string text{};        // the card's status, or kNoneWording when empty
+// How a shown text is set apart from the rest: writers/palette.hpp gives
+// each tone its colour on a terminal and on the page. The tones of the
+// statuses follow the rows of TRACKING_STATUS_LABELS.
+enum class Tone : std::uint8_t {
+  Plain,
+  Muted,    // an empty value's wording
+  Warning,  // what needs a look: attention, changes, a card not ready
+  Shipped,
+  Delivered,
+  Returning,
+  Returned,
+  OtherStatus,  // a status without a label
+  Stale,
+  NoStatus,
+  MissingData,
 };
+
+// What kind of status a card has, which the page marks its badge by: one
+// of the library's labels, a status without one, or none at all.
+enum class BadgeKind : std::uint8_t { Labelled, Unlabelled, NoStatus };
 
 // A value as shown: the text, and whether it stands for an empty value.
 struct ShownValue {
@@ -45,6 +56,30 @@ struct ShownValue {
   // and the list's texts, which `text` joins with ", ".
   std::string lead{};
   TextList list{};
+};
+
+// An instant as people read it, and as the page's <time> gives it to
+// machines: both "(out of range)" outside the years 0000 to 9999.
+struct ShownTime {
+  std::string utc{};    // "2026-03-01T11:30:00.25Z"
+  std::string local{};  // "2026-03-01T12:30:00.25+01:00"; `utc` in UTC
+};
+
+// One labelled line of a card, which every view draws: "latest", then
+// "Shipped on 2026-02-27: Hoodie, Mug".
+struct CardRow {
+  std::string_view label{};  // in lower case; the page starts it with a capital
+  ShownValue value{};
+  Tone tone = Tone::Plain;
+  std::optional<ShownTime> time{};  // an instant shown after the value, in brackets
+};
+
+// A mark that a card needs attention for `reason`, shown beside its name or
+// status: "Stale: updated 2 d ago", "Missing partial data".
+struct CardFlag {
+  AttentionReason reason{};
+  std::string wording{};
+  Tone tone = Tone::Plain;
 };
 
 struct AdminLink {
@@ -60,28 +95,20 @@ struct ViewSettings {
   TimeZone zone{};         // the zone people read times in
 };
 
-// An instant as people read it, and as the page's <time> gives it to
-// machines: both "(out of range)" outside the years 0000 to 9999.
-struct ShownTime {
-  std::string utc{};    // "2026-03-01T11:30:00.25Z"
-  std::string local{};  // "2026-03-01T12:30:00.25+01:00"; `utc` in UTC
-};
-
 ShownTime shown_time(TimePoint instant, const TimeZone& zone);
 
 struct CardView {
   DashboardCard card{};
-  CardFacts facts{};        // where the card stands in the input, its attention reasons
-  std::string attention{};  // the reasons in words, "stale, missing partial data"; empty for none
-  // With --since, the changes in words, "status changed (was Delivered),
-  // newly stale"; empty for none.
-  std::string changes{};
-  StatusBadge badge{};
-  ShownValue latest{};                       // "Shipped on 2026-02-27: Hoodie, Mug"
-  ShownValue items{};                        // "Hoodie, Mug"
-  std::string age{};                         // "updated 19 d ago"
-  std::optional<ShownTime> updated_exact{};  // absent when never updated
-  std::string readiness{};                   // "Missing partial data"
+  CardFacts facts{};              // where the card stands in the input, its attention reasons
+  std::vector<CardFlag> flags{};  // stale, then missing data, as the card has them
+  CardRow contact{};              // "contact": the card's contact line
+  CardRow status{};               // "status": the card's status, toned by its label
+  BadgeKind badge = BadgeKind::NoStatus;
+  // "attention" ("stale, missing partial data") and, with --since,
+  // "changes" ("status changed (was Delivered), newly stale"), each only
+  // when the card has any; then "latest", "items", "updated" (its age and
+  // the instant) and "readiness".
+  std::vector<CardRow> details{};
   bool show_links = true;
   std::array<AdminLink, 2> links{};  // shown when show_links, each when it has a URL
 };

@@ -8,10 +8,28 @@
 #include "dashboard/projection.hpp"
 #include "writers/html_text.hpp"
 #include "writers/page_style.hpp"
+#include "writers/palette.hpp"
 
 namespace app::dashboard::tools {
 
 namespace {
+
+// Where the page's style sheet takes the palette's tones.
+constexpr std::string_view kLightTones = "/* the tones of writers/palette.hpp, light */";
+constexpr std::string_view kDarkTones = "/* the tones of writers/palette.hpp, dark */";
+static_assert(kPageStyle.find(kLightTones) < kPageStyle.find(kDarkTones) &&
+              kPageStyle.find(kDarkTones) != std::string_view::npos);
+
+// The style sheet, the palette's tones in their places.
+void append_page_style(std::string& out) {
+  const std::size_t light = kPageStyle.find(kLightTones);
+  const std::size_t dark = kPageStyle.find(kDarkTones);
+  out += kPageStyle.substr(0, light);
+  out += tone_properties(Scheme::Light, 2);
+  out += kPageStyle.substr(light + kLightTones.size(), dark - light - kLightTones.size());
+  out += tone_properties(Scheme::Dark, 4);
+  out += kPageStyle.substr(dark + kDarkTones.size());
+}
 
 // Every kind of card a header count links to: "attention", the reasons,
 // the statuses, and the page's own name for --only's "other",
@@ -64,7 +82,7 @@ void append_card_classes(std::string& out, const CardView& view) {
       out.append(" ").append(kind);
     }
   }
-  if (view.badge.kind == BadgeKind::Unlabelled) {
+  if (view.badge == BadgeKind::Unlabelled) {
     out.append(" ").append(kOtherStatusKind);
   }
   for (const ChangeRow& row : kCardChanges) {
@@ -77,12 +95,11 @@ void append_card_classes(std::string& out, const CardView& view) {
   }
 }
 
-void append_badge(std::string& out, const StatusBadge& badge,
-                  const std::optional<std::size_t>& status_row) {
+void append_badge(std::string& out, const CardView& view) {
   out += R"(<span class="badge)";
-  switch (badge.kind) {
+  switch (view.badge) {
     case BadgeKind::Labelled:
-      out.append(" ").append(status_filter_name(*status_row));
+      out.append(" ").append(status_filter_name(*view.facts.status_row));
       break;
     case BadgeKind::NoStatus:
       out += " no-status";
@@ -91,8 +108,18 @@ void append_badge(std::string& out, const StatusBadge& badge,
       break;
   }
   out += R"(" dir="auto">)";
-  append_html_escaped(out, badge.text);
+  append_html_escaped(out, view.status.value.text);
   out += "</span>";
+}
+
+// The name --only and the classes give `reason`: "missing-data".
+std::string_view reason_name(AttentionReason reason) {
+  for (const AttentionRow& row : kAttentionReasons) {
+    if (row.reason == reason) {
+      return row.name;
+    }
+  }
+  return {};
 }
 
 // A value; each text of its list in a run of its own (<bdi>), so that a
@@ -126,6 +153,27 @@ void append_time(std::string& out, const ShownTime& time) {
   out += "</time>";
 }
 
+// "<dt>Latest</dt><dd>Shipped on 2026-02-27: Hoodie, Mug</dd>": the label
+// starts with a capital.
+void append_row(std::string& out, const CardRow& row) {
+  out += "<dt>";
+  const char first = row.label.empty() ? '\0' : row.label.front();
+  if (first >= 'a' && first <= 'z') {
+    out += static_cast<char>(first - 'a' + 'A');
+    out += row.label.substr(1);
+  } else {
+    out += row.label;
+  }
+  out += "</dt><dd>";
+  append_value(out, row.value);
+  if (row.time) {
+    out += " (";
+    append_time(out, *row.time);
+    out += ")";
+  }
+  out += "</dd>";
+}
+
 }  // namespace
 
 void append_page_start(std::string& out, const CardCounts& counts, const TimeZone& zone,
@@ -142,7 +190,7 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
 <base target="_blank">
 <title>Order dashboard</title>
 <style>)";
-  out += kPageStyle;
+  append_page_style(out);
   append_filter_style(out, kinds);
   if (counts.since) {
     // The cards gone are no kind of card a count shows.
@@ -225,47 +273,22 @@ void append_card_html(std::string& out, const CardView& view,
   out += R"(<h3 dir="auto">)";
   append_html_escaped(out, card.customer_name);
   out += R"(</h3><p class="contact" dir="auto">)";
-  append_html_escaped(out, card.contact_label);
+  append_html_escaped(out, view.contact.value.text);
   out += R"(</p><p class="status">)";
-  append_badge(out, view.badge, view.facts.status_row);
+  append_badge(out, view);
   out += R"(<span class="id" dir="auto">)";
   append_html_escaped(out, card.id);
   out += "</span>";
-  if (view.facts.reasons.has(AttentionReason::Stale)) {
-    out += R"(<span class="flag stale">Stale: )";
-    append_html_escaped(out, view.age);
-    out += "</span>";
-  }
-  if (view.facts.reasons.has(AttentionReason::MissingData)) {
-    out += R"(<span class="flag missing-data">)";
-    append_html_escaped(out, view.readiness);
+  for (const CardFlag& flag : view.flags) {
+    out.append(R"(<span class="flag )").append(reason_name(flag.reason)).append(R"(">)");
+    append_html_escaped(out, flag.wording);
     out += "</span>";
   }
   out += "</p><dl>";
-  if (!view.attention.empty()) {
-    out += "<dt>Attention</dt><dd>";
-    append_html_escaped(out, view.attention);
-    out += "</dd>";
+  for (const CardRow& row : view.details) {
+    append_row(out, row);
   }
-  if (!view.changes.empty()) {
-    out += "<dt>Changes</dt><dd>";
-    append_html_escaped(out, view.changes);
-    out += "</dd>";
-  }
-  out += "<dt>Latest</dt><dd>";
-  append_value(out, view.latest);
-  out += "</dd><dt>Items</dt><dd>";
-  append_value(out, view.items);
-  out += "</dd><dt>Updated</dt><dd>";
-  append_html_escaped(out, view.age);
-  if (view.updated_exact) {
-    out += " (";
-    append_time(out, *view.updated_exact);
-    out += ")";
-  }
-  out += "</dd><dt>Readiness</dt><dd>";
-  append_html_escaped(out, view.readiness);
-  out += "</dd></dl>";
+  out += "</dl>";
 
   bool any_link = false;
   for (const AdminLink& link : view.links) {

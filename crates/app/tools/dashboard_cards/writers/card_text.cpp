@@ -7,21 +7,15 @@
 
 #include "common/shown_text.hpp"
 #include "common/text_width.hpp"
-#include "dashboard/projection.hpp"
+#include "writers/palette.hpp"
 
 namespace app::dashboard::tools {
 
 namespace {
 
-// SGR parameters.
+// The SGR parameter of the card's name and the summaries; the colours of
+// everything else are the palette's.
 constexpr std::string_view kBold = "1";
-constexpr std::string_view kRed = "1;31";
-constexpr std::string_view kYellow = "33";
-constexpr std::string_view kDim = "2";
-// The colour of each label of TRACKING_STATUS_LABELS, row by row, as on the
-// page: blue, green, yellow, magenta.
-constexpr std::array<std::string_view, 4> kStatusColours{"34", "32", "33", "35"};
-static_assert(kStatusColours.size() == TRACKING_STATUS_LABELS.size());
 
 constexpr std::size_t kLabelIndent = 4;
 constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest label and a blank
@@ -89,8 +83,8 @@ class Painter {
 };
 
 // One labelled line, its value wrapped under itself.
-void append_row(std::string& out, std::string_view label, std::string_view value,
-                std::string_view sgr, const TextStyle& style) {
+void append_labelled(std::string& out, std::string_view label, std::string_view value,
+                     std::string_view sgr, const TextStyle& style) {
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const std::size_t room = width == 0 ? 0 : width - kValueIndent;
   const Painter paint(style.colour);
@@ -106,6 +100,16 @@ void append_row(std::string& out, std::string_view label, std::string_view value
     out += paint(lines[i], sgr);
     out += '\n';
   }
+}
+
+// A card's row: its value made safe to show on a terminal, and the instant
+// after it.
+void append_row(std::string& out, const CardRow& row, const TextStyle& style) {
+  std::string value = shown_text(row.value.text);
+  if (row.time) {
+    value += " (" + row.time->local + ")";
+  }
+  append_labelled(out, row.label, value, sgr_of(row.tone), style);
 }
 
 // An admin link's row. The link is never cut, so that it can be clicked and
@@ -132,40 +136,41 @@ void append_link_row(std::string& out, std::string_view label, std::string_view 
   out += '\n';
 }
 
-std::string_view badge_colour(const CardView& view) {
-  switch (view.badge.kind) {
-    case BadgeKind::Labelled:
-      return kStatusColours.at(*view.facts.status_row);
-    case BadgeKind::NoStatus:
-      return kRed;
-    case BadgeKind::Unlabelled:
-      break;
-  }
-  return {};
-}
-
+// The card's name and id in bold, and its flags in their tones: beside the
+// name while they leave it at least half of the line, else each on a line
+// of its own under it.
 void append_name_line(std::string& out, const CardView& view, const TextStyle& style) {
   const DashboardCard& card = view.card;
   std::string name = "[";
   name.append(shown_text(card.initials)).append("] ").append(shown_text(card.customer_name));
   name.append("  (").append(shown_text(card.id)).append(")");
-  const std::string marker =
-      view.facts.reasons.has(AttentionReason::Stale) ? "STALE, " + view.age : "";
+  std::size_t marker_room = 0;
+  for (const CardFlag& flag : view.flags) {
+    marker_room += columns(flag.wording) + 2;  // after "  " or ", "
+  }
   const Painter paint(style.colour);
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
-  const std::size_t marker_room = marker.empty() ? 0 : columns(marker) + 2;
-  const auto lines =
-      wrapped(name, width == 0 ? 0 : width - marker_room, width == 0 ? 0 : width - kLabelIndent);
+  const bool beside = width == 0 || marker_room * 2 <= width;
+  const auto lines = wrapped(name, width == 0 ? 0 : width - (beside ? marker_room : 0),
+                             width == 0 ? 0 : width - kLabelIndent);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i != 0) {
       out.append(kLabelIndent, ' ');
     }
     out += paint(lines[i], kBold);
-    if (i == 0 && !marker.empty()) {
-      out += "  ";
-      out += paint(marker, kRed);
+    for (std::size_t f = 0; i == 0 && beside && f < view.flags.size(); ++f) {
+      out += f == 0 ? "  " : ", ";
+      out += paint(view.flags[f].wording, sgr_of(view.flags[f].tone));
     }
     out += '\n';
+  }
+  for (std::size_t f = 0; !beside && f < view.flags.size(); ++f) {
+    for (const std::string& line :
+         wrapped(view.flags[f].wording, width - kLabelIndent, width - kLabelIndent)) {
+      out.append(kLabelIndent, ' ');
+      out += paint(line, sgr_of(view.flags[f].tone));
+      out += '\n';
+    }
   }
 }
 
@@ -186,29 +191,18 @@ void append_paragraph(std::string& out, std::string_view text, const TextStyle& 
 }  // namespace
 
 void append_card_text(std::string& out, const CardView& view, const TextStyle& style) {
-  const DashboardCard& card = view.card;
   append_name_line(out, view, style);
-  if (view.facts.reasons.any()) {
-    append_row(out, "attention", view.attention, kYellow, style);
+  append_row(out, view.contact, style);
+  append_row(out, view.status, style);
+  for (const CardRow& row : view.details) {
+    append_row(out, row, style);
   }
-  if (!view.changes.empty()) {
-    append_row(out, "changes", shown_text(view.changes), kYellow, style);
-  }
-  append_row(out, "contact", shown_text(card.contact_label), {}, style);
-  append_row(out, "status", shown_text(view.badge.text), badge_colour(view), style);
-  append_row(out, "latest", shown_text(view.latest.text), view.latest.empty ? kDim : "", style);
-  append_row(out, "items", shown_text(view.items.text), view.items.empty ? kDim : "", style);
-  append_row(out, "age",
-             view.updated_exact ? view.age + " (" + view.updated_exact->local + ")" : view.age, {},
-             style);
-  append_row(out, "readiness", view.readiness,
-             card.readiness == CardReadiness::Ready ? "" : kYellow, style);
   if (view.show_links) {
     for (const AdminLink& link : view.links) {
       if (link.url) {
         append_link_row(out, link.name, shown_text(*link.url), style);
       } else {
-        append_row(out, link.name, std::string(kNoneWording), kDim, style);
+        append_labelled(out, link.name, kNoneWording, sgr_of(Tone::Muted), style);
       }
     }
   }
