@@ -17,13 +17,11 @@
 
 #include "common/enum_rows.hpp"
 #include "common/exit_status.hpp"
+#include "common/tool_error.hpp"
 #include "view/card_order.hpp"
 #include "writers/output_format.hpp"
 
 namespace app::dashboard::tools {
-
-// The program's name, as installed and as its messages and help name it.
-inline constexpr std::string_view kProgramName = ZEPHRIN_DASHBOARD_CARDS_PROGRAM;
 
 // The environment variable that names the store when --store does not.
 inline constexpr std::string_view kStoreVariable = "DASHBOARD_CARDS_STORE";

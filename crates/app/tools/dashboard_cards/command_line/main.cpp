@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -67,22 +66,10 @@ int report(ExitStatus status, const std::string& message) {
   return report({.status = status, .source = std::string(kProgramName), .message = message});
 }
 
-// The output could not be written, to `file` when one is named; `kept`
-// when that file is left as it was.
-int output_failed(const std::optional<std::string>& file, bool kept = true) {
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
-  const std::string reason = std::strerror(errno);
-  if (file) {
-    return report(ExitStatus::OutputFailed, "cannot write " + shown_text(*file) + ": " + reason +
-                                                (kept ? "; it is left as it was" : ""));
-  }
-  return report(ExitStatus::OutputFailed, "cannot write the output: " + reason);
-}
-
 int write_text(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (!written || std::fflush(stdout) != 0) {
-    return output_failed(std::nullopt);
+    return report(output_error(std::nullopt, errno, false));
   }
   return static_cast<int>(ExitStatus::Success);
 }
@@ -111,7 +98,7 @@ OutputFacts output_facts(std::FILE* stream) {
 // place (an offset into the input, or an index), and fetched again one at
 // a time by that place.
 struct SnapshotSource {
-  std::function<std::optional<ToolError>(const PlacedSnapshotSink&, const ReadPolicy&)> each;
+  std::function<Failure(const PlacedSnapshotSink&, const ReadPolicy&)> each;
   std::function<const DashboardSnapshot&(std::size_t place)> at;
 };
 
@@ -135,17 +122,30 @@ struct Output {
   std::FILE* stream = stdout;
 };
 
-// The output of the run; none, with errno set, when FILE cannot be opened.
-std::optional<Output> open_output(const Options& options) {
+// The output of the run, or why FILE cannot be opened.
+Result<Output> open_output(const Options& options) {
   Output output;
   if (options.output) {
-    output.file = OutputFile::create(*options.output);
-    if (!output.file) {
-      return std::nullopt;
+    auto file = OutputFile::create(*options.output);
+    if (auto* error = std::get_if<ToolError>(&file)) {
+      return std::move(*error);
     }
+    output.file = std::move(std::get<std::unique_ptr<OutputFile>>(file));
     output.stream = output.file->stream();
   }
   return output;
+}
+
+// Ends the output once every card is written (`written` is false when a
+// write failed already): the writer's last bytes, then the file that
+// replaces --output's FILE.
+Failure finish_output(CardWriter& writer, Output& output, const Options& options,
+                      bool written = true) {
+  if (!written || !writer.finish()) {
+    const bool kept = !output.file || output.file->replaces_whole();
+    return output_error(options.output, errno, kept);
+  }
+  return output.file ? output.file->commit() : std::nullopt;
 }
 
 WriterSettings writer_settings(const Options& options, const RunPlan& plan,
@@ -205,12 +205,12 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
                 const std::string& source, const FirstPassNotes& notes,
                 const EarlierCards* earlier) {
-  auto output = open_output(options);
-  if (!output) {
-    return output_failed(options.output);
+  auto opened = open_output(options);
+  if (const auto* error = std::get_if<ToolError>(&opened)) {
+    return report(*error);
   }
-  CardWriter writer(output->stream,
-                    writer_settings(options, plan, counts, output->stream, earlier));
+  Output& output = std::get<Output>(opened);
+  CardWriter writer(output.stream, writer_settings(options, plan, counts, output.stream, earlier));
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
@@ -223,9 +223,9 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
       write_card(writer, options, plan, snapshot, facts);
     }
   });
-  std::optional<ToolError> error;
+  Failure reread;
   if (plan.order == CardOrder::Input) {
-    error = snapshots.each(
+    reread = snapshots.each(
         [&relay](const DashboardSnapshot& snapshot, std::size_t /*place*/) { relay(snapshot); },
         later_pass_policy(options));
   } else {
@@ -234,16 +234,15 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
     }
   }
   relay.finish();
-  if (error) {
+  if (reread) {
     // The first pass accepted these very bytes; this cannot happen.
-    ToolError fault = *error;
+    ToolError fault = *reread;
     fault.source = source;
     fault.status = ExitStatus::InternalError;
     return report(fault);
   }
-  const auto& file = output->file;
-  if (!writer.finish() || (file && !file->commit())) {
-    return output_failed(options.output, !file || file->replaces_whole());
+  if (auto error = finish_output(writer, output, options)) {
+    return report(*error);
   }
   return finish_run(plan, counts, notes);
 }
@@ -269,25 +268,30 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
                                 ++counts.skipped;
                               },
                           .fields = {.refuse_unknown = options.strict, .unknown = &unknown}};
-  // Opens the output and its writer; false, with errno set, when it cannot.
-  const auto open_writer = [&] {
-    output = open_output(options);
-    if (output) {
-      writer.emplace(output->stream,
-                     writer_settings(options, plan, counts, output->stream, earlier));
+  // Opens the output and its writer; the error when it cannot.
+  const auto open_writer = [&]() -> Failure {
+    auto opened = open_output(options);
+    if (auto* error = std::get_if<ToolError>(&opened)) {
+      return std::move(*error);
     }
-    return output.has_value();
+    output = std::move(std::get<Output>(opened));
+    writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream, earlier));
+    return std::nullopt;
   };
   // The output is opened with the first card, once the input is known to
   // be NDJSON; when it cannot be, the reading stops.
-  struct CannotOpenOutput {};
+  struct CannotOpenOutput {
+    ToolError error;
+  };
   StreamEnd end;
   try {
     end = stream_ndjson(
         input,
         [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
-          if (!writer && !open_writer()) {
-            throw CannotOpenOutput{};
+          if (!writer) {
+            if (auto error = open_writer()) {
+              throw CannotOpenOutput{std::move(*error)};
+            }
           }
           CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
           if (earlier != nullptr) {
@@ -300,24 +304,25 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
           }
         },
         policy, [&] { written = written && (!writer || writer->flush_now()); });
-  } catch (const CannotOpenOutput&) {
-    return output_failed(options.output);
+  } catch (const CannotOpenOutput& cannot) {
+    return report(cannot.error);
   }
   if (auto* not_ndjson = std::get_if<NotNdjson>(&end)) {
     return std::move(*not_ndjson);
   }
-  if (auto& error = std::get<std::optional<ToolError>>(end)) {
+  if (auto& error = std::get<Failure>(end)) {
     error->source = source;
     return report(*error);
   }
-  if (!writer && !open_writer()) {
-    return output_failed(options.output);
+  if (!writer) {
+    if (auto error = open_writer()) {
+      return report(*error);
+    }
   }
   count_gone(counts, plan, earlier);
   writer->set_counts(counts);
-  const auto& file = output->file;
-  if (!written || !writer->finish() || (file && !file->commit())) {
-    return output_failed(options.output, !file || file->replaces_whole());
+  if (auto error = finish_output(*writer, *output, options, written)) {
+    return report(*error);
   }
   return finish_run(plan, counts,
                     {.duplicates = {}, .unknown_fields = unknown_field_warnings(source, unknown)});
@@ -350,7 +355,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
   std::vector<PlacedCard> placed;
   DuplicateIds ids;
   UnknownFields unknown;
-  std::optional<ToolError> first_skipped;
+  Failure first_skipped;
   // The first pass reads on past a snapshot it would refuse, to name each
   // one under --keep-going, or else to count them for the refusal.
   const ReadPolicy policy{.on_skipped =
@@ -402,8 +407,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
 
 // The cards of the earlier run named `name`, kept compactly; its text is
 // let go as it is read, and all of it before the input is read.
-std::variant<EarlierCards, ToolError> read_earlier(const std::string& name,
-                                                   const std::string& source) {
+Result<EarlierCards> read_earlier(const std::string& name, const std::string& source) {
   auto opened = ForwardInput::open(name, kCardNoun);
   if (auto* error = std::get_if<ToolError>(&opened)) {
     error->source = source;
@@ -426,9 +430,8 @@ std::variant<EarlierCards, ToolError> read_earlier(const std::string& name,
 
 int run(const std::vector<std::string>& arguments) {
   const auto parsed = parse_options(arguments, environment_variable(std::string(kStoreVariable)));
-  if (const auto* message = std::get_if<std::string>(&parsed)) {
-    return report(ExitStatus::BadInput,
-                  *message + "; see " + std::string(kProgramName) + " --help");
+  if (const auto* error = std::get_if<ToolError>(&parsed)) {
+    return report(*error);
   }
   const auto& options = std::get<Options>(parsed);
   if (options.help) {
@@ -445,9 +448,8 @@ int run(const std::vector<std::string>& arguments) {
                          .stdout_is_terminal = is_terminal(stdout),
                          .zone_variable = environment_variable(std::string(kZoneVariable)),
                          .system_zone = &SystemZone::local});
-  if (const auto* message = std::get_if<std::string>(&planned)) {
-    return report(ExitStatus::BadInput,
-                  *message + "; see " + std::string(kProgramName) + " --help");
+  if (const auto* error = std::get_if<ToolError>(&planned)) {
+    return report(*error);
   }
   const auto& plan = std::get<RunPlan>(planned);
   std::optional<EarlierCards> earlier;
@@ -468,7 +470,7 @@ int run(const std::vector<std::string>& arguments) {
               for (std::size_t index = 0; index < snapshots.size(); ++index) {
                 deliver(snapshots[index], index);
               }
-              return std::optional<ToolError>();
+              return Failure();
             },
         .at = [&](std::size_t index) -> const DashboardSnapshot& { return snapshots[index]; }};
     return project(options, plan, sample, "the sample", compared);
@@ -480,7 +482,7 @@ int run(const std::vector<std::string>& arguments) {
   }
   const std::string name = options.input.value_or("-");
   const std::string source = name == "-" ? "standard input" : name;
-  std::variant<InputBytes, ToolError> input = ToolError{};
+  Result<InputBytes> input = ToolError{};
   if (plan.cards_as_lines_arrive && name == "-" && !is_regular_file(stdin)) {
     auto streamed = stream_cards(options, plan, stdin, source, compared);
     if (const int* status = std::get_if<int>(&streamed)) {

@@ -88,8 +88,11 @@ void append_help_row(std::string& out, const std::string& forms, std::string_vie
 
 }  // namespace
 
-std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
-                                                 std::optional<std::string> store_variable) {
+namespace {
+
+// parse_options, its problems as bare messages.
+std::variant<Options, std::string> read_options(const std::vector<std::string>& arguments,
+                                                const std::optional<std::string>& store_variable) {
   Options options;
   std::vector<std::string> inputs;
   bool options_ended = false;
@@ -199,6 +202,17 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
     }
   }
   return options;
+}
+
+}  // namespace
+
+Result<Options> parse_options(const std::vector<std::string>& arguments,
+                              const std::optional<std::string>& store_variable) {
+  auto read = read_options(arguments, store_variable);
+  if (auto* problem = std::get_if<std::string>(&read)) {
+    return usage_error(std::move(*problem));
+  }
+  return std::move(std::get<Options>(read));
 }
 
 std::string usage_text() {

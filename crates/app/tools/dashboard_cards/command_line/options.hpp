@@ -3,7 +3,7 @@
 // "--name=value", a unique prefix of a long name, "-f value", "-fvalue",
 // and "--" to end the options. The options are those of command_line.hpp's
 // table. Parsing is a pure function: it reads no environment and prints
-// nothing; a problem comes back as a one-line message.
+// nothing; a problem comes back as a usage error (tool_error.hpp).
 #pragma once
 
 #include <optional>
@@ -41,12 +41,12 @@ struct Options {
   bool version = false;
 };
 
-// The options of `arguments` (without the program name), or a one-line
-// message saying what is wrong with them. `store_variable` is the value of
+// The options of `arguments` (without the program name), or the usage
+// error that says what is wrong with them, in one line. `store_variable` is the value of
 // the environment variable kStoreVariable, if set: the store unless
 // --store names one.
-std::variant<Options, std::string> parse_options(const std::vector<std::string>& arguments,
-                                                 std::optional<std::string> store_variable = {});
+Result<Options> parse_options(const std::vector<std::string>& arguments,
+                              const std::optional<std::string>& store_variable = {});
 
 // The text --help prints.
 std::string usage_text();

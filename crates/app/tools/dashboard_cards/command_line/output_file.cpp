@@ -290,15 +290,19 @@ void disarm_handlers() {
 
 }  // namespace
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
+Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
+  // Nothing was written: whatever the name stands for is as it was.
+  const auto refused = [&path] { return output_error(path, errno, true); };
   const Destination where = destination(path);
   if (where.kind == Destination::Kind::Refused) {
-    return nullptr;
+    return refused();
   }
   if (where.kind == Destination::Kind::Direct) {
     std::FILE* stream = open_direct(where.file);
-    return stream == nullptr ? nullptr
-                             : std::unique_ptr<OutputFile>(new OutputFile(path, {}, stream, true));
+    if (stream == nullptr) {
+      return refused();
+    }
+    return std::unique_ptr<OutputFile>(new OutputFile(path, path, {}, stream, true));
   }
   const std::string& file = where.file;
   const std::size_t end = folder_end(file);
@@ -312,25 +316,31 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
     std::FILE* stream = open_new(temporary, file);
     if (stream != nullptr) {
       arm_handlers(temporary, path);
-      return std::unique_ptr<OutputFile>(new OutputFile(file, temporary, stream, false));
+      return std::unique_ptr<OutputFile>(new OutputFile(path, file, temporary, stream, false));
     }
     if (errno != EEXIST) {
-      return nullptr;
+      return refused();
     }
   }
   errno = EEXIST;
-  return nullptr;
+  return refused();
 }
 
-OutputFile::OutputFile(std::string path, std::string temporary, std::FILE* stream, bool direct)
-    : path_(std::move(path)), temporary_(std::move(temporary)), stream_(stream), direct_(direct) {}
+OutputFile::OutputFile(std::string name, std::string path, std::string temporary, std::FILE* stream,
+                       bool direct)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      temporary_(std::move(temporary)),
+      stream_(stream),
+      direct_(direct) {}
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::commit() {
+Failure OutputFile::commit() {
+  // A file replaced whole is left as it was when anything fails.
+  const auto failed = [this](int error) { return output_error(name_, error, replaces_whole()); };
   if (stream_ == nullptr) {
-    errno = EBADF;
-    return false;
+    return failed(EBADF);
   }
   // A device or pipe has nothing to sync, and may refuse to.
   const bool flushed = std::fflush(stream_) == 0 && std::ferror(stream_) == 0 &&
@@ -341,11 +351,10 @@ bool OutputFile::commit() {
   stream_ = nullptr;
   if (!flushed || !closed) {
     discard();
-    errno = !flushed ? flush_error : close_error;
-    return false;
+    return failed(!flushed ? flush_error : close_error);
   }
   if (!replaces_whole()) {
-    return true;
+    return std::nullopt;
   }
   // Held from the rename to the disarming, so a signal in between cannot
   // report the file as kept, or remove a name that is no longer ours.
@@ -353,12 +362,11 @@ bool OutputFile::commit() {
   if (!replace(temporary_, path_)) {
     const int replace_error = errno;
     discard();
-    errno = replace_error;
-    return false;
+    return failed(replace_error);
   }
   temporary_.clear();
   disarm_handlers();
-  return true;
+  return std::nullopt;
 }
 
 void OutputFile::discard() {

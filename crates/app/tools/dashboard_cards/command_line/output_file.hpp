@@ -23,13 +23,15 @@
 #include <memory>
 #include <string>
 
+#include "common/tool_error.hpp"
+
 namespace app::dashboard::tools {
 
 class OutputFile {
  public:
-  // Creates the temporary file beside `path` (a UTF-8 name). Null, with
-  // errno set, when it cannot.
-  static std::unique_ptr<OutputFile> create(const std::string& path);
+  // Creates the temporary file beside `path` (a UTF-8 name); the error
+  // that says why, naming `path`, when it cannot.
+  static Result<std::unique_ptr<OutputFile>> create(const std::string& path);
 
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -43,17 +45,19 @@ class OutputFile {
   bool replaces_whole() const { return !direct_; }
 
   // Flushes and closes the temporary file and renames it to the path (a
-  // device or pipe is flushed and closed). False, with errno set, when any
-  // of it fails; the temporary file is then removed and the path left as
-  // it was.
-  bool commit();
+  // device or pipe is flushed and closed). The error, naming the path as
+  // given, when any of it fails; the temporary file is then removed and
+  // the path left as it was.
+  Failure commit();
 
   // Closes and removes the temporary file; the path stays as it was.
   void discard();
 
  private:
-  OutputFile(std::string path, std::string temporary, std::FILE* stream, bool direct);
+  OutputFile(std::string name, std::string path, std::string temporary, std::FILE* stream,
+             bool direct);
 
+  std::string name_;       // the name given, as messages show it
   std::string path_;       // the file replaced: the name given, or its link's target
   std::string temporary_;  // empty once committed or discarded, and when written directly
   std::FILE* stream_;

@@ -40,13 +40,12 @@ std::string zone_problem(std::string_view source, std::string_view value) {
 }
 
 // The zone the text view and the page show times in, or why there is none.
-std::variant<TimeZone, std::string> shown_zone(const Options& options, const RunFacts& facts,
-                                               OutputFormat format) {
+Result<TimeZone> shown_zone(const Options& options, const RunFacts& facts, OutputFormat format) {
   if (options.zone) {
     if (auto zone = time_zone_named(*options.zone)) {
       return *zone;
     }
-    return zone_problem("option --tz", *options.zone);
+    return usage_error(zone_problem("option --tz", *options.zone));
   }
   if (format != OutputFormat::Text && format != OutputFormat::Html) {
     return TimeZone();  // JSON and NDJSON write UTC
@@ -64,7 +63,7 @@ std::variant<TimeZone, std::string> shown_zone(const Options& options, const Run
     if (auto zone = time_zone_named(value)) {
       return *zone;
     }
-    return zone_problem(kZoneVariable, *facts.zone_variable) + "; or give --tz";
+    return usage_error(zone_problem(kZoneVariable, *facts.zone_variable) + "; or give --tz");
   }
   const auto system = facts.system_zone ? facts.system_zone() : std::nullopt;
   return system ? TimeZone(*system) : TimeZone();
@@ -72,7 +71,7 @@ std::variant<TimeZone, std::string> shown_zone(const Options& options, const Run
 
 }  // namespace
 
-std::variant<RunPlan, std::string> plan_run(const Options& options, const RunFacts& facts) {
+Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   RunPlan plan;
   plan.format =
       options.format.value_or(facts.stdout_is_terminal ? OutputFormat::Text : OutputFormat::Json);
@@ -90,7 +89,7 @@ std::variant<RunPlan, std::string> plan_run(const Options& options, const RunFac
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !options.store.empty();
   auto zone = shown_zone(options, facts, plan.format);
-  if (auto* problem = std::get_if<std::string>(&zone)) {
+  if (auto* problem = std::get_if<ToolError>(&zone)) {
     return std::move(*problem);
   }
   plan.view = {.now = plan.now, .show_links = admin_links, .zone = std::get<TimeZone>(zone)};

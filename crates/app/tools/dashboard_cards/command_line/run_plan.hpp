@@ -54,12 +54,12 @@ struct RunPlan {
   std::string earlier_name{};
 };
 
-// The plan of a run, or a one-line message when the zone that --tz or TZ
+// The plan of a run, or the usage error when the zone that --tz or TZ
 // names is unknown. The zone is --tz's, else TZ's, else the system's; it
 // is looked up only for the formats that show it (text and html), so a
 // TZ that no zone answers stops only those, while a wrong --tz stops any
 // run.
-std::variant<RunPlan, std::string> plan_run(const Options& options, const RunFacts& facts);
+Result<RunPlan> plan_run(const Options& options, const RunFacts& facts);
 
 // What the run reads of the stream its output goes to, once it is open.
 struct OutputFacts {

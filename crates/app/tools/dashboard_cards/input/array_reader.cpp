@@ -19,7 +19,7 @@ class ArrayReader {
   ArrayReader(std::string_view text, const JsonObjectSink& sink, const ReadPolicy& policy)
       : text_(text), sink_(sink), policy_(policy) {}
 
-  std::optional<ToolError> read(std::size_t bracket);
+  Failure read(std::size_t bracket);
 
  private:
   // A window's cut, and the length of its text in window_ (before the
@@ -145,7 +145,7 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
   return std::nullopt;
 }
 
-std::optional<ToolError> ArrayReader::read(std::size_t bracket) {
+Failure ArrayReader::read(std::size_t bracket) {
   std::size_t start = bracket;
   std::size_t size = kWindowSize;
   std::size_t index = 0;
@@ -174,8 +174,8 @@ std::optional<ToolError> ArrayReader::read(std::size_t bracket) {
 
 }  // namespace
 
-std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const JsonObjectSink& sink, const ReadPolicy& policy) {
+Failure read_array(std::string_view text, std::size_t bracket, const JsonObjectSink& sink,
+                   const ReadPolicy& policy) {
   return ArrayReader(text, sink, policy).read(bracket);
 }
 

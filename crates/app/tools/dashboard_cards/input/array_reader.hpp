@@ -20,7 +20,7 @@ namespace app::dashboard::tools {
 
 // The objects of the array whose "[" is at `bracket` in `text`, which is
 // followed by kReadPadding readable bytes.
-std::optional<ToolError> read_array(std::string_view text, std::size_t bracket,
-                                    const JsonObjectSink& sink, const ReadPolicy& policy = {});
+Failure read_array(std::string_view text, std::size_t bracket, const JsonObjectSink& sink,
+                   const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

@@ -97,8 +97,7 @@ void read_card(od::value& value, EarlierCardFields& card) {
 
 }  // namespace
 
-std::optional<ToolError> read_earlier_cards(std::string_view json_text,
-                                            const EarlierCardSink& on_card) {
+Failure read_earlier_cards(std::string_view json_text, const EarlierCardSink& on_card) {
   const std::size_t first = json_text.find_first_not_of(
       " \t\n\r", json_text.starts_with("\xef\xbb\xbf") ? 3 : 0);  // after a byte-order mark
   if (first == std::string_view::npos) {

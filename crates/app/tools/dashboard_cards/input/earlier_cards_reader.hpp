@@ -38,7 +38,6 @@ using EarlierCardSink = std::function<void(const EarlierCardFields&)>;
 // Calls `on_card` with each card of `json_text`, in order, until the end
 // or the first problem, which is returned. `json_text` must be followed by
 // kReadPadding readable bytes.
-std::optional<ToolError> read_earlier_cards(std::string_view json_text,
-                                            const EarlierCardSink& on_card);
+Failure read_earlier_cards(std::string_view json_text, const EarlierCardSink& on_card);
 
 }  // namespace app::dashboard::tools

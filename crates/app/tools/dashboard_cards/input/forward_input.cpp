@@ -56,7 +56,7 @@ char* map_file(const std::string& name, std::size_t& file_size, std::size_t& map
 
 }  // namespace
 
-std::variant<ForwardInput, ToolError> ForwardInput::open(const std::string& name, RecordNoun noun) {
+Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun) {
   ForwardInput input;
 #if defined(__linux__)
   if (name != "-") {

@@ -26,7 +26,7 @@ class ForwardInput {
  public:
   // The file `name`, or standard input for "-". `noun` names the records
   // that a refusal of its first bytes expected.
-  static std::variant<ForwardInput, ToolError> open(const std::string& name, RecordNoun noun);
+  static Result<ForwardInput> open(const std::string& name, RecordNoun noun);
 
   ForwardInput(ForwardInput&& other) noexcept;
   ForwardInput& operator=(ForwardInput&& other) = delete;

@@ -84,8 +84,7 @@ char* grow(char* bytes, std::size_t /*old_capacity*/, std::size_t capacity) {
 
 }  // namespace
 
-std::variant<InputBytes, ToolError> InputBytes::read_all(std::FILE* stream, RecordNoun noun,
-                                                         std::string_view head) {
+Result<InputBytes> InputBytes::read_all(std::FILE* stream, RecordNoun noun, std::string_view head) {
   constexpr std::size_t kFirstCapacity = 1 << 16;
   InputBytes input;
   // One byte more than a regular file's size, so its end is seen at once,
@@ -142,7 +141,7 @@ void InputBufferRelease::operator()(char* bytes) const {
 #endif
 }
 
-std::variant<InputBytes, ToolError> read_input(const std::string& name, RecordNoun noun) {
+Result<InputBytes> read_input(const std::string& name, RecordNoun noun) {
   if (name == "-") {
     return InputBytes::read_all(stdin, noun);
   }

@@ -40,9 +40,8 @@ class InputBytes {
   // refused once those are read, so a large binary file costs no more;
   // `noun` names the records the refusal expected. `head` is what was read
   // of the stream already, which comes first.
-  static std::variant<InputBytes, ToolError> read_all(std::FILE* stream,
-                                                      RecordNoun noun = kSnapshotNoun,
-                                                      std::string_view head = {});
+  static Result<InputBytes> read_all(std::FILE* stream, RecordNoun noun = kSnapshotNoun,
+                                     std::string_view head = {});
 
  private:
   std::unique_ptr<char, InputBufferRelease> data_;
@@ -50,7 +49,6 @@ class InputBytes {
 };
 
 // The file `name` read whole, or standard input when `name` is "-".
-std::variant<InputBytes, ToolError> read_input(const std::string& name,
-                                               RecordNoun noun = kSnapshotNoun);
+Result<InputBytes> read_input(const std::string& name, RecordNoun noun = kSnapshotNoun);
 
 }  // namespace app::dashboard::tools

@@ -49,15 +49,15 @@ bool is_string_error(simdjson::error_code error) {
 
 }  // namespace
 
-std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
-                                     const JsonObjectSink& sink, const ReadPolicy& policy) {
+Failure read_ndjson(std::string_view text, std::size_t first, const JsonObjectSink& sink,
+                    const ReadPolicy& policy) {
   od::parser parser;
   std::size_t start = first;
   std::size_t batch = kWindowSize;
   // Where the batches stop: before a line whose bad string spoils any batch
   // that holds it, until the lines before it are read.
   std::size_t limit = text.size();
-  std::optional<ToolError> bad_line;  // that line's refusal, skipped when the reading reaches it
+  Failure bad_line;  // that line's refusal, skipped when the reading reaches it
   std::size_t after_bad_line = 0;
   for (;;) {
     if (start >= limit ||

@@ -22,7 +22,7 @@ namespace app::dashboard::tools {
 
 // The objects of `text` from its first "{" at `first`; `text` is followed
 // by kReadPadding readable bytes.
-std::optional<ToolError> read_ndjson(std::string_view text, std::size_t first,
-                                     const JsonObjectSink& sink, const ReadPolicy& policy = {});
+Failure read_ndjson(std::string_view text, std::size_t first, const JsonObjectSink& sink,
+                    const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

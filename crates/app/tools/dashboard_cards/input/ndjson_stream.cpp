@@ -69,12 +69,11 @@ class StreamReader {
 
   // Reads whole lines, which start at `offset` in the input and after
   // `lines` newlines.
-  std::optional<ToolError> read_lines(std::string_view lines, std::size_t offset);
+  Failure read_lines(std::string_view lines, std::size_t offset);
 
  private:
   // Lines that are UTF-8.
-  std::optional<ToolError> read_part(std::string_view part, std::size_t offset,
-                                     std::size_t lines_before);
+  Failure read_part(std::string_view part, std::size_t offset, std::size_t lines_before);
 
   const PlacedSnapshotSink& sink_;
   const ReadPolicy& policy_;
@@ -82,8 +81,8 @@ class StreamReader {
   std::size_t lines_ = 0;       // newlines before the lines being read
 };
 
-std::optional<ToolError> StreamReader::read_part(std::string_view part, std::size_t offset,
-                                                 std::size_t lines_before) {
+Failure StreamReader::read_part(std::string_view part, std::size_t offset,
+                                std::size_t lines_before) {
   const std::size_t skip = offset == 0 && part.starts_with(kByteOrderMark) ? 3 : 0;
   const std::size_t first = part.find_first_not_of(kBlank, skip);
   if (first == std::string_view::npos) {
@@ -110,7 +109,7 @@ std::optional<ToolError> StreamReader::read_part(std::string_view part, std::siz
       policy);
 }
 
-std::optional<ToolError> StreamReader::read_lines(std::string_view lines, std::size_t offset) {
+Failure StreamReader::read_lines(std::string_view lines, std::size_t offset) {
   std::size_t from = 0;
   while (from < lines.size()) {
     const std::string_view rest = lines.substr(from);
@@ -178,7 +177,7 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
       after_lines();
     }
     if (end) {
-      return std::optional<ToolError>();
+      return Failure();
     }
   }
 }

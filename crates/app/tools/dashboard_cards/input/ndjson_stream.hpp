@@ -28,7 +28,7 @@ struct NotNdjson {
 };
 
 // The end of a stream: none, or the problem that ended it, or NotNdjson.
-using StreamEnd = std::variant<std::optional<ToolError>, NotNdjson>;
+using StreamEnd = std::variant<Failure, NotNdjson>;
 
 // Reads `stream` to its end. `policy.on_skipped` must be set; places given
 // to `sink` count from the start of the input. `after_lines` is called each

@@ -26,7 +26,7 @@ std::string with_read_padding(std::string_view text) {
   return padded;
 }
 
-std::optional<ToolError> refuse_start(std::string_view head, RecordNoun noun) {
+Failure refuse_start(std::string_view head, RecordNoun noun) {
   if (const std::string_view encoding = wide_encoding(head); !encoding.empty()) {
     return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
   }
@@ -40,9 +40,8 @@ std::optional<ToolError> refuse_start(std::string_view head, RecordNoun noun) {
                               (noun.hint.empty() ? "" : "; " + std::string(noun.hint))};
 }
 
-std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
-                                               const PlacedSnapshotSink& on_snapshot,
-                                               const ReadPolicy& policy) {
+Failure read_placed_snapshots(std::string_view json_text, const PlacedSnapshotSink& on_snapshot,
+                              const ReadPolicy& policy) {
   if (std::all_of(json_text.begin(), json_text.end(), is_blank)) {
     return ToolError{.message = "empty input"};
   }
@@ -63,8 +62,7 @@ std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
                                  : read_ndjson(json_text, first, read_object, policy);
 }
 
-std::optional<ToolError> read_snapshots(std::string_view json_text,
-                                        const SnapshotSink& on_snapshot) {
+Failure read_snapshots(std::string_view json_text, const SnapshotSink& on_snapshot) {
   return read_placed_snapshots(
       json_text, [&on_snapshot](const DashboardSnapshot& snapshot, std::size_t /*begin*/) {
         on_snapshot(snapshot);

@@ -48,17 +48,15 @@ using SnapshotSink = std::function<void(const DashboardSnapshot&)>;
 // followed by kReadPadding readable bytes. Snapshots before the problem
 // have been passed on already: a caller that wants all or nothing reads
 // twice, the first time with a callback that keeps nothing.
-std::optional<ToolError> read_snapshots(std::string_view json_text,
-                                        const SnapshotSink& on_snapshot);
+Failure read_snapshots(std::string_view json_text, const SnapshotSink& on_snapshot);
 
 // Called with each snapshot and where it stands in the text: the offset of
 // its "{", which SnapshotRereader takes to read it again.
 using PlacedSnapshotSink = std::function<void(const DashboardSnapshot&, std::size_t begin)>;
 
 // read_snapshots, saying where each snapshot stands, under `policy`.
-std::optional<ToolError> read_placed_snapshots(std::string_view json_text,
-                                               const PlacedSnapshotSink& on_snapshot,
-                                               const ReadPolicy& policy = {});
+Failure read_placed_snapshots(std::string_view json_text, const PlacedSnapshotSink& on_snapshot,
+                              const ReadPolicy& policy = {});
 
 // Reads single snapshots again, by the places read_placed_snapshots gave,
 // in any order, so that a run can put the cards in an order of its own
@@ -90,7 +88,7 @@ class SnapshotRereader {
 // names (UTF-16 or UTF-32, or a first byte other than white space, "[" or
 // "{"); none when it may be. Lets a reader refuse binary input before it
 // has read all of it.
-std::optional<ToolError> refuse_start(std::string_view head, RecordNoun noun = kSnapshotNoun);
+Failure refuse_start(std::string_view head, RecordNoun noun = kSnapshotNoun);
 
 // `text` followed by kReadPadding spaces, for callers that hold text of
 // their own: read_snapshots(padded.substr(0, text.size()), ...).

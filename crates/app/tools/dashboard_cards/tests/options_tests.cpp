@@ -58,8 +58,9 @@ TEST(parse_options, takes_the_store_from_an_address_in_the_option_or_the_environ
   ASSERT_TRUE(std::holds_alternative<Options>(from_environment));
   EXPECT_EQ(std::get<Options>(from_environment).store, "shop-2");
   const auto refused = parse_options({"--store", "https://example.com/store/acme"});
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_TRUE(std::get<std::string>(refused).starts_with("option --store: a store handle is"));
+  ASSERT_TRUE(std::holds_alternative<ToolError>(refused));
+  EXPECT_TRUE(
+      std::get<ToolError>(refused).message.starts_with("option --store: a store handle is"));
 }
 
 TEST(DuplicateIds, names_the_ids_seen_more_than_once_and_no_other) {

@@ -20,14 +20,14 @@ namespace {
 
 Options parsed(const std::vector<std::string>& arguments) {
   auto result = parse_options(arguments);
-  EXPECT_TRUE(std::holds_alternative<Options>(result)) << std::get<std::string>(result);
+  EXPECT_TRUE(std::holds_alternative<Options>(result)) << describe(std::get<ToolError>(result));
   return std::get<Options>(result);
 }
 
 // The plan, which the options and facts of these tests always allow.
 RunPlan planned(const Options& options, const RunFacts& facts) {
   auto result = plan_run(options, facts);
-  EXPECT_TRUE(std::holds_alternative<RunPlan>(result)) << std::get<std::string>(result);
+  EXPECT_TRUE(std::holds_alternative<RunPlan>(result)) << describe(std::get<ToolError>(result));
   return std::get<RunPlan>(result);
 }
 
@@ -150,12 +150,14 @@ TEST(plan_run, refuses_a_zone_it_does_not_know_naming_it) {
   for (const char* format : {"json", "text"}) {
     SCOPED_TRACE(format);
     const auto result = plan_run(parsed({"-f", format, "--tz", "Mars/Olympus"}), {});
-    ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_EQ(std::get<std::string>(result), "option --tz: " + expected_tail);
+    ASSERT_TRUE(std::holds_alternative<ToolError>(result));
+    EXPECT_EQ(std::get<ToolError>(result).message,
+              "option --tz: " + expected_tail + "; see dashboard_cards --help");
   }
   const auto from_variable = plan_run(parsed({"-f", "html"}), {.zone_variable = "Mars/Olympus"});
-  ASSERT_TRUE(std::holds_alternative<std::string>(from_variable));
-  EXPECT_EQ(std::get<std::string>(from_variable), "TZ: " + expected_tail + "; or give --tz");
+  ASSERT_TRUE(std::holds_alternative<ToolError>(from_variable));
+  EXPECT_EQ(std::get<ToolError>(from_variable).message,
+            "TZ: " + expected_tail + "; or give --tz; see dashboard_cards --help");
 }
 
 TEST(text_style, colours_and_measures_the_text_view_only) {

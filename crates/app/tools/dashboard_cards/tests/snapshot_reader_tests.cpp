@@ -26,7 +26,7 @@ namespace {
 
 struct ReadResult {
   std::vector<DashboardSnapshot> snapshots;
-  std::optional<ToolError> error;
+  Failure error;
 };
 
 ReadResult read(std::string_view text) {
