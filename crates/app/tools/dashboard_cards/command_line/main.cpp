@@ -209,7 +209,7 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
   if (const auto* error = std::get_if<ToolError>(&opened)) {
     return report(*error);
   }
-  Output& output = std::get<Output>(opened);
+  auto& output = std::get<Output>(opened);
   CardWriter writer(output.stream, writer_settings(options, plan, counts, output.stream, earlier));
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
