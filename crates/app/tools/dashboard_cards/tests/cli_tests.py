@@ -201,13 +201,6 @@ STORE = ["--store", "maplecrest7"]
 # (what, options, input (None: SNAPSHOTS), environment, check)
 COMMAND_LINES = [
     ("JSON to a pipe", [*STORE, "--now", NOW], None, {}, check_cards),
-    ("--name=value", ["--store=maplecrest7", f"--now={NOW}", "--format=json"], None, {},
-     check_cards),
-    ("short forms", ["-s", "maplecrest7", "--now", NOW, "-f", "json"], None, {}, check_cards),
-    ("short forms with their values attached", ["-smaplecrest7", "--now", NOW, "-fjson"], None,
-     {}, check_cards),
-    ("long names cut to a unique prefix", ["--sto", "maplecrest7", "--no", NOW, "--form", "json"],
-     None, {}, check_cards),
     ("ndjson", ["--format", "ndjson", *STORE, "--now", NOW], None, {}, check_ndjson),
     ("text", ["--format", "text", *STORE, "--now", NOW], None, {}, check_same_bytes("two_cards.txt")),
     ("the help, whole, whatever else is given", ["--help"], None, {},
@@ -241,54 +234,18 @@ COMMAND_LINES = [
      lambda test, result: test.assertEqual(
          (result.returncode, result.stdout.split(b";")[0], result.stderr),
          (0, b"Summary: 0 cards, 0 of 0 shown", b""))),
+    # The command line's refusals are parse_options' own table; a process
+    # shows their exit status and that nothing else is written.
     ("unknown option", ["--bogus"], None, {},
      refused('dashboard_cards: unknown option "--bogus"' + SEE_HELP)),
-    ("unknown short option", ["-x"], None, {},
-     refused('dashboard_cards: unknown option "-x"' + SEE_HELP)),
-    ("a value for a flag", ["--version=yes"], None, {},
-     refused("dashboard_cards: option --version takes no value" + SEE_HELP)),
-    ("ambiguous prefix", ["--s", "x"], None, {},
-     refused("dashboard_cards: option --s is ambiguous: --store --sort --strict --since "
-             "--sample" + SEE_HELP)),
-    ("unknown format", ["--format", "xml"], None, {},
-     refused('dashboard_cards: option --format: expected json, ndjson, text or html, got "xml"'
-             + SEE_HELP)),
-    ("bad --now", ["--now", "noon"], None, {},
-     refused('dashboard_cards: option --now: not an RFC 3339 time: expected a date as '
-             'YYYY-MM-DD: "noon"' + SEE_HELP)),
-    ("--now: a day the month lacks", ["--now", "2026-02-30T00:00:00Z"], None, {},
-     refused('dashboard_cards: option --now: day out of range for the month: '
-             '"2026-02-30T00:00:00Z"' + SEE_HELP)),
-    ("a store that is no handle", ["--store", "my shop/x?y"], None, {},
-     refused(f'dashboard_cards: option --store: {HANDLE}"my shop/x?y"' + SEE_HELP)),
-    ("an empty store", ["--store="], None, {},
-     refused(f'dashboard_cards: option --store: {HANDLE}""' + SEE_HELP)),
     ("a store from the environment that is no handle", ["-f", "json"], None,
      {STORE_VARIABLE: "acme.com"},
      refused(f'dashboard_cards: DASHBOARD_CARDS_STORE: {HANDLE}"acme.com"' + SEE_HELP)),
-    ("unknown order", ["--sort", "name"], None, {},
-     refused('dashboard_cards: option --sort: expected input, attention or updated, got "name"'
-             + SEE_HELP)),
-    ("an unknown kind in a list", ["--only", "stale,late"], None, {},
-     refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered, returned, other, new, status-changed, "
-             "newly-stale, changed or status=TEXT, got "
-             "\"late\"" + SEE_HELP)),
-    ("a kind in capitals", ["--only", "Shipped"], None, {},
-     refused("dashboard_cards: option --only: expected attention, stale, no-status, "
-             "missing-data, returning, shipped, delivered, returned, other, new, status-changed, "
-             "newly-stale, changed or status=TEXT, got "
-             "\"Shipped\"" + SEE_HELP)),
-    ("unknown colour choice", ["--color", "yes"], None, {},
-     refused('dashboard_cards: option --color: expected auto, always or never, got "yes"'
-             + SEE_HELP)),
-    ("an output name that gives no format", ["-o", "cards.xml"], None, {},
-     refused('dashboard_cards: option --output: cannot tell the format from the name '
-             '"cards.xml": end it in .json, .ndjson, .txt or .html, or give --format json, '
-             'ndjson, text or html' + SEE_HELP)),
 ]
 
-# Bad input, whichever layer finds it, with options around it:
+# Bad input, one row for each layer that finds it, with options around it;
+# the reader's own table holds the rest. A process adds the input's name,
+# the exit status, the hint at --keep-going and a line kept short:
 # (what, input, the error line after "{source}: ").
 BAD_INPUT = [
     ("malformed JSON", '[{"id": "a",\n  "customer_name": }]',
@@ -297,45 +254,15 @@ BAD_INPUT = [
      'snapshot 0: field "items": expected an array, got a string' + SKIPS),
     ("unknown field", '[{"id": "a", "customer_name": "b"}, {"id": "c", "customer_nmae": "d"}]',
      'snapshot 1: field "customer_nmae": unknown field; did you mean "customer_name"?' + SKIPS),
-    ("unknown field like no other", '[{"id": "a", "customer_name": "b", "colour": "red"}]',
-     'snapshot 0: field "colour": unknown field' + SKIPS),
-    ("part of a field's name", '[{"id": "a", "customer_name": "b", "status": "Shipped"}]',
-     'snapshot 0: field "status": unknown field; did you mean "tracking_status"?' + SKIPS),
-    ("missing id", '[{"customer_name": "b"}]', 'snapshot 0: field "id": missing' + SKIPS),
-    ("not an object", "[1]", "snapshot 0: expected an object, got a number" + SKIPS),
-    ("duplicate key", '[{"id": "a", "customer_name": "b", "id": "c"}]',
-     'snapshot 0: field "id": given twice; one of the values would be lost' + SKIPS),
-    ("number out of range", f'[{GOOD}, {{"id": "a", "customer_name": "b", "partial": 1e400}}]',
-     'snapshot 1: field "partial": expected true or false, got a number' + SKIPS),
-    ("over-long number", f"[{DIGITS}]", "snapshot 0: expected an object, got a number" + SKIPS),
     ("over-long text in a time", f'[{{"id": "a", "customer_name": "b", "updated_at": "{DIGITS}"}}]',
      'snapshot 0: field "updated_at": not an RFC 3339 time: expected a date '
      f'as YYYY-MM-DD: "{"9" * 64}..." (1000000 bytes)' + SKIPS),
-    ("time: month", f'[{GOOD}, {GOOD}, {{"id": "d", "customer_name": "e", '
-                    '"updated_at": "2026-13-01T00:00:00Z"}]',
-     'snapshot 2: field "updated_at": month out of range: "2026-13-01T00:00:00Z"' + SKIPS),
-    ("time: no offset", '[{"id": "a", "customer_name": "b", "updated_at": "2026-01-01T00:00:00"}]',
-     'snapshot 0: field "updated_at": no offset: end the time with Z or +hh:mm: '
-     '"2026-01-01T00:00:00"' + SKIPS),
-    ("time: out of range",
-     '[{"id": "a", "customer_name": "b", "updated_at": "0000-01-01T00:30:00+01:00"}]',
-     'snapshot 0: field "updated_at": outside the years 0000 to 9999 in UTC: '
-     '"0000-01-01T00:30:00+01:00"' + SKIPS),
     ("UTF-16", '[{"id": "a", "customer_name": "b"}]'.encode("utf-16"),
      "the file is UTF-16; save it as UTF-8"),
-    ("UTF-16 without a byte-order mark", '[{"id": "a"}]'.encode("utf-16-le"),
-     "the file is UTF-16; save it as UTF-8"),
-    ("UTF-32", '[]'.encode("utf-32"), "the file is UTF-32; save it as UTF-8"),
     ("empty file", b"", "empty input"),
     ("not UTF-8", b'[{"id": "caf\xe9\x1b[2J", "customer_name": "b"}]',
      'line 1, column 13: not UTF-8: "d\\": \\"caf\\xe9\\x1b[2J\\", \\"custome"; '
      "save the file as UTF-8"),
-    ("Windows-1252 on the second line", b'[{"id": "a", "customer_name": "b"},\n'
-                                        b' {"id": "c", "customer_name": "Ren\xe9e"}]',
-     'line 2, column 35: not UTF-8: "e\\": \\"Ren\\xe9e\\"}]"; save the file as UTF-8'),
-    ("trailing text", '[] x', 'line 1, column 4: unexpected text after the array of snapshots: "x"'),
-    ("CSV", "id,customer_name\nr-1,Wrenna\n",
-     "expected a JSON array of snapshots, or one snapshot per line (NDJSON)"),
     ("NDJSON: a field missing", f'{GOOD}\n{GOOD}\n{{"id": "c"}}\n',
      'line 3: field "customer_name": missing' + SKIPS),
     ("NDJSON: bad JSON", f'{GOOD}\n{{"id": "c", "customer_name": }}\n',

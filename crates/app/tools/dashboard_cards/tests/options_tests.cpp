@@ -4,6 +4,7 @@
 
 #include "command_line/duplicate_ids.hpp"
 #include "command_line/option_actions.hpp"
+#include "dashboard/time.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,115 @@ TEST(store_handle_from, takes_a_handle_the_admin_address_or_the_shop_domain) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(store_handle_from(c.text), c.handle);
   }
+}
+
+// Every form of the command line reads to the same options: a value
+// after its option, after "=", attached to a short name, under a unique
+// prefix of a long name, and the input anywhere among them.
+TEST(parse_options, reads_every_form_alike) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--store", "acme", "--now", "2026-03-01T12:00:00Z", "--format", "text", "in.json"},
+      {"--store=acme", "--now=2026-03-01T12:00:00Z", "--format=text", "in.json"},
+      {"-s", "acme", "--now", "2026-03-01T12:00:00Z", "-f", "text", "in.json"},
+      {"-sacme", "--now", "2026-03-01T12:00:00Z", "-ftext", "in.json"},
+      {"--sto", "acme", "--no", "2026-03-01T12:00:00Z", "--form", "text", "in.json"},
+      {"in.json", "-s", "acme", "--now", "2026-03-01T12:00:00Z", "-f", "text"},
+      {"-s", "acme", "--now", "2026-03-01T12:00:00Z", "-f", "text", "--", "in.json"},
+  };
+  for (const auto& arguments : forms) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const auto parsed = parse_options(arguments);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << describe(std::get<ToolError>(parsed));
+    const auto& options = std::get<Options>(parsed);
+    EXPECT_EQ(options.store, "acme");
+    EXPECT_EQ(options.now, parse_rfc3339("2026-03-01T12:00:00Z"));
+    EXPECT_EQ(options.format, OutputFormat::Text);
+    EXPECT_EQ(options.input, "in.json");
+  }
+  // After "--" a name that starts with "-" is the input's; "-" alone is
+  // standard input, and "-o -" standard output.
+  const auto after_end = parse_options({"--", "-f"});
+  ASSERT_TRUE(std::holds_alternative<Options>(after_end));
+  EXPECT_EQ(std::get<Options>(after_end).input, "-f");
+  const auto dashes = parse_options({"-o", "-", "-"});
+  ASSERT_TRUE(std::holds_alternative<Options>(dashes));
+  EXPECT_EQ(std::get<Options>(dashes).input, "-");
+  EXPECT_EQ(std::get<Options>(dashes).output, std::nullopt);
+}
+
+// What the command line refuses, as the one line the user reads.
+TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
+  const std::string kinds =
+      "expected attention, stale, no-status, missing-data, returning, shipped, delivered, "
+      "returned, other, new, status-changed, newly-stale, changed or status=TEXT, got ";
+  const std::string handle =
+      "a store handle is the ASCII letters, digits and hyphens of the store's admin address, "
+      "admin.shopify.com/store/HANDLE (the address itself, or HANDLE.myshopify.com, will do); "
+      "got ";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> store_variable;
+    std::string line;  // without "dashboard_cards: " and "; see dashboard_cards --help"
+  };
+  const Case cases[] = {
+      {{"--bogus"}, {}, R"(unknown option "--bogus")"},
+      {{"-x"}, {}, R"(unknown option "-x")"},
+      {{"--version=yes"}, {}, "option --version takes no value"},
+      {{"--s", "x"}, {}, "option --s is ambiguous: --store --sort --strict --since --sample"},
+      {{"--format"}, {}, "option --format needs a value"},
+      {{"-f"}, {}, "option -f needs a value"},
+      {{"--format", "xml"},
+       {},
+       R"(option --format: expected json, ndjson, text or html, got "xml")"},
+      {{"--now", "noon"},
+       {},
+       R"(option --now: not an RFC 3339 time: expected a date as YYYY-MM-DD: "noon")"},
+      {{"--now", "2026-02-30T00:00:00Z"},
+       {},
+       R"(option --now: day out of range for the month: "2026-02-30T00:00:00Z")"},
+      {{"--store", "my shop/x?y"}, {}, "option --store: " + handle + R"("my shop/x?y")"},
+      {{"--store="}, {}, "option --store: " + handle + R"("")"},
+      {{}, "acme.com", "DASHBOARD_CARDS_STORE: " + handle + R"("acme.com")"},
+      {{"--sort", "name"},
+       {},
+       R"(option --sort: expected input, attention or updated, got "name")"},
+      {{"--only", "stale,late"}, {}, "option --only: " + kinds + R"("late")"},
+      {{"--only", "Shipped"}, {}, "option --only: " + kinds + R"("Shipped")"},
+      {{"--only", "new"},
+       {},
+       "option --only: new needs --since OLD, the cards of an earlier run to compare with"},
+      {{"--color", "yes"}, {}, R"(option --color: expected auto, always or never, got "yes")"},
+      {{"--hyperlink", "yes"},
+       {},
+       R"(option --hyperlink: expected auto, always or never, got "yes")"},
+      {{"--tz="}, {}, "option --tz needs a zone"},
+      {{"--since="}, {}, "option --since needs a file name"},
+      {{"--output="}, {}, "option --output needs a file name"},
+      {{"-o", "cards.xml"},
+       {},
+       R"(option --output: cannot tell the format from the name "cards.xml": end it in .json, )"
+       ".ndjson, .txt or .html, or give --format json, ndjson, text or html"},
+      {{"a.json", "b.json"}, {}, R"(more than one input: "a.json" and "b.json")"},
+      {{"--sample", "a.json"}, {}, "give either --sample or an input, not both"},
+      {{"--since", "-"},
+       {},
+       "option --since: the earlier cards and the input cannot both be standard input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const auto parsed = parse_options(c.arguments, c.store_variable);
+    ASSERT_TRUE(std::holds_alternative<ToolError>(parsed));
+    const ToolError& error = std::get<ToolError>(parsed);
+    EXPECT_EQ(error.status, ExitStatus::BadInput);
+    EXPECT_EQ(describe(error), "dashboard_cards: " + c.line + "; see dashboard_cards --help");
+  }
+}
+
+// --help, --version and --fields answer whatever else the line holds.
+TEST(parse_options, answers_help_whatever_else_is_given) {
+  const auto parsed = parse_options({"a.json", "b.json", "--sample", "--help"}, "not a handle!");
+  ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+  EXPECT_TRUE(std::get<Options>(parsed).help);
 }
 
 TEST(parse_options, takes_the_store_from_an_address_in_the_option_or_the_environment) {
