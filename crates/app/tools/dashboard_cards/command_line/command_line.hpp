@@ -19,6 +19,7 @@
 #include "common/exit_status.hpp"
 #include "common/tool_error.hpp"
 #include "view/card_order.hpp"
+#include "view/card_selection.hpp"
 #include "writers/output_format.hpp"
 
 namespace app::dashboard::tools {
@@ -85,12 +86,12 @@ inline constexpr auto kFormatExtensions = [] {
 inline constexpr auto kSortNames = names_of(kSorts);
 inline constexpr auto kWhenNames = names_of(kWhenChoices);
 
-// The kinds --only names: the list card_kinds() makes from the attention
-// reasons and the library's status labels, then the changes of
-// kChangeKinds, which need --since (a test holds them equal).
-inline constexpr std::array<std::string_view, 13> kKindNames{
-    "attention", "stale", "no-status", "missing-data",   "returning",   "shipped", "delivered",
-    "returned",  "other", "new",       "status-changed", "newly-stale", "changed"};
+// The words a shell offers for the options that take one of them.
+using Choices = std::span<const std::string_view> (*)();
+inline std::span<const std::string_view> format_names() { return kFormatNames; }
+inline std::span<const std::string_view> sort_names() { return kSortNames; }
+inline std::span<const std::string_view> when_names() { return kWhenNames; }
+inline std::span<const std::string_view> only_kind_names() { return only_kinds(); }
 
 struct Options;  // options.hpp
 
@@ -134,7 +135,7 @@ struct OptionRow {
   std::string_view summary;     // one line for completions, and the start of the help
   std::string_view details;     // more for --help and the man page; may be empty
   ValueCompletion completion;
-  std::span<const std::string_view> choices;  // for ValueCompletion::Words
+  Choices choices;  // for ValueCompletion::Words
   // The option answers on standard output and ends the run, whatever else
   // the line holds: --help, --fields, --version.
   bool answers = false;
@@ -166,7 +167,7 @@ inline constexpr std::array kOptions{
               "json: an array, one card per line; ndjson: one card per line, no array; "
               "text: for people; html: a page. Default: from the extension of --output's "
               "FILE, else text on a terminal and json elsewhere.",
-              ValueCompletion::Words, kFormatNames},
+              ValueCompletion::Words, format_names},
     OptionRow{option_actions::output,
               "output",
               'o',
@@ -185,7 +186,7 @@ inline constexpr std::array kOptions{
               "attention first, by reason, the longest unattended first; updated: the least "
               "recently updated first. Without --sort the page puts the cards that need "
               "attention first, under their own heading.",
-              ValueCompletion::Words, kSortNames},
+              ValueCompletion::Words, sort_names},
     OptionRow{option_actions::only, "only", '\0', "KINDS",
               "show only the cards of any of these kinds",
               "A list separated by commas, or the option repeated: attention, stale, "
@@ -199,7 +200,7 @@ inline constexpr std::array kOptions{
               "new, status-changed, newly-stale, and changed for any of them or an attention "
               "reason gained. The text view and the page still count every card, and say how "
               "many they show.",
-              ValueCompletion::Words, kKindNames},
+              ValueCompletion::Words, only_kind_names},
     OptionRow{option_actions::keep_going,
               "keep-going",
               'k',
@@ -228,12 +229,12 @@ inline constexpr std::array kOptions{
     OptionRow{option_actions::colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
               "empty; always; never.",
-              ValueCompletion::Words, kWhenNames},
+              ValueCompletion::Words, when_names},
     OptionRow{option_actions::hyperlink, "hyperlink", '\0', "WHEN",
               "write admin links as terminal hyperlinks",
               "auto (the default): only on a terminal, with colour on; always; never. The "
               "text shown stays the link itself, so copying it still works.",
-              ValueCompletion::Words, kWhenNames},
+              ValueCompletion::Words, when_names},
     OptionRow{option_actions::zone,
               "tz",
               '\0',

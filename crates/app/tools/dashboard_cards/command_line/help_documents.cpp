@@ -147,7 +147,7 @@ std::string bash_completion() {
     cases += "    " + forms + ")\n";
     switch (option.completion) {
       case ValueCompletion::Words:
-        cases += "      COMPREPLY=($(compgen -W " + single_quoted(words(option.choices)) +
+        cases += "      COMPREPLY=($(compgen -W " + single_quoted(words(option.choices())) +
                  " -- \"$cur\"))\n";
         break;
       case ValueCompletion::Files:
@@ -224,7 +224,7 @@ std::string zsh_completion() {
       argument += ':';
       switch (option.completion) {
         case ValueCompletion::Words:
-          argument += "(" + words(option.choices) + ")";
+          argument += "(" + words(option.choices()) + ")";
           break;
         case ValueCompletion::Files:
           argument += "_files";
@@ -253,7 +253,7 @@ std::string fish_completion() {
     if (!option.value_name.empty()) {
       switch (option.completion) {
         case ValueCompletion::Words:
-          out += " -x -a " + single_quoted(words(option.choices));
+          out += " -x -a " + single_quoted(words(option.choices()));
           break;
         case ValueCompletion::Files:
           out += " -r -F";

@@ -33,6 +33,7 @@
 #include "command_line/options.hpp"
 #include "command_line/output_file.hpp"
 #include "command_line/run_plan.hpp"
+#include "command_line/usage_text.hpp"
 #include "common/platform.hpp"
 #include "common/shown_text.hpp"
 #include "common/system_zone.hpp"

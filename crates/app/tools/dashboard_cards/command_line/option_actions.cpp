@@ -194,7 +194,7 @@ std::optional<std::string> sort(Options& options, std::string_view value) {
 
 std::optional<std::string> only(Options& options, std::string_view value) {
   if (const auto unknown = add_kinds(options.only, value)) {
-    std::vector<std::string_view> words(kKindNames.begin(), kKindNames.end());
+    std::vector<std::string_view> words = only_kinds();
     words.emplace_back("status=TEXT");
     return "option --only: expected " + listed(words) + ", got " + quoted_excerpt(*unknown);
   }

@@ -48,7 +48,4 @@ struct Options {
 Result<Options> parse_options(const std::vector<std::string>& arguments,
                               const std::optional<std::string>& store_variable = {});
 
-// The text --help prints.
-std::string usage_text();
-
 }  // namespace app::dashboard::tools

@@ -236,10 +236,7 @@ TEST_F(CardChoice, keeps_a_card_that_matches_any_kind) {
   EXPECT_TRUE(filter.keeps_all());
 }
 
-TEST(card_kinds, are_the_reasons_and_the_library_labels_as_the_command_line_names_them) {
-  std::vector<std::string_view> kinds = card_kinds();
-  kinds.insert(kinds.end(), kChangeKinds.begin(), kChangeKinds.end());
-  EXPECT_TRUE(std::ranges::equal(kinds, kKindNames));
+TEST(card_kinds, take_each_status_label_by_its_name) {
   for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
     CardFilter filter;
     EXPECT_TRUE(filter.add(status_filter_name(row))) << status_filter_name(row);

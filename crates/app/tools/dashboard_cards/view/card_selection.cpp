@@ -66,6 +66,15 @@ const std::vector<std::string_view>& card_kinds() {
   return kKinds;
 }
 
+const std::vector<std::string_view>& only_kinds() {
+  static const auto kKinds = [] {
+    std::vector<std::string_view> kinds = card_kinds();
+    kinds.insert(kinds.end(), kChangeKinds.begin(), kChangeKinds.end());
+    return kinds;
+  }();
+  return kKinds;
+}
+
 bool is_of_kind(const CardFacts& facts, std::string_view kind) {
   if (kind == "attention") {
     return facts.reasons.any();

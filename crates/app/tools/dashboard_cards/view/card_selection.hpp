@@ -76,6 +76,10 @@ void sort_placed_cards(std::vector<PlacedCard>& cards);
 // "other" for a status that has no label.
 const std::vector<std::string_view>& card_kinds();
 
+// Every kind --only takes by name: card_kinds(), then kChangeKinds, which
+// need --since.
+const std::vector<std::string_view>& only_kinds();
+
 // The kind of the cards whose status has no label.
 inline constexpr std::string_view kOtherKind = "other";
 
