@@ -24,9 +24,9 @@ using namespace app::dashboard;
 using namespace app::dashboard::tools;
 
 std::vector<DashboardSnapshot> read_all(std::string_view text, std::optional<ToolError>& error) {
-  const std::string padded = with_read_padding(text);
+  const PaddedCopy padded(text);
   std::vector<DashboardSnapshot> snapshots;
-  error = read_snapshots(std::string_view(padded).substr(0, text.size()),
+  error = read_snapshots(padded.text(),
                          [&](const DashboardSnapshot& snapshot) { snapshots.push_back(snapshot); });
   return snapshots;
 }
@@ -46,19 +46,18 @@ void check_refusal(ToolError error) {
 // members; checks each skipped snapshot's line.
 std::vector<DashboardSnapshot> read_skipping(std::string_view text, std::size_t& skipped,
                                              std::optional<ToolError>& error) {
-  const std::string padded = with_read_padding(text);
+  const PaddedCopy padded(text);
   std::vector<DashboardSnapshot> snapshots;
-  error = read_placed_snapshots(
-      std::string_view(padded).substr(0, text.size()),
-      [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
-        snapshots.push_back(snapshot);
-      },
-      {.on_skipped =
-           [&](const ToolError& refusal) {
-             check_refusal(refusal);
-             ++skipped;
-           },
-       .fields = {.refuse_unknown = false}});
+  error = read_placed_snapshots(padded.text(),
+                                [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+                                  snapshots.push_back(snapshot);
+                                },
+                                {.on_skipped =
+                                     [&](const ToolError& refusal) {
+                                       check_refusal(refusal);
+                                       ++skipped;
+                                     },
+                                 .fields = {.refuse_unknown = false}});
   return snapshots;
 }
 

@@ -416,7 +416,7 @@ Result<EarlierCards> read_earlier(const std::string& name, const std::string& so
   }
   auto& input = std::get<ForwardInput>(opened);
   EarlierCards earlier;
-  auto error = read_earlier_cards(input.view(), [&](const EarlierCardFields& card) {
+  auto error = read_earlier_cards(input.text(), [&](const EarlierCardFields& card) {
     earlier.add(card.id, card.customer_name, card.status, card.stale,
                 reasons_named(card.attention));
     input.release_before(card.begin);
@@ -497,7 +497,7 @@ int run(const std::vector<std::string>& arguments) {
     error->source = source;
     return report(*error);
   }
-  const std::string_view text = std::get<InputBytes>(input).view();
+  const PaddedText text = std::get<InputBytes>(input).text();
   SnapshotRereader rereader(text, {.refuse_unknown = options.strict});
   const SnapshotSource snapshots{
       .each =

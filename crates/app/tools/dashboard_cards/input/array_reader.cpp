@@ -16,8 +16,8 @@ namespace od = simdjson::ondemand;
 
 class ArrayReader {
  public:
-  ArrayReader(std::string_view text, const JsonObjectSink& sink, const ReadPolicy& policy)
-      : text_(text), sink_(sink), policy_(policy) {}
+  ArrayReader(PaddedText text, const JsonObjectSink& sink, const ReadPolicy& policy)
+      : padded_(text), text_(text.view()), sink_(sink), policy_(policy) {}
 
   Failure read(std::size_t bracket);
 
@@ -39,7 +39,8 @@ class ArrayReader {
   // it whole; throws ToolError on a problem of the input.
   std::optional<std::size_t> read_window(const Window& window, std::size_t& index);
 
-  std::string_view text_;
+  PaddedText padded_;
+  std::string_view text_;  // padded_'s
   const JsonObjectSink& sink_;
   const ReadPolicy& policy_;
   od::parser parser_;
@@ -68,7 +69,7 @@ bool ArrayReader::whole_in_window(const Window& window, std::size_t start) const
   if (text_[start] != '{' && text_[start] != '[') {
     return true;  // a string, number or word: the window never cuts one short unnoticed
   }
-  const std::size_t end = object_end(text_, start);
+  const std::size_t end = object_end(padded_, start);
   return end != std::string_view::npos && end <= window.start + window.size;
 }
 
@@ -151,7 +152,7 @@ Failure ArrayReader::read(std::size_t bracket) {
   std::size_t index = 0;
   try {
     for (;;) {
-      const Window window = make_window(cut_window(text_, start, start == bracket, size));
+      const Window window = make_window(cut_window(padded_, start, start == bracket, size));
       const std::size_t first_index = index;
       const auto cut_short = read_window(window, index);
       if (!cut_short) {
@@ -174,7 +175,7 @@ Failure ArrayReader::read(std::size_t bracket) {
 
 }  // namespace
 
-Failure read_array(std::string_view text, std::size_t bracket, const JsonObjectSink& sink,
+Failure read_array(PaddedText text, std::size_t bracket, const JsonObjectSink& sink,
                    const ReadPolicy& policy) {
   return ArrayReader(text, sink, policy).read(bracket);
 }

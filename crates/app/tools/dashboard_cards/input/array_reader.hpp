@@ -15,12 +15,12 @@
 
 #include "common/tool_error.hpp"
 #include "input/json_objects.hpp"
+#include "input/padded_text.hpp"
 
 namespace app::dashboard::tools {
 
-// The objects of the array whose "[" is at `bracket` in `text`, which is
-// followed by kReadPadding readable bytes.
-Failure read_array(std::string_view text, std::size_t bracket, const JsonObjectSink& sink,
+// The objects of the array whose "[" is at `bracket` in `text`.
+Failure read_array(PaddedText text, std::size_t bracket, const JsonObjectSink& sink,
                    const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

@@ -69,7 +69,8 @@ std::size_t array_close(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-WindowCut cut_window(std::string_view text, std::size_t start, bool at_bracket, std::size_t size) {
+WindowCut cut_window(PaddedText padded, std::size_t start, bool at_bracket, std::size_t size) {
+  const std::string_view text = padded.view();
   WindowCut window{.start = start, .opened = !at_bracket};
   std::size_t end = text.size();
   for (; start + size < text.size(); size *= 2) {
@@ -90,7 +91,8 @@ WindowCut cut_window(std::string_view text, std::size_t start, bool at_bracket, 
   return window;
 }
 
-std::size_t object_end(std::string_view text, std::size_t from) {
+std::size_t object_end(PaddedText padded, std::size_t from) {
+  const std::string_view text = padded.view();
   const std::size_t close = closing(text, from + 1);
   return close == std::string_view::npos ? close : close + 1;
 }

@@ -5,11 +5,13 @@
 // the reader reads the snapshot it cut again from the next window.
 //
 // Pure functions of the text, keeping no state between calls; they throw
-// nothing. The text must be followed by readable padding (kReadPadding).
+// nothing. The text is padded: the scan may read past its end.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "input/padded_text.hpp"
 
 namespace app::dashboard::tools {
 
@@ -36,10 +38,10 @@ struct WindowCut {
 // window leaves no boundary in its second half: the window then grows by
 // doubling, rather than taking all the rest. The last window ends at the
 // array's closing bracket, so that text after it is left to refuse.
-WindowCut cut_window(std::string_view text, std::size_t start, bool at_bracket, std::size_t size);
+WindowCut cut_window(PaddedText text, std::size_t start, bool at_bracket, std::size_t size);
 
 // Just past the "}" that closes the object whose "{" is at `from`; npos
 // when it does not close.
-std::size_t object_end(std::string_view text, std::size_t from);
+std::size_t object_end(PaddedText text, std::size_t from);
 
 }  // namespace app::dashboard::tools

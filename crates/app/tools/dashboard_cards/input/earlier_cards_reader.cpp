@@ -97,7 +97,8 @@ void read_card(od::value& value, EarlierCardFields& card) {
 
 }  // namespace
 
-Failure read_earlier_cards(std::string_view json_text, const EarlierCardSink& on_card) {
+Failure read_earlier_cards(PaddedText padded, const EarlierCardSink& on_card) {
+  const std::string_view json_text = padded.view();
   const std::size_t first = json_text.find_first_not_of(
       " \t\n\r", json_text.starts_with("\xef\xbb\xbf") ? 3 : 0);  // after a byte-order mark
   if (first == std::string_view::npos) {
@@ -112,8 +113,8 @@ Failure read_earlier_cards(std::string_view json_text, const EarlierCardSink& on
     read_card(object, card);
     on_card(card);
   };
-  auto error = json_text[first] == '[' ? read_array(json_text, first, read_object)
-                                       : read_ndjson(json_text, first, read_object);
+  auto error = json_text[first] == '[' ? read_array(padded, first, read_object)
+                                       : read_ndjson(padded, first, read_object);
   if (error) {
     error->record = kCardNoun.one;
     error->message += "; " + std::string(kCardNoun.hint);

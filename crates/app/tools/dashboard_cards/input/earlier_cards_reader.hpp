@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/tool_error.hpp"
+#include "input/padded_text.hpp"
 
 namespace app::dashboard::tools {
 
@@ -36,8 +37,7 @@ struct EarlierCardFields {
 using EarlierCardSink = std::function<void(const EarlierCardFields&)>;
 
 // Calls `on_card` with each card of `json_text`, in order, until the end
-// or the first problem, which is returned. `json_text` must be followed by
-// kReadPadding readable bytes.
-Failure read_earlier_cards(std::string_view json_text, const EarlierCardSink& on_card);
+// or the first problem, which is returned.
+Failure read_earlier_cards(PaddedText json_text, const EarlierCardSink& on_card);
 
 }  // namespace app::dashboard::tools

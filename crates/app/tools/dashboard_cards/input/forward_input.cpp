@@ -62,7 +62,7 @@ Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun
   if (name != "-") {
     input.mapped_ = map_file(name, input.size_, input.mapped_size_);
     if (input.mapped_ != nullptr) {
-      if (auto refused = refuse_start(input.view().substr(0, InputBytes::kHeadSize), noun)) {
+      if (auto refused = refuse_start(input.text().view().substr(0, InputBytes::kHeadSize), noun)) {
         return *std::move(refused);
       }
       return input;
@@ -92,8 +92,10 @@ ForwardInput::~ForwardInput() {
 #endif
 }
 
-std::string_view ForwardInput::view() const {
-  return whole_ ? whole_->view() : std::string_view(mapped_, size_);
+PaddedText ForwardInput::text() const {
+  // The mapping's last page holds the padding: the file ends kReadPadding
+  // bytes or more before it (see the mapping's size).
+  return whole_ ? whole_->text() : PaddedText::assume_padded(std::string_view(mapped_, size_));
 }
 
 void ForwardInput::release_before(std::size_t offset) {

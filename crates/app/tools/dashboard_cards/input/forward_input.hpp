@@ -34,8 +34,8 @@ class ForwardInput {
   ForwardInput& operator=(const ForwardInput&) = delete;
   ~ForwardInput();
 
-  // The input, followed by kReadPadding readable bytes.
-  std::string_view view() const;
+  // The input, with its padding.
+  PaddedText text() const;
 
   // The reader has passed `offset`: the memory of the bytes before it may
   // go (in steps of some megabytes, so that this costs little per call).

@@ -98,7 +98,7 @@ Result<InputBytes> InputBytes::read_all(std::FILE* stream, RecordNoun noun, std:
   input.size_ = head.size();
   bool head_checked = input.size_ >= kHeadSize;
   if (head_checked) {
-    if (auto refused = refuse_start(input.view(), noun)) {
+    if (auto refused = refuse_start(input.text().view(), noun)) {
       return *std::move(refused);
     }
   }
@@ -121,7 +121,7 @@ Result<InputBytes> InputBytes::read_all(std::FILE* stream, RecordNoun noun, std:
     if (!head_checked && (input.size_ >= kHeadSize || count == 0)) {
       // Binary input is refused by its first bytes, not after all of them.
       head_checked = true;
-      if (auto refused = refuse_start(input.view(), noun)) {
+      if (auto refused = refuse_start(input.text().view(), noun)) {
         return *std::move(refused);
       }
     }

@@ -18,6 +18,7 @@
 
 #include "common/tool_error.hpp"
 #include "input/json_objects.hpp"
+#include "input/padded_text.hpp"
 
 namespace app::dashboard::tools {
 
@@ -31,8 +32,8 @@ class InputBytes {
  public:
   static constexpr std::size_t kHeadSize = std::size_t{1} << 20;
 
-  // The input, followed by kReadPadding readable bytes.
-  std::string_view view() const { return {data_.get(), size_}; }
+  // The input, with its padding.
+  PaddedText text() const { return PaddedText::assume_padded({data_.get(), size_}); }
 
   // All of `stream`, or a ToolError whose message says why it cannot be
   // read (without the source, which the caller knows). Input whose first

@@ -49,8 +49,9 @@ bool is_string_error(simdjson::error_code error) {
 
 }  // namespace
 
-Failure read_ndjson(std::string_view text, std::size_t first, const JsonObjectSink& sink,
+Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& sink,
                     const ReadPolicy& policy) {
+  const std::string_view text = padded.view();
   od::parser parser;
   std::size_t start = first;
   std::size_t batch = kWindowSize;

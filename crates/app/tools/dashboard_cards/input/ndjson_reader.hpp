@@ -17,12 +17,12 @@
 
 #include "common/tool_error.hpp"
 #include "input/json_objects.hpp"
+#include "input/padded_text.hpp"
 
 namespace app::dashboard::tools {
 
-// The objects of `text` from its first "{" at `first`; `text` is followed
-// by kReadPadding readable bytes.
-Failure read_ndjson(std::string_view text, std::size_t first, const JsonObjectSink& sink,
+// The objects of `text` from its first "{" at `first`.
+Failure read_ndjson(PaddedText text, std::size_t first, const JsonObjectSink& sink,
                     const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

@@ -88,7 +88,7 @@ Failure StreamReader::read_part(std::string_view part, std::size_t offset,
   if (first == std::string_view::npos) {
     return std::nullopt;
   }
-  const std::string padded = with_read_padding(part);
+  const PaddedCopy padded(part);
   // Lines and places as in the whole input.
   ReadPolicy policy{.on_skipped =
                         [&](ToolError skipped) {
@@ -101,7 +101,7 @@ Failure StreamReader::read_part(std::string_view part, std::size_t offset,
                         },
                     .fields = policy_.fields};
   return read_ndjson(
-      std::string_view(padded).substr(0, part.size()), first,
+      padded.text(), first,
       [&](simdjson::ondemand::value& object, std::size_t place) {
         read_snapshot_object(object, snapshot_, policy_.fields);
         sink_(snapshot_, offset + place);

@@ -20,12 +20,6 @@ namespace od = simdjson::ondemand;
 
 static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING);
 
-std::string with_read_padding(std::string_view text) {
-  std::string padded(text);
-  padded.append(kReadPadding, ' ');
-  return padded;
-}
-
 Failure refuse_start(std::string_view head, RecordNoun noun) {
   if (const std::string_view encoding = wide_encoding(head); !encoding.empty()) {
     return ToolError{.message = "the file is " + std::string(encoding) + "; save it as UTF-8"};
@@ -40,8 +34,9 @@ Failure refuse_start(std::string_view head, RecordNoun noun) {
                               (noun.hint.empty() ? "" : "; " + std::string(noun.hint))};
 }
 
-Failure read_placed_snapshots(std::string_view json_text, const PlacedSnapshotSink& on_snapshot,
+Failure read_placed_snapshots(PaddedText padded, const PlacedSnapshotSink& on_snapshot,
                               const ReadPolicy& policy) {
+  const std::string_view json_text = padded.view();
   if (std::all_of(json_text.begin(), json_text.end(), is_blank)) {
     return ToolError{.message = "empty input"};
   }
@@ -58,11 +53,11 @@ Failure read_placed_snapshots(std::string_view json_text, const PlacedSnapshotSi
     read_snapshot_object(object, snapshot, policy.fields);
     on_snapshot(snapshot, begin);
   };
-  return json_text[first] == '[' ? read_array(json_text, first, read_object, policy)
-                                 : read_ndjson(json_text, first, read_object, policy);
+  return json_text[first] == '[' ? read_array(padded, first, read_object, policy)
+                                 : read_ndjson(padded, first, read_object, policy);
 }
 
-Failure read_snapshots(std::string_view json_text, const SnapshotSink& on_snapshot) {
+Failure read_snapshots(PaddedText json_text, const SnapshotSink& on_snapshot) {
   return read_placed_snapshots(
       json_text, [&on_snapshot](const DashboardSnapshot& snapshot, std::size_t /*begin*/) {
         on_snapshot(snapshot);
@@ -74,21 +69,22 @@ struct SnapshotRereader::Parts {
   DashboardSnapshot snapshot;
 };
 
-SnapshotRereader::SnapshotRereader(std::string_view json_text, FieldPolicy fields)
+SnapshotRereader::SnapshotRereader(PaddedText json_text, FieldPolicy fields)
     : text_(json_text), fields_(fields), parts_(std::make_unique<Parts>()) {}
 
 SnapshotRereader::~SnapshotRereader() = default;
 
 const DashboardSnapshot& SnapshotRereader::read(std::size_t begin) {
   const std::size_t end = object_end(text_, begin);
-  if (begin >= text_.size() || text_[begin] != '{' || end == std::string_view::npos) {
+  const std::string_view text = text_.view();
+  if (begin >= text.size() || text[begin] != '{' || end == std::string_view::npos) {
     throw std::logic_error("no snapshot where the first reading placed one");
   }
   try {
     // The bytes after the object, and the padding after the text, are the
     // parser's room to read past its end.
-    od::document document = checked(parts_->parser.iterate(text_.data() + begin, end - begin,
-                                                           text_.size() + kReadPadding - begin));
+    od::document document = checked(parts_->parser.iterate(text.data() + begin, end - begin,
+                                                           text.size() + kReadPadding - begin));
     od::value value = checked(document.get_value());
     read_snapshot_object(value, parts_->snapshot, {.refuse_unknown = fields_.refuse_unknown});
   } catch (const Refusal& refusal) {

@@ -32,30 +32,26 @@
 #include "dashboard/records.hpp"
 #include "input/field_table_reader.hpp"
 #include "input/json_objects.hpp"
+#include "input/padded_text.hpp"
 
 namespace app::dashboard::tools {
-
-// The number of bytes after the text that the reader may read (never
-// write); their values do not matter. InputBytes leaves that much room.
-inline constexpr std::size_t kReadPadding = 64;
 
 // Called with each snapshot in order. The snapshot is the reader's: it is
 // overwritten by the next one, so a caller that keeps it copies it.
 using SnapshotSink = std::function<void(const DashboardSnapshot&)>;
 
 // Calls `on_snapshot` with each snapshot of `json_text`, in order, until
-// the end or the first problem, which is returned. `json_text` must be
-// followed by kReadPadding readable bytes. Snapshots before the problem
+// the end or the first problem, which is returned. Snapshots before the problem
 // have been passed on already: a caller that wants all or nothing reads
 // twice, the first time with a callback that keeps nothing.
-Failure read_snapshots(std::string_view json_text, const SnapshotSink& on_snapshot);
+Failure read_snapshots(PaddedText json_text, const SnapshotSink& on_snapshot);
 
 // Called with each snapshot and where it stands in the text: the offset of
 // its "{", which SnapshotRereader takes to read it again.
 using PlacedSnapshotSink = std::function<void(const DashboardSnapshot&, std::size_t begin)>;
 
 // read_snapshots, saying where each snapshot stands, under `policy`.
-Failure read_placed_snapshots(std::string_view json_text, const PlacedSnapshotSink& on_snapshot,
+Failure read_placed_snapshots(PaddedText json_text, const PlacedSnapshotSink& on_snapshot,
                               const ReadPolicy& policy = {});
 
 // Reads single snapshots again, by the places read_placed_snapshots gave,
@@ -64,9 +60,8 @@ Failure read_placed_snapshots(std::string_view json_text, const PlacedSnapshotSi
 class SnapshotRereader {
  public:
   // `json_text` is the text that read_placed_snapshots accepted whole,
-  // under `fields`, still followed by kReadPadding readable bytes; it must
-  // outlive this.
-  explicit SnapshotRereader(std::string_view json_text, FieldPolicy fields = {});
+  // under `fields`; its bytes must outlive this.
+  explicit SnapshotRereader(PaddedText json_text, FieldPolicy fields = {});
   SnapshotRereader(const SnapshotRereader&) = delete;
   SnapshotRereader& operator=(const SnapshotRereader&) = delete;
   ~SnapshotRereader();
@@ -78,7 +73,7 @@ class SnapshotRereader {
 
  private:
   struct Parts;
-  std::string_view text_;
+  PaddedText text_;
   FieldPolicy fields_;
   std::unique_ptr<Parts> parts_;  // the parser and the snapshot, kept from call to call
 };
@@ -89,9 +84,5 @@ class SnapshotRereader {
 // "{"); none when it may be. Lets a reader refuse binary input before it
 // has read all of it.
 Failure refuse_start(std::string_view head, RecordNoun noun = kSnapshotNoun);
-
-// `text` followed by kReadPadding spaces, for callers that hold text of
-// their own: read_snapshots(padded.substr(0, text.size()), ...).
-std::string with_read_padding(std::string_view text);
 
 }  // namespace app::dashboard::tools

@@ -23,8 +23,8 @@ void PrintTo(  // NOLINT(readability-identifier-naming)
 namespace {
 
 WindowCut cut(std::string_view text, std::size_t start, bool at_bracket, std::size_t size) {
-  const std::string padded = with_read_padding(text);
-  return cut_window(std::string_view(padded).substr(0, text.size()), start, at_bracket, size);
+  const PaddedCopy padded(text);
+  return cut_window(padded.text(), start, at_bracket, size);
 }
 
 TEST(cut_window, ends_between_snapshots_and_grows_for_long_ones) {
@@ -115,7 +115,7 @@ TEST(object_end, closes_the_object_outside_texts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(object_end(c.text, c.from), c.end);
+    EXPECT_EQ(object_end(PaddedCopy(c.text).text(), c.from), c.end);
   }
 }
 

@@ -142,20 +142,19 @@ TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {
 // The cards of `text` as "id|name|status|stale|reasons" lines, or the error
 // line as read from "old.json".
 std::string read_cards(std::string_view text) {
-  const std::string padded = with_read_padding(text);
+  const PaddedCopy padded(text);
   std::string lines;
-  auto error = read_earlier_cards(
-      std::string_view(padded).substr(0, text.size()), [&](const EarlierCardFields& card) {
-        lines += std::string(card.id) + "|" + std::string(card.customer_name) + "|" +
-                 std::string(card.status) + "|" + (card.stale ? "stale" : "fresh");
-        for (const std::string_view reason : card.attention) {
-          // Appended piece by piece: GCC 12 warns falsely (-Wrestrict)
-          // about a literal + std::string in a Release build.
-          lines += '|';
-          lines += reason;
-        }
-        lines += "\n";
-      });
+  auto error = read_earlier_cards(padded.text(), [&](const EarlierCardFields& card) {
+    lines += std::string(card.id) + "|" + std::string(card.customer_name) + "|" +
+             std::string(card.status) + "|" + (card.stale ? "stale" : "fresh");
+    for (const std::string_view reason : card.attention) {
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict)
+      // about a literal + std::string in a Release build.
+      lines += '|';
+      lines += reason;
+    }
+    lines += "\n";
+  });
   if (error) {
     error->source = "old.json";
     return describe(*error);
@@ -234,7 +233,7 @@ TEST(forward_input, keeps_the_bytes_of_the_file_after_giving_memory_back) {
     for (std::size_t offset = 0; offset <= size; offset += std::size_t{1} << 20) {
       input.release_before(offset);
     }
-    const std::string_view view = input.view();
+    const std::string_view view = input.text().view();
     EXPECT_TRUE(view == bytes);
     const std::string_view padding(view.data() + view.size(), kReadPadding);
     EXPECT_EQ(padding.find_first_not_of(std::string_view("\0 ", 2)), std::string_view::npos);

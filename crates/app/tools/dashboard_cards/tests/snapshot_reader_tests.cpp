@@ -30,11 +30,11 @@ struct ReadResult {
 };
 
 ReadResult read(std::string_view text) {
-  const std::string padded = with_read_padding(text);
+  const PaddedCopy padded(text);
   ReadResult result;
-  result.error = read_snapshots(
-      std::string_view(padded).substr(0, text.size()),
-      [&](const DashboardSnapshot& snapshot) { result.snapshots.push_back(snapshot); });
+  result.error = read_snapshots(padded.text(), [&](const DashboardSnapshot& snapshot) {
+    result.snapshots.push_back(snapshot);
+  });
   return result;
 }
 
@@ -414,15 +414,15 @@ TEST(SnapshotRereader, reads_each_snapshot_again_from_where_it_was_placed) {
   pretty += "\n]\n";
   for (const auto& [what, text] : {std::pair{"array", pretty}, std::pair{"NDJSON", lines}}) {
     SCOPED_TRACE(what);
-    const std::string padded = with_read_padding(text);
-    const std::string_view input = std::string_view(padded).substr(0, text.size());
+    const PaddedCopy padded(text);
+    const PaddedText input = padded.text();
     std::vector<std::size_t> places;
     ASSERT_FALSE(read_placed_snapshots(input, [&](const DashboardSnapshot& /*snapshot*/,
                                                   std::size_t place) { places.push_back(place); }));
     ASSERT_EQ(places.size(), snapshots.size());
     SnapshotRereader again(input);
     for (std::size_t i = places.size(); i-- > 0;) {
-      ASSERT_EQ(input[places[i]], '{') << i;
+      ASSERT_EQ(input.view()[places[i]], '{') << i;
       ASSERT_TRUE(again.read(places[i]) == snapshots[i]) << i;
     }
     EXPECT_THROW(again.read(places[1] - 1), std::logic_error);
@@ -481,11 +481,11 @@ TEST(read_snapshots, skips_each_refused_snapshot_once_across_windows) {
   array += "\n]\n";
   for (const auto& [what, text] : {std::pair{"array", array}, std::pair{"NDJSON", lines}}) {
     SCOPED_TRACE(what);
-    const std::string padded = with_read_padding(text);
+    const PaddedCopy padded(text);
     std::vector<DashboardSnapshot> read_back;
     std::vector<std::size_t> skipped;
     const auto error = read_placed_snapshots(
-        std::string_view(padded).substr(0, text.size()),
+        padded.text(),
         [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
           read_back.push_back(snapshot);
         },
@@ -504,12 +504,11 @@ TEST(read_snapshots, skips_lines_of_ndjson_that_are_not_json) {
   const std::string good = R"({"id": "a", "customer_name": "b"})";
   const std::string text = good + "\n{\"id\": \"c\", \"customer_name\": \n" + "hello\n" + good +
                            "\n[1]\n" + good + "\n{\"id\": \"unclosed}\n" + good + "\n";
-  const std::string padded = with_read_padding(text);
+  const PaddedCopy padded(text);
   std::size_t cards = 0;
   std::vector<std::string> skipped;
   const auto error = read_placed_snapshots(
-      std::string_view(padded).substr(0, text.size()),
-      [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++cards; },
+      padded.text(), [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++cards; },
       {.on_skipped = [&](ToolError refusal) {
         refusal.source = "in.ndjson";
         skipped.push_back(describe(refusal));
@@ -530,11 +529,11 @@ TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
     {"id": "c", "customer_name": "d", "tracking_stauts": "x", "order_total": {"n": [1]},
      "notes": [{"date": "", "body": "", "author": "z"}, {"date": "", "body": "", "author": 1}]}
   ])";
-  const std::string padded = with_read_padding(text);
+  const PaddedCopy padded(text);
   UnknownFields unknown;
   std::vector<std::string> names;
   const auto error =
-      read_placed_snapshots(std::string_view(padded).substr(0, text.size()),
+      read_placed_snapshots(padded.text(),
                             [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
                               names.push_back(snapshot.customer_name);
                             },
