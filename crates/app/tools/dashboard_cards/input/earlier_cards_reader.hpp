@@ -36,8 +36,8 @@ struct EarlierCardFields {
 
 using EarlierCardSink = std::function<void(const EarlierCardFields&)>;
 
-// Calls `on_card` with each card of `json_text`, in order, until the end
+// Calls `on_card` with each card of `padded`, in order, until the end
 // or the first problem, which is returned.
-Failure read_earlier_cards(PaddedText json_text, const EarlierCardSink& on_card);
+Failure read_earlier_cards(PaddedText padded, const EarlierCardSink& on_card);
 
 }  // namespace app::dashboard::tools

@@ -21,8 +21,8 @@
 
 namespace app::dashboard::tools {
 
-// The objects of `text` from its first "{" at `first`.
-Failure read_ndjson(PaddedText text, std::size_t first, const JsonObjectSink& sink,
+// The objects of `padded` from its first "{" at `first`.
+Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& sink,
                     const ReadPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

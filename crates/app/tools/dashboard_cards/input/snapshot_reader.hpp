@@ -51,7 +51,7 @@ Failure read_snapshots(PaddedText json_text, const SnapshotSink& on_snapshot);
 using PlacedSnapshotSink = std::function<void(const DashboardSnapshot&, std::size_t begin)>;
 
 // read_snapshots, saying where each snapshot stands, under `policy`.
-Failure read_placed_snapshots(PaddedText json_text, const PlacedSnapshotSink& on_snapshot,
+Failure read_placed_snapshots(PaddedText padded, const PlacedSnapshotSink& on_snapshot,
                               const ReadPolicy& policy = {});
 
 // Reads single snapshots again, by the places read_placed_snapshots gave,
