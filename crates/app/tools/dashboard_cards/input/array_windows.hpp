@@ -38,10 +38,10 @@ struct WindowCut {
 // window leaves no boundary in its second half: the window then grows by
 // doubling, rather than taking all the rest. The last window ends at the
 // array's closing bracket, so that text after it is left to refuse.
-WindowCut cut_window(PaddedText text, std::size_t start, bool at_bracket, std::size_t size);
+WindowCut cut_window(PaddedText padded, std::size_t start, bool at_bracket, std::size_t size);
 
 // Just past the "}" that closes the object whose "{" is at `from`; npos
 // when it does not close.
-std::size_t object_end(PaddedText text, std::size_t from);
+std::size_t object_end(PaddedText padded, std::size_t from);
 
 }  // namespace app::dashboard::tools
