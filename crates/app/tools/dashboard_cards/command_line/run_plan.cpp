@@ -92,7 +92,11 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   if (auto* problem = std::get_if<ToolError>(&zone)) {
     return std::move(*problem);
   }
-  plan.view = {.now = plan.now, .show_links = admin_links, .zone = std::get<TimeZone>(zone)};
+  plan.view = {
+      .now = plan.now,
+      .show_links = admin_links,
+      .zone = std::get<TimeZone>(zone),
+      .for_people = plan.format == OutputFormat::Text || plan.format == OutputFormat::Html};
   if (!admin_links) {
     const std::string name_it =
         "no store given; name it with --store or " + std::string(kStoreVariable);

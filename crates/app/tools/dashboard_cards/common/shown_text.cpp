@@ -33,6 +33,17 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t li
                          bool escape_quotes) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // A run of printable ASCII, most of any text, goes as it is at once.
+    std::size_t run = pos;
+    while (run < text.size() && run < limit && text[run] >= ' ' && text[run] <= '~' &&
+           !(escape_quotes && (text[run] == '"' || text[run] == '\\'))) {
+      ++run;
+    }
+    if (run != pos) {
+      out.append(text.substr(pos, run - pos));
+      pos = run;
+      continue;
+    }
     const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
     if (pos + decoded.length > limit) {
       break;

@@ -102,6 +102,10 @@ std::string changes_wording(const CardFacts& facts) {
 
 CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSettings& settings) {
   CardView view{.facts = facts, .badge = badge_kind(facts), .show_links = settings.show_links};
+  if (!settings.for_people) {
+    view.card = std::move(card);
+    return view;
+  }
   std::string age = age_wording(card.updated_at, settings.now);
   std::string readiness = readiness_wording(card.readiness);
   if (facts.reasons.has(AttentionReason::Stale)) {
@@ -116,6 +120,7 @@ CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSe
   view.status = {
       .label = "status", .value = shown(card.status), .tone = status_tone(view.badge, facts)};
 
+  view.details.reserve(6);  // attention, changes, latest, items, updated, readiness
   std::string attention;
   for (const AttentionRow& row : kAttentionReasons) {
     if (facts.reasons.has(row.reason)) {

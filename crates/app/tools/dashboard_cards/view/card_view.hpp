@@ -93,6 +93,9 @@ struct ViewSettings {
   TimePoint now{};
   bool show_links = true;  // false when the links would name no real store
   TimeZone zone{};         // the zone people read times in
+  // Whether people read the view (the text view, the page): else it holds
+  // the card and its facts alone, which JSON and NDJSON write.
+  bool for_people = true;
 };
 
 ShownTime shown_time(TimePoint instant, const TimeZone& zone);

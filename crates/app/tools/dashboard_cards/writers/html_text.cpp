@@ -7,9 +7,29 @@
 
 namespace app::dashboard::tools {
 
+namespace {
+
+// An ASCII byte that stands for itself in markup and attribute values.
+bool is_plain(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' &&
+         byte != '"' && byte != '\'';
+}
+
+}  // namespace
+
 void append_html_escaped(std::string& out, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // A run of plain ASCII, most of any text, goes as it is at once.
+    std::size_t run = pos;
+    while (run < text.size() && is_plain(static_cast<unsigned char>(text[run]))) {
+      ++run;
+    }
+    if (run != pos) {
+      out.append(text, pos, run - pos);
+      pos = run;
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte >= 0x80) {
       const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
