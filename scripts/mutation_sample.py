@@ -103,6 +103,8 @@ GENERATED = [f"{TOOL}/help/*"]
 PAGE_WRITERS = {"card_html.cpp"}
 # Tests that never run for a fault: the consumer projects rebuild the
 # library from scratch, and the table check reads only the Unicode data.
+# Faults tried file by file at a time.
+BATCH = 50
 SKIPPED_TEST = re.compile(r"consumer|upper_case_table_is_current")
 BROWSER_TEST = re.compile(r"browser")
 # Lines where no fault can change what the program does, judged by hand:
@@ -663,9 +665,11 @@ def main():
     drawn = 0
     try:
         while tested < args.count and drawn < len(faults):
-            # The next faults of the draw, as many as are still wanted, tried
-            # file by file so that each build recompiles one file.
-            batch = faults[drawn:drawn + args.count - tested]
+            # The next faults of the draw, as many as are still wanted up to a
+            # batch, tried file by file so that most builds recompile one
+            # file; in batches, so that a run stopped early has tried a
+            # sample of every group.
+            batch = faults[drawn:drawn + min(args.count - tested, BATCH)]
             drawn += len(batch)
             for fault in sorted(batch, key=lambda f: (str(f.path), f.start)):
                 cache_key = f"{digests[fault.path]}|{fault.key}"
