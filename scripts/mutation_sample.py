@@ -131,6 +131,14 @@ JUDGED_EQUIVALENT = [
     ("ndjson_reader.cpp", "if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {",
      "a problem in NDJSON is retried with a larger batch before it is reported; the larger "
      "batch reports the same problem"),
+    ("utf8.hpp", "std::size_t continuations = 0;",
+     "a first value that every branch below replaces before it is read, or returns"),
+    ("utf8.hpp", "char32_t value = 0;",
+     "a first value that every branch below replaces before it is read, or returns"),
+    ("help_documents.cpp", "std::string out = text.starts_with('.') || text.starts_with('\\'')",
+     "no text of the option table starts with a dot or an apostrophe, so this table never "
+     "needs the escape; were one added, mandoc's lint in the man page's test would see the "
+     "line read as a request"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
