@@ -78,6 +78,9 @@ TEST(fitting_prefix, cuts_between_clusters_only) {
       // consonant and linker before it are a cluster of their own.
       {"a Telugu conjunct whole", "\u0C15\u0C4D\u0C37x", 1, 0},
       {"no conjunct with the first letter past Telugu", "\u0C15\u0C4D\u0C80", 1, 6},
+      // Only a linker joins: a consonant with a mark (the nukta) and no
+      // linker, then a consonant, is two clusters.
+      {"a consonant and its mark, then a consonant", "\u0915\u093C\u0915", 1, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
