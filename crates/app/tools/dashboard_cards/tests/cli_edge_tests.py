@@ -310,7 +310,7 @@ class AfterASkippedSnapshot(unittest.TestCase):
 class BlankEarlierRun(InFolder):
     """--since a file of nothing but blanks, each of the four JSON allows,
     after a byte-order mark or not: an earlier run that showed no card, so
-    every card is new."""
+    every card is new; and the earlier cards after each blank are read."""
     FILE = "snapshots.json"
 
     def test_every_blank_is_no_card(self):
@@ -324,6 +324,19 @@ class BlankEarlierRun(InFolder):
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 cards = json.loads(result.stdout)
                 self.assertEqual([card["changes"] for card in cards], [["new"], ["new"]])
+
+    def test_the_array_after_each_blank_is_read(self):
+        # The earlier cards start after the blanks: an array there is one.
+        cards = run("--sample", "-f", "json", "--now", NOW).stdout
+        for what, blank in (("space", b" "), ("tab", b"\t"), ("line feed", b"\n"),
+                            ("carriage return", b"\r\n")):
+            with self.subTest(what):
+                (self.path / "earlier.json").write_bytes(blank + cards)
+                result = run_in(self.path, "--sample", "--since", "earlier.json", "-f", "ndjson",
+                                "--now", NOW)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                changes = [json.loads(line)["changes"] for line in result.stdout.splitlines()]
+                self.assertEqual(changes, [[]] * 6)
 
 
 if __name__ == "__main__":
