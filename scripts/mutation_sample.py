@@ -43,6 +43,8 @@ does) by these rules, and set aside:
              as the original;
   reserve    the fault lies in a call of reserve(), or its argument, which
              sets a capacity and never what a string or vector holds;
+  compile-time  the fault deletes a static_assert, a check the compiler
+             makes, which makes no code;
   listed     the fault lies on a line of JUDGED_EQUIVALENT below, each with
              the reason why no fault there can change a result.
 Every other miss is listed, to be caught by a new test or explained.
@@ -109,11 +111,18 @@ SKIPPED_TEST = re.compile(r"consumer|upper_case_table_is_current")
 BROWSER_TEST = re.compile(r"browser")
 # Lines where no fault can change what the program does, judged by hand:
 # (file name, text the line starts with, why), and with a fourth element,
-# the changes alone of that line that cannot ("0x0B7F -> 0x0B80").
+# the changes alone of that line that cannot ("0x0B7F -> 0x0B80"). In place
+# of the line's text, (text the line before starts with, the line's text)
+# picks one of several lines alike.
+FALLS_INTO_BREAK = "the case falls through into the next, which only breaks, or ends the switch"
 CONJUNCT_EDGES = ("the code points that this change adds to or takes from the conjuncts' "
                   "scripts are marks, symbols or unassigned, never letters (Lo), and only a "
                   "letter starts or ends a conjunct there")
 JUDGED_EQUIVALENT = [
+    ("run_plan.cpp", ("colour = true;", "break;"), FALLS_INTO_BREAK),
+    ("run_plan.cpp", ("hyperlinks = true;", "break;"), FALLS_INTO_BREAK),
+    ("run_plan.cpp", ("colour = output.is_terminal", "break;"), FALLS_INTO_BREAK),
+    ("run_plan.cpp", ("hyperlinks = output.is_terminal", "break;"), FALLS_INTO_BREAK),
     ("text_width.cpp", "return (scalar >= 0x0900 && scalar <= 0x0B7F)", CONJUNCT_EDGES,
      {"0x0900 -> 0x0901", "0x0900 -> 0x08FF", "0x0B7F -> 0x0B80", "0x0B7F -> 0x0B7E",
       "0x0C00 -> 0x0C01", "0x0C00 -> 0x0BFF", "0x0C7F -> 0x0C7E", ">= -> >", "<= -> <"}),
@@ -571,11 +580,16 @@ def test_commands(build):
 
 def judge_equivalent(fault, text, mutated):
     """The rule that makes a missed fault equivalent, or None."""
+    lines = text.split("\n")
+    before = next((line.strip() for line in reversed(lines[:fault.line - 1]) if line.strip()), "")
     for name, line_start, reason, *changes in JUDGED_EQUIVALENT:
         change = f"{fault.original} -> {fault.replacement}"
+        before_start, line_start = line_start if isinstance(line_start, tuple) else ("", line_start)
         if (fault.path.name == name and fault.line_text.startswith(line_start)
-                and (not changes or change in changes[0])):
+                and before.startswith(before_start) and (not changes or change in changes[0])):
             return f"listed: {reason}"
+    if fault.kind == "statement deleted" and fault.original.startswith("static_assert("):
+        return "compile-time"  # a check made by the compiler, which makes no code
     if re.fullmatch(r"[\w.\->\[\]]+\.reserve\(.*\);", fault.line_text.strip()):
         return "reserve"  # the whole statement is a reserve() call
     code, _ = masked(text)
@@ -805,8 +819,9 @@ def report(results, files, args, head):
     print(f"{'all':37} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
           f"{totals['equivalent']:5} {totals['did not build']:8}  {score}")
     print("\nA missed fault is equivalent when the file compiles at -O2 to the same code and "
-          "data\n(same-code), when it lies in a call of reserve() (reserve), or when its "
-          "line\nis one of JUDGED_EQUIVALENT in this script (listed).")
+          "data\n(same-code), when it lies in a call of reserve() (reserve), when it deletes a "
+          "static_assert\n(compile-time), or when its line is one of JUDGED_EQUIVALENT in this "
+          "script (listed).")
     for title, wanted in (("Missed", "missed"), ("Equivalent", "equivalent")):
         listed = [(f, d) for f, outcome, d in results if outcome == wanted]
         if listed:
