@@ -2,7 +2,7 @@
 """A mutation sample: do the tests catch a small fault in the code?
 
     scripts/mutation_sample.py [--seed N] [--count N] [--group NAME]... [--file NAME]...
-                               [--jobs N] [--timeout SECONDS] [--fresh] [--list]
+                               [--jobs N] [--timeout SECONDS] [--fresh] [--no-asan] [--list]
 
 The score measures whether the tests catch faults, not how many tests there
 are: a fault counts as caught when some test fails on it, however many tests
@@ -13,19 +13,29 @@ a comparison negated (< for >=) or moved across its boundary (< for <=),
 && for || and back, an integer constant off by one, a statement deleted,
 a boolean result negated, a string literal cut by its first or last
 character. The faults are drawn from every place where one can be made in
-the library (crates/app/src, and the inline UTF-8 code of utf8.hpp), the
-tool's reader, its writers and its options; the draw is a seeded shuffle of
-all of them, so the same seed on the same code gives the same sample. Code
-for Windows alone is left out: it is not built here.
+every source file: the library (crates/app/src, and the inline UTF-8 code
+of utf8.hpp), the tool's reader, its writers (with the card view and the
+text measures), its options and the rest of its command line, the program
+that writes the man page and completions at build time included; the draw
+is a seeded shuffle of all of them, so the same seed on the same code gives
+the same sample. Code for Windows alone is left out: it is not built here.
 
 For each fault it writes the changed source, rebuilds what depends on it in
 a build folder of its own (build/mutation, Debug, the `mutation` preset),
 and runs the fast tests whose programs the rebuild changed: the GoogleTest
 programs, the fuzz-corpus replays and the command-line test; the page's
 browser test only for a fault in the page writer, whose output the browser
-checks. A fault that does not compile is set aside and replaced by the next
-one of the draw. A test that fails, crashes or runs past its time limit
-catches the fault.
+checks; the man page's test, which installs the build, when the files
+written at build time changed. Those files are deleted before each fault's
+build, so none that a faulty generator failed to write survives from an
+earlier one. A fault that does not compile is set aside and replaced by the
+next one of the draw. A test that fails, crashes or runs past its time
+limit catches the fault, and so does a generator that fails the build.
+
+A fault missed on a line that indexes an array or span, or bounds an index
+by a size or an end, is tried again in the ASan build (build/asan, the
+`asan` preset, built the first time one is needed), where a read one past
+the end shows.
 
 A missed fault is judged equivalent (it cannot change what the program
 does) by these rules, and set aside:
@@ -33,6 +43,8 @@ does) by these rules, and set aside:
              as the original;
   reserve    the fault lies in a call of reserve(), or its argument, which
              sets a capacity and never what a string or vector holds;
+  compile-time  the fault deletes a static_assert, a check the compiler
+             makes, which makes no code;
   listed     the fault lies on a line of JUDGED_EQUIVALENT below, each with
              the reason why no fault there can change a result.
 Every other miss is listed, to be caught by a new test or explained.
@@ -68,53 +80,91 @@ BUILD = ROOT / "build" / "mutation"
 RESTORE_FILE = BUILD / "restore.json"
 CACHE_FILE = BUILD / "caught.json"
 
-# The files where faults are made, by group; tool files are found by name
-# wherever the tool's folder keeps them.
-TOOL = "crates/app/tools"
+# The files where faults are made, by group: every source file of the
+# library and of the tool, the program run at build time included.
+TOOL = "crates/app/tools/dashboard_cards"
 GROUPS = {
     "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
-    "reader": [(TOOL, ["snapshot_reader.cpp", "snapshot_fields.cpp", "input_bytes.cpp",
-                       "avatar_image.cpp", "array_reader.cpp", "array_windows.cpp",
-                       "field_table_reader.cpp", "json_diagnosis.cpp", "ndjson_reader.cpp"])],
-    # The writers and the card view they lay out.
-    "writers": [(TOOL, ["card_*.cpp", "attention.cpp", "shown_text.cpp"])],
-    "options": [(TOOL, ["options.cpp"])],
+    "reader": [(f"{TOOL}/input", ["*.cpp"])],
+    # The writers, the card view they lay out, and the text measures they use.
+    "writers": [(f"{TOOL}/writers", ["*.cpp"]), (f"{TOOL}/view", ["*.cpp"]),
+                (f"{TOOL}/common", ["shown_text.cpp", "text_width.cpp", "time_zone.cpp",
+                                    "system_zone.cpp"])],
+    "options": [(f"{TOOL}/command_line", ["options.cpp"])],
+    # The rest of the command line: the run's decisions, its output file,
+    # main(), the errors and system calls it reports, and the man page and
+    # completions written at build time.
+    "command line": [(f"{TOOL}/command_line", ["*.cpp"]),
+                     (f"{TOOL}/common", ["platform.cpp", "tool_error.cpp"])],
 }
+# What the build writes by running a program of its own (the man page and
+# the completions): deleted before each fault's build, so that a file the
+# faulty program did not write cannot survive from an earlier build.
+GENERATED = [f"{TOOL}/help/*"]
 # The page writer: its faults are also run against the page's browser test.
 PAGE_WRITERS = {"card_html.cpp"}
 # Tests that never run for a fault: the consumer projects rebuild the
 # library from scratch, and the table check reads only the Unicode data.
+# Faults tried file by file at a time.
+BATCH = 50
 SKIPPED_TEST = re.compile(r"consumer|upper_case_table_is_current")
 BROWSER_TEST = re.compile(r"browser")
 # Lines where no fault can change what the program does, judged by hand:
-# (file name, text the line starts with, why).
+# (file name, text the line starts with, why), and with a fourth element,
+# the changes alone of that line that cannot ("0x0B7F -> 0x0B80"). In place
+# of the line's text, (text the line before starts with, the line's text)
+# picks one of several lines alike.
+FALLS_INTO_BREAK = "the case falls through into the next, which only breaks, or ends the switch"
+CONJUNCT_EDGES = ("the code points that this change adds to or takes from the conjuncts' "
+                  "scripts are marks, symbols or unassigned, never letters (Lo), and only a "
+                  "letter starts or ends a conjunct there")
 JUDGED_EQUIVALENT = [
+    ("run_plan.cpp", ("colour = true;", "break;"), FALLS_INTO_BREAK),
+    ("run_plan.cpp", ("hyperlinks = true;", "break;"), FALLS_INTO_BREAK),
+    ("run_plan.cpp", ("colour = output.is_terminal", "break;"), FALLS_INTO_BREAK),
+    ("run_plan.cpp", ("hyperlinks = output.is_terminal", "break;"), FALLS_INTO_BREAK),
+    ("text_width.cpp", "return (scalar >= 0x0900 && scalar <= 0x0B7F)", CONJUNCT_EDGES,
+     {"0x0900 -> 0x0901", "0x0900 -> 0x08FF", "0x0B7F -> 0x0B80", "0x0B7F -> 0x0B7E",
+      "0x0C00 -> 0x0C01", "0x0C00 -> 0x0BFF", "0x0C7F -> 0x0C7E", ">= -> >", "<= -> <"}),
+    ("text_width.cpp", "(scalar >= 0x0D00 && scalar <= 0x0D7F);", CONJUNCT_EDGES,
+     {"0x0D00 -> 0x0D01", "0x0D00 -> 0x0CFF", "0x0D7F -> 0x0D80", ">= -> >"}),
     ("avatar.cpp", "std::vector<char> buffer(",
      "the first size of a buffer that the loop below grows on ERANGE; glibc's sysconf "
      "always suggests one"),
     ("external.cpp", "if (const auto lead = static_cast<unsigned char>(name.front()); lead <",
      "the bound of the ASCII fast path: a missed fault there only narrows it, and the general "
      "path gives every ASCII byte the same initial"),
+    ("avatar.cpp", "buffer.resize(buffer.size() * 2);",
+     "how fast the buffer grows when a password-database entry does not fit: any step finds "
+     "the same entry, and real entries fit the first buffer glibc suggests"),
     ("avatar.cpp", "constexpr std::size_t kLargestBuffer",
      "the most room asked for one password-database entry; real entries take under a "
      "kilobyte, far from the bound either way"),
-    ("card_selection.cpp", "return updated_key(a) < updated_key(b);",
-     "it runs only when the keys differ, where < and <= agree"),
     ("snapshot_fields.cpp", 'std::size_t type_width = std::string_view("type").size();',
      "the type column is widened to its longest type, which is longer than its heading"),
-    ("snapshot_reader.cpp", "for (std::size_t brace = to; brace > from; --brace) {",
+    ("array_windows.cpp", "for (std::size_t brace = to; brace > from; --brace) {",
      "where a window of the array ends: a fault there makes windows longer or makes a "
      "snapshot be read twice, which costs memory or time, never a snapshot or a refusal"),
-    ("snapshot_reader.cpp", "return std::pair{before + 1, brace};",
+    ("array_windows.cpp", "return std::pair{before + 1, brace};",
      "where a window of the array ends (as above)"),
-    ("snapshot_reader.cpp", "constexpr std::size_t kWindowSize",
-     "the size of the array's windows (as above)"),
-    ("snapshot_reader.cpp", "size = kWindowSize;",
+    ("array_reader.cpp", "size = kWindowSize;",
      "the size of the next window of the array (as above)"),
-    ("snapshot_reader.cpp", "if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {",
+    ("ndjson_reader.cpp", "if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {",
      "a problem in NDJSON is retried with a larger batch before it is reported; the larger "
      "batch reports the same problem"),
-    ("snapshot_reader.cpp", 'throw std::logic_error("more fields than',
+    ("card_selection.cpp", "return a.key != b.key ? a.key < b.key : a.place < b.place;",
+     "keys are compared only where they differ, where < and <= agree; places are each card's "
+     "own, and the library's sort never compares a card with itself, so <= orders them as < "
+     "does (3,000 random sorts under ASan agree)", {"< -> <="}),
+    ("utf8.hpp", "std::size_t continuations = 0;",
+     "a first value that every branch below replaces before it is read, or returns"),
+    ("utf8.hpp", "char32_t value = 0;",
+     "a first value that every branch below replaces before it is read, or returns"),
+    ("help_documents.cpp", "std::string out = text.starts_with('.') || text.starts_with('\\'')",
+     "no text of the option table starts with a dot or an apostrophe, so this table never "
+     "needs the escape; were one added, mandoc's lint in the man page's test would see the "
+     "line read as a request"),
+    ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
 ]
@@ -226,6 +276,8 @@ DECLARATION = re.compile(
     r"return|case|default|public|private|protected)\b|^\}"
     r"|^[\w:<>,]+(\s+[\w:<>,]+)*[\s*&]+\w+\s*(=|\{|;|\()")
 BOOL_FUNCTION = re.compile(r"^(\[\[nodiscard\]\]\s*)?((static|inline|constexpr)\s+)*bool\s")
+# A line that indexes an array or span, or bounds an index by a size or an end.
+INDEXING = re.compile(r"[\w)\]]\[(?!\[)|\bsize\(\)|\bstd::size\(|\bend\(\)|\bsubspan\(|\bsubstr\(")
 
 
 class Fault:
@@ -355,14 +407,17 @@ def faults_in(path):
 
 
 def files_of(groups, names):
-    chosen = []
-    for group in groups:
-        for folder, patterns in GROUPS[group]:
+    """(group, path) of the files chosen; a file belongs to the first group
+    that names it."""
+    chosen, seen = [], set()
+    for group, places in GROUPS.items():
+        for folder, patterns in places:
             for pattern in patterns:
                 for path in sorted((ROOT / folder).rglob(pattern)):
-                    if "tests" in path.relative_to(ROOT).parts or path in chosen:
+                    if "tests" in path.relative_to(ROOT).parts or path in seen:
                         continue
-                    if not names or path.name in names:
+                    seen.add(path)
+                    if group in groups and (not names or path.name in names):
                         chosen.append((group, path))
     return chosen
 
@@ -417,38 +472,97 @@ def run(command, timeout, **kwargs):
         raise
 
 
-def configure():
-    status, output = run(["cmake", "--preset", "mutation"], 900, cwd=ROOT)
-    if status != 0:
-        sys.exit(f"configuring build/mutation failed:\n{output}")
+class Build:
+    """A build folder of a preset, and the fast tests it runs."""
 
+    def __init__(self, preset, folder):
+        self.preset = preset
+        self.folder = folder
+        self.tests = []
+        self.generated = {}  # path of a generated file: its bytes in the unchanged build
 
-def build(jobs):
-    status, output = run(["cmake", "--build", str(BUILD), "--parallel", str(jobs)], 1800)
-    return status == 0, output
+    def configure(self):
+        status, output = run(["cmake", "--preset", self.preset], 900, cwd=ROOT)
+        if status != 0:
+            sys.exit(f"configuring {self.folder.relative_to(ROOT)} failed:\n{output}")
+
+    def build(self, jobs):
+        """("built", output), ("did not build", output) when a source does not
+        compile or link, or ("generator failed", output) when a program the
+        build runs fails."""
+        status, output = run(["cmake", "--build", str(self.folder), "--parallel", str(jobs)],
+                             1800)
+        if status == 0:
+            return "built", output
+        # make's failed rules: "make[2]: *** [build.make:77: TARGET] Error 1".
+        failed = re.findall(r"\*\*\* \[[^\]]*?:\d+: ([^\]]+)\] Error", output)
+        if any(self.is_generated(self.folder / target) for target in failed):
+            return "generator failed", output
+        return "did not build", output
+
+    def generated_files(self):
+        return [path for pattern in GENERATED for path in self.folder.glob(pattern)]
+
+    def is_generated(self, path):
+        return any(path.match(str(self.folder / pattern)) for pattern in GENERATED)
+
+    def clear_generated(self):
+        for path in self.generated_files():
+            path.unlink()
+
+    def changed_generated(self):
+        """Whether a generated file is missing or differs from the unchanged build's."""
+        now = {path: path.read_bytes() for path in self.generated_files()}
+        return now != self.generated
+
+    def prepare(self, jobs):
+        """Configures and builds the unchanged code, and times its tests."""
+        self.folder.mkdir(parents=True, exist_ok=True)
+        print(f"configuring and building {self.folder.relative_to(ROOT)} ...", flush=True)
+        self.configure()
+        self.clear_generated()
+        outcome, output = self.build(jobs)
+        if outcome != "built":
+            sys.exit(f"the unchanged code does not build:\n{output[-3000:]}")
+        self.generated = {path: path.read_bytes() for path in self.generated_files()}
+        self.tests = test_commands(self)
+        for test in self.tests:
+            began = time.monotonic()
+            status, output = test.run(900)
+            test.seconds = time.monotonic() - began
+            if status != 0:
+                sys.exit(f"{test.name} fails on the unchanged code in "
+                         f"{self.folder.relative_to(ROOT)}:\n{output[-3000:]}")
+        self.tests.sort(key=lambda t: t.seconds)
 
 
 class TestCommand:
-    def __init__(self, name, command, directory, environment):
+    def __init__(self, name, command, directory, environment, folder):
         self.name = name
         self.command = command
         self.directory = directory
         self.environment = environment
+        self.folder = folder
         self.seconds = 0.0
 
     def programs(self):
         """The files of the build folder that the command runs or reads."""
         return [pathlib.Path(word) for word in self.command
-                if word.startswith(str(BUILD)) and pathlib.Path(word).is_file()]
+                if word.startswith(str(self.folder)) and pathlib.Path(word).is_file()]
+
+    def installs(self):
+        """Whether the command installs the build folder, and so reads the
+        files generated at build time."""
+        return any(pathlib.Path(word) == self.folder for word in self.command)
 
     def run(self, timeout):
         env = dict(os.environ, GTEST_FAIL_FAST="1", **self.environment)
         return run(self.command, timeout, cwd=self.directory, env=env)
 
 
-def test_commands():
+def test_commands(build):
     """The fast tests, a GoogleTest program once rather than once per case."""
-    listed = subprocess.run(["ctest", "--show-only=json-v1"], cwd=BUILD, check=True,
+    listed = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build.folder, check=True,
                             capture_output=True).stdout
     commands = collections.OrderedDict()
     for test in json.loads(listed)["tests"]:
@@ -459,15 +573,23 @@ def test_commands():
         environment = dict(e.split("=", 1) for e in properties.get("ENVIRONMENT", []))
         name = pathlib.Path(command[0]).name if len(command) < len(test["command"]) else test["name"]
         commands.setdefault(tuple(command), TestCommand(
-            name, command, properties.get("WORKING_DIRECTORY", BUILD), environment))
+            name, command, properties.get("WORKING_DIRECTORY", build.folder), environment,
+            build.folder))
     return list(commands.values())
 
 
 def judge_equivalent(fault, text, mutated):
     """The rule that makes a missed fault equivalent, or None."""
-    for name, line_start, reason in JUDGED_EQUIVALENT:
-        if fault.path.name == name and fault.line_text.startswith(line_start):
+    lines = text.split("\n")
+    before = next((line.strip() for line in reversed(lines[:fault.line - 1]) if line.strip()), "")
+    for name, line_start, reason, *changes in JUDGED_EQUIVALENT:
+        change = f"{fault.original} -> {fault.replacement}"
+        before_start, line_start = line_start if isinstance(line_start, tuple) else ("", line_start)
+        if (fault.path.name == name and fault.line_text.startswith(line_start)
+                and before.startswith(before_start) and (not changes or change in changes[0])):
             return f"listed: {reason}"
+    if fault.kind == "statement deleted" and fault.original.startswith("static_assert("):
+        return "compile-time"  # a check made by the compiler, which makes no code
     if re.fullmatch(r"[\w.\->\[\]]+\.reserve\(.*\);", fault.line_text.strip()):
         return "reserve"  # the whole statement is a reserve() call
     code, _ = masked(text)
@@ -542,6 +664,8 @@ def main():
                         help="seconds per test program (default: ten times its own time, "
                              "at least 30)")
     parser.add_argument("--fresh", action="store_true", help="ignore the cache of caught faults")
+    parser.add_argument("--no-asan", action="store_true",
+                        help="do not try missed faults at an index in the ASan build")
     parser.add_argument("--list", action="store_true", help="count the places, run nothing")
     args = parser.parse_args()
 
@@ -555,11 +679,12 @@ def main():
     if args.list:
         counts = collections.Counter(f.path for f in faults)
         for group, path in files:
-            print(f"{group:8} {path.relative_to(ROOT)}: {counts[path]} places")
+            print(f"{group:12} {path.relative_to(ROOT)}: {counts[path]} places")
         print(f"{len(faults)} places")
         return 0
 
     BUILD.mkdir(parents=True, exist_ok=True)
+    RESTORE_FILE.parent.mkdir(parents=True, exist_ok=True)
     Restorer.recover()
     if not committed([path for _, path in files]):
         sys.exit("commit the files to change first: a run must leave the working tree as it was")
@@ -567,19 +692,9 @@ def main():
                           text=True).stdout.strip()
     cache = {} if args.fresh or not CACHE_FILE.exists() else json.loads(CACHE_FILE.read_text())
 
-    print(f"configuring and building {BUILD.relative_to(ROOT)} ...", flush=True)
-    configure()
-    built, output = build(args.jobs)
-    if not built:
-        sys.exit(f"the unchanged code does not build:\n{output[-3000:]}")
-    tests = test_commands()
-    for test in tests:
-        began = time.monotonic()
-        status, output = test.run(900)
-        test.seconds = time.monotonic() - began
-        if status != 0:
-            sys.exit(f"{test.name} fails on the unchanged code:\n{output[-3000:]}")
-    tests.sort(key=lambda t: t.seconds)
+    debug = Build("mutation", BUILD)
+    asan = Build("asan", ROOT / "build" / "asan")
+    debug.prepare(args.jobs)
 
     faults.sort(key=lambda f: f.order(args.seed))
     results = []  # (fault, outcome, detail)
@@ -590,9 +705,11 @@ def main():
     drawn = 0
     try:
         while tested < args.count and drawn < len(faults):
-            # The next faults of the draw, as many as are still wanted, tried
-            # file by file so that each build recompiles one file.
-            batch = faults[drawn:drawn + args.count - tested]
+            # The next faults of the draw, as many as are still wanted up to a
+            # batch, tried file by file so that most builds recompile one
+            # file; in batches, so that a run stopped early has tried a
+            # sample of every group.
+            batch = faults[drawn:drawn + min(args.count - tested, BATCH)]
             drawn += len(batch)
             for fault in sorted(batch, key=lambda f: (str(f.path), f.start)):
                 cache_key = f"{digests[fault.path]}|{fault.key}"
@@ -602,7 +719,7 @@ def main():
                 else:
                     began = time.monotonic()
                     restorer.write(fault.path, fault.apply(texts[fault.path]))
-                    outcome, detail = try_fault(fault, tests, args)
+                    outcome, detail = try_fault(fault, debug, args)
                     restorer.restore()
                     if outcome in ("caught", "did not build"):
                         cache[cache_key] = [outcome, detail]
@@ -613,6 +730,25 @@ def main():
                 results.append((fault, outcome, detail))
                 print(f"[{tested}/{args.count}] {outcome:13} {fault.describe()}  {detail}",
                       flush=True)
+        # A read one past the end of an array is seen by AddressSanitizer
+        # only: the faults missed at an index or its bound are tried again
+        # in the ASan build.
+        for index, (fault, outcome, detail) in enumerate(results):
+            if outcome != "missed" or args.no_asan or not INDEXING.search(fault.line_text):
+                continue
+            if not asan.tests:
+                asan.prepare(args.jobs)
+            began = time.monotonic()
+            restorer.write(fault.path, fault.apply(texts[fault.path]))
+            outcome, detail = try_fault(fault, asan, args)
+            restorer.restore()
+            if outcome == "caught":
+                detail = f"asan: {detail}"
+                cache[f"{digests[fault.path]}|{fault.key}"] = [outcome, detail]
+                CACHE_FILE.write_text(json.dumps(cache), encoding="utf-8")
+            results[index] = (fault, outcome, detail)
+            print(f"[asan] {outcome:13} {fault.describe()}  {detail} "
+                  f"({time.monotonic() - began:.0f} s)", flush=True)
         for index, (fault, outcome, detail) in enumerate(results):
             if outcome == "missed":
                 rule = judge_equivalent(fault, texts[fault.path], fault.apply(texts[fault.path]))
@@ -622,8 +758,11 @@ def main():
         print("\ninterrupted: the sources are restored; the table covers the faults tried")
     finally:
         restorer.restore()
-        # Leave the build folder matching the sources.
-        build(args.jobs)
+        # Leave the build folders matching the sources.
+        for folder in (debug, asan):
+            if folder.tests:
+                folder.clear_generated()
+                folder.build(args.jobs)
         if not committed(list(texts)):
             print("warning: git reports changes in the files the sample changed", file=sys.stderr)
 
@@ -631,16 +770,21 @@ def main():
     return 0
 
 
-def try_fault(fault, tests, args):
+def try_fault(fault, build, args):
     began = time.time()
-    built, _ = build(args.jobs)
-    if not built:
+    build.clear_generated()
+    built, output = build.build(args.jobs)
+    if built == "did not build":
         return "did not build", ""
-    for test in tests:
+    if built == "generator failed":
+        return "caught", "the build's run of its generator: failed"
+    generated_changed = build.changed_generated()
+    for test in build.tests:
         if BROWSER_TEST.search(test.name) and fault.path.name not in PAGE_WRITERS:
             continue
-        if not any(p.stat().st_mtime >= began for p in test.programs()):
-            continue  # nothing it runs was rebuilt
+        rebuilt = any(p.stat().st_mtime >= began for p in test.programs())
+        if not rebuilt and not (test.installs() and generated_changed):
+            continue  # nothing it runs or installs was rebuilt
         timeout = args.timeout or max(30.0, 10 * test.seconds)
         status, _ = test.run(timeout)
         if status == "timeout":
@@ -653,7 +797,7 @@ def try_fault(fault, tests, args):
 def report(results, files, args, head):
     command = " ".join(["scripts/mutation_sample.py", *sys.argv[1:]])
     print(f"\nMutation sample: seed {args.seed}, commit {head}\n  {command}\n")
-    header = f"{'group':8} {'file':22} {'tried':>5} {'caught':>6} {'missed':>6} {'equiv':>5} " \
+    header = f"{'group':12} {'file':24} {'tried':>5} {'caught':>6} {'missed':>6} {'equiv':>5} " \
              f"{'no build':>8}  caught of non-equivalent"
     print(header)
     print("-" * len(header))
@@ -665,18 +809,19 @@ def report(results, files, args, head):
         tried = counts["caught"] + counts["missed"] + counts["equivalent"]
         judged = counts["caught"] + counts["missed"]
         score = f"{100 * counts['caught'] / judged:.0f}%" if judged else "-"
-        print(f"{group:8} {path.name:22} {tried:5} {counts['caught']:6} {counts['missed']:6} "
+        print(f"{group:12} {path.name:24} {tried:5} {counts['caught']:6} {counts['missed']:6} "
               f"{counts['equivalent']:5} {counts['did not build']:8}  {score}")
         totals.update(counts)
         totals["tried"] += tried
     judged = totals["caught"] + totals["missed"]
     score = f"{100 * totals['caught'] / judged:.0f}%" if judged else "-"
     print("-" * len(header))
-    print(f"{'all':31} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
+    print(f"{'all':37} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
           f"{totals['equivalent']:5} {totals['did not build']:8}  {score}")
     print("\nA missed fault is equivalent when the file compiles at -O2 to the same code and "
-          "data\n(same-code), when it lies in a call of reserve() (reserve), or when its "
-          "line\nis one of JUDGED_EQUIVALENT in this script (listed).")
+          "data\n(same-code), when it lies in a call of reserve() (reserve), when it deletes a "
+          "static_assert\n(compile-time), or when its line is one of JUDGED_EQUIVALENT in this "
+          "script (listed).")
     for title, wanted in (("Missed", "missed"), ("Equivalent", "equivalent")):
         listed = [(f, d) for f, outcome, d in results if outcome == wanted]
         if listed:

@@ -48,6 +48,19 @@ TEST(decode_first_scalar, consumes_the_maximal_subpart_of_a_bad_sequence) {
       {"overlong below U+10000", "\xF0\x8F\xBF\xBF", kReplacementCharacter, 1, false},
       {"U+10000", "\xF0\x90\x80\x80", U'\U00010000', 4, true},
       {"U+100000", "\xF4\x80\x80\x80", U'\U00100000', 4, true},
+      // Each range of lead bytes at its first and last value, and the byte
+      // past each end, followed by continuation bytes that would complete it.
+      {"the last one-byte character", "\x7F", U'\u007F', 1, true},
+      {"the first two-byte lead", "\xC2\x80", U'\u0080', 2, true},
+      {"the last two-byte lead", "\xDF\xBF", U'\u07FF', 2, true},
+      {"the last three-byte lead", "\xEF\xBF\xBF", U'\uFFFF', 3, true},
+      {"the first lead past the four-byte ones", "\xF5\x80\x80\x80", kReplacementCharacter, 1,
+       false},
+      {"the last lead byte", "\xFF\x80", kReplacementCharacter, 1, false},
+      // Continuation bytes are 80 to BF: the byte just below and just above.
+      {"below the continuations", "\xC2\x7F", kReplacementCharacter, 1, false},
+      {"above the continuations", "\xC2\xC0", kReplacementCharacter, 1, false},
+      {"the last continuation", "\xC2\xBF", U'\u00BF', 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,6 +122,14 @@ TEST(utf8_from_utf16_lossy, pairs_surrogates_and_replaces_lone_ones) {
        std::u16string{char16_t{0xD800}, char16_t{0xE000}}, kReplacement + "\xEE\x80\x80"},
       {"two high surrogates", std::u16string{char16_t{0xD800}, char16_t{0xDBFF}},
        kReplacement + kReplacement},
+      // The edges of the surrogates' ranges: D800-DBFF high, DC00-DFFF low.
+      {"the first pair", std::u16string{char16_t{0xD800}, char16_t{0xDC00}}, "\xF0\x90\x80\x80"},
+      {"the last low surrogate alone", std::u16string{char16_t{0xDFFF}}, kReplacement},
+      {"the unit before the high surrogates, then a lone low one",
+       std::u16string{char16_t{0xD7FF}, char16_t{0xDC00}}, "\xED\x9F\xBF" + kReplacement},
+      {"a letter, then a lone low surrogate", std::u16string{u'a', char16_t{0xDFFF}},
+       "a" + kReplacement},
+      {"the unit after the low surrogates", std::u16string{char16_t{0xE000}}, "\xEE\x80\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

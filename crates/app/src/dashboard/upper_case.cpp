@@ -25,10 +25,6 @@ struct UpperExpansion {
 std::string_view upper_case_unicode_version() { return kUnicodeVersion; }
 
 UpperCase to_upper_full(char32_t scalar) {
-  if (scalar < 0x80) {
-    const bool lower = scalar >= U'a' && scalar <= U'z';
-    return {{lower ? scalar - (U'a' - U'A') : scalar}, 1};
-  }
   const std::size_t block = scalar >> kUpperBlockBits;
   if (block >= std::size(kUpperBlockRows)) {
     return {{scalar}, 1};

@@ -84,6 +84,8 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
   od::document document;
   bool iterated = false;
   std::size_t snapshot_start = window.start;
+  // Whether a snapshot was begun: a problem from then on is a snapshot's,
+  // since nothing between two snapshots can refuse the input.
   bool in_snapshot = false;
   try {
     document = checked(parser_.iterate(window_.data(), length, window_.size()));
@@ -104,11 +106,9 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
         ToolError skipped = located(text_, refusal, text_.size(), snapshot_start);
         skipped.snapshot = index++;
         policy_.on_skipped(skipped);
-        in_snapshot = false;
         continue;  // the parser passes over the rest of it
       }
       ++index;
-      in_snapshot = false;
     }
     const char* after = nullptr;
     if (document.current_location().get(after) == simdjson::SUCCESS) {

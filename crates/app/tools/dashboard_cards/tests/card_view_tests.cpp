@@ -82,6 +82,28 @@ std::vector<AttentionReason> reasons_of(const AttentionReasons& reasons) {
   return listed;
 }
 
+// One of a kind in the singular; none, and more than one, in the plural.
+TEST(make_summary_view, words_one_in_the_singular_and_none_or_more_in_the_plural) {
+  struct Row {
+    std::size_t count;
+    const char* cards;
+    const char* attention;
+  };
+  const Row rows[] = {
+      {0, "0 cards", "0 need attention"},
+      {1, "1 card, 1 snapshot skipped", "1 needs attention"},
+      {2, "2 cards, 2 snapshots skipped", "2 need attention"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.count);
+    const CardCounts counts{
+        .cards = row.count, .attention = row.count, .skipped = row.count, .now = kNow};
+    const SummaryView summary = make_summary_view(counts, TimeZone());
+    EXPECT_EQ(summary.cards, row.cards);
+    EXPECT_EQ(summary.attention.text, row.attention);
+  }
+}
+
 TEST(attention_reasons, follows_the_rule) {
   using enum AttentionReason;
   struct Row {
@@ -285,6 +307,8 @@ TEST(card_text, fits_the_width_and_puts_the_flags_beside_the_name_or_under_it) {
     EXPECT_EQ(std::ranges::count(lines, "    Stale: updated 30 h ago"), row.beside ? 0 : 1);
     if (row.width != 0) {
       EXPECT_NE(out.find("\n               xxxx"), std::string::npos);  // a hanging indent
+      // The name's second line, or a flag under it, hangs by the labels' indent.
+      EXPECT_TRUE(lines.at(1).starts_with("    ") && lines.at(1).at(4) != ' ') << lines.at(1);
     }
   }
 }

@@ -33,6 +33,10 @@ TEST(store_handle_from, takes_a_handle_the_admin_address_or_the_shop_domain) {
       {"acme.myshopify.com", "acme"},
       {"https://acme.myshopify.com/admin", "acme"},
       {"ACME.MyShopify.com", "ACME"},
+      // A handle's characters at the edges of their ranges, and the prefix's
+      // capitals from A.
+      {"azAZ09-", "azAZ09-"},
+      {"ADMIN.SHOPIFY.COM/STORE/acme", "acme"},
       // Anything else is refused.
       {"", std::nullopt},
       {"https://admin.shopify.com/store/", std::nullopt},
@@ -44,6 +48,13 @@ TEST(store_handle_from, takes_a_handle_the_admin_address_or_the_shop_domain) {
       {".myshopify.com", std::nullopt},
       {"ac me", std::nullopt},
       {"acme/orders", std::nullopt},
+      // The characters just outside each range: ` { @ [ / :
+      {"a`", std::nullopt},
+      {"a{", std::nullopt},
+      {"a@", std::nullopt},
+      {"a[", std::nullopt},
+      {"a/", std::nullopt},
+      {"a:", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -210,6 +221,26 @@ TEST(duplicate_ids_warning, names_ten_and_counts_the_rest) {
   EXPECT_TRUE(line.starts_with("dashboard_cards: 12 ids are given")) << line;
   EXPECT_TRUE(line.ends_with("\"r9\" (2) and 2 more")) << line;
   EXPECT_EQ(line.find("\"r10\""), std::string::npos);
+}
+
+// Ten ids are named: at the limit all of them, one past it the rest counted.
+TEST(duplicate_ids_warning, names_ids_up_to_the_limit_and_counts_those_past_it) {
+  struct Case {
+    int ids;
+    const char* ending;
+  };
+  for (const Case c : {Case{10, "\"r9\" (2)"}, Case{11, "\"r9\" (2) and 1 more"}}) {
+    SCOPED_TRACE(c.ids);
+    std::vector<DuplicateIds::Found> found;
+    for (int i = 0; i < c.ids; ++i) {
+      std::string id = "r";
+      id += std::to_string(i);
+      found.push_back({.id = id, .snapshots = 2});
+    }
+    const std::string line = duplicate_ids_warning(found);
+    EXPECT_TRUE(line.ends_with(c.ending)) << line;
+    EXPECT_NE(line.find("\"r0\" (2), \"r1\" (2)"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ TEST(shown_text, escapes_what_could_drive_a_terminal_or_reorder_a_line) {
       {"\xe2\x80\xa8\xe2\x80\xa9", "\\u{2028}\\u{2029}"},        // separators
       {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"},  // their neighbours
       {"\xe2\x81\xa5\xe2\x81\xaa", "\xe2\x81\xa5\xe2\x81\xaa"},  // past the isolates
+      // The edges of the control ranges: below U+0020, U+007F to U+009F.
+      {std::string("\x00\x1f \x7e", 4), "\\x00\\x1f ~"},
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u{80}\\u{9f}\xc2\xa0"},
       {"caf\xe9", "caf\\xe9"},
       {"\xe2\x82", "\\xe2\\x82"},  // a truncated sequence
       {"a\"b\\c", "a\"b\\c"},
@@ -51,6 +54,8 @@ TEST(quoted_excerpt, quotes_escapes_and_cuts) {
   EXPECT_EQ(quoted_excerpt("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(quoted_excerpt("\xff"), "\"\\xff\"");
   EXPECT_EQ(quoted_excerpt(std::string(64, 'x')), "\"" + std::string(64, 'x') + "\"");
+  EXPECT_EQ(quoted_excerpt(std::string(65, 'x')),
+            "\"" + std::string(64, 'x') + "...\" (65 bytes)");  // one past the limit
   EXPECT_EQ(quoted_excerpt(std::string(1'000'000, '7')),
             "\"" + std::string(64, '7') + "...\" (1000000 bytes)");
   // The cut never splits a character.

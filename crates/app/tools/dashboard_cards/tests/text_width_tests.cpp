@@ -73,6 +73,14 @@ TEST(fitting_prefix, cuts_between_clusters_only) {
       {"a flag whole", "\U0001F1E9\U0001F1EAx", 2, 8},
       {"a conjunct whole", conjunct + "x", 2, conjunct.size()},
       {"not half of a conjunct", conjunct + "x", 1, 0},
+      // The conjuncts' scripts end with Telugu at U+0C7F: U+0C80, a Kannada
+      // letter just past it, is no consonant of a conjunct, so a Telugu
+      // consonant and linker before it are a cluster of their own.
+      {"a Telugu conjunct whole", "\u0C15\u0C4D\u0C37x", 1, 0},
+      {"no conjunct with the first letter past Telugu", "\u0C15\u0C4D\u0C80", 1, 6},
+      // Only a linker joins: a consonant with a mark (the nukta) and no
+      // linker, then a consonant, is two clusters.
+      {"a consonant and its mark, then a consonant", "\u0915\u093C\u0915", 1, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -80,21 +80,24 @@ void append_value(std::string& out, const std::vector<Element>& list) {
   out += ']';
 }
 
-// A visitor that writes `"name":value` pairs of one object.
+// A visitor that writes one object: its opening brace at once, then its
+// `"name":value` pairs; close() ends it.
 struct MemberWriter {
+  explicit MemberWriter(std::string& object) : out(object) { out += '{'; }
+
   std::string& out;
   bool first = true;
 
   // The names are the field table's own, plain ASCII: written as they are.
   template <typename Value>
   void operator()(std::string_view name, const Value& value) {
-    out += first ? "{\"" : ",\"";
+    out += first ? "\"" : ",\"";
     first = false;
     out += name;
     out += "\":";
     append_value(out, value);
   }
-  void close() { out += first ? "{}" : "}"; }
+  void close() { out += '}'; }
 };
 
 void append_value(std::string& out, const SnapshotEntry& entry) {

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Drives dashboard_cards at the edges of what it reads: the width it
+writes to, a page with no card to show, input whose size the system does
+not tell. Each row names the edge it holds.
+
+    cli_edge_tests.py PATH_TO_DASHBOARD_CARDS [RUNNER...]
+"""
+
+import json
+import os
+import pathlib
+import sys
+import unittest
+
+import cli_tests
+from cli_tests import LONG, NOW, SNAPSHOTS, InFolder, run, run_in
+
+ADMIN_LINK = "https://admin.shopify.com/"
+
+
+def widest_line(text):
+    """The longest line but an admin link, which is never cut."""
+    return max(len(line) for line in text.splitlines() if not line.startswith(ADMIN_LINK))
+
+
+class Width(InFolder):
+    """The text view is as wide as COLUMNS when it holds a whole number above
+    zero, else as the terminal it is written to, else without limit."""
+
+    def setUp(self):
+        super().setUp()
+        self.file = self.path / "long.json"
+        self.file.write_text(json.dumps(LONG + SNAPSHOTS), encoding="utf-8")
+        self.arguments = ["--format", "text", "--color", "never", "--now", NOW, "--store", "shop",
+                          str(self.file)]
+
+    def on_terminal(self, terminal_columns, columns):
+        """The text view written to a terminal this many columns wide, with
+        COLUMNS set to `columns` or unset (None)."""
+        import fcntl  # noqa: PLC0415: Linux only
+        import pty  # noqa: PLC0415
+        import struct  # noqa: PLC0415
+        import termios  # noqa: PLC0415
+
+        env = {key: value for key, value in os.environ.items() if key != "COLUMNS"}
+        env["LC_ALL"] = "C.UTF-8"
+        if columns is not None:
+            env["COLUMNS"] = columns
+        program = cli_tests.COMMAND[-1]
+        pid, fd = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 24, terminal_columns, 0, 0))
+            os.execve(program, [program, *self.arguments], env)
+        out = b""
+        while True:
+            try:
+                chunk = os.read(fd, 1 << 16)
+            except OSError:  # the child has closed the terminal
+                break
+            if not chunk:
+                break
+            out += chunk
+        os.close(fd)
+        _, status = os.waitpid(pid, 0)
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, out[-300:])
+        return out.decode("utf-8").replace("\r\n", "\n")
+
+    def test_the_terminals_width_unless_columns_says_otherwise(self):
+        if cli_tests.UNDER_RUNNER:
+            self.skipTest("a pseudo-terminal is a Linux device")
+        # (what, the terminal's columns, COLUMNS, the widest line, None for
+        # no limit). The handle of 90 letters is cut to fill each line.
+        rows = [
+            ("COLUMNS unset: the terminal's width", 50, None, 50),
+            ("COLUMNS unset, a terminal that tells no width: no limit", 0, None, None),
+            ("COLUMNS a number: its width, not the terminal's", 50, "60", 60),
+            ("COLUMNS 0, the last value that is no width: the terminal's", 50, "0", 50),
+            ("COLUMNS 1, the first that is: the narrowest text", 50, "1", 40),
+            ("COLUMNS one below the narrowest text", 50, "39", 40),
+            ("COLUMNS one past the narrowest text", 50, "41", 41),
+            ("COLUMNS with more than a number: the terminal's", 50, "60x", 50),
+            ("COLUMNS empty: the terminal's", 50, "", 50),
+        ]
+        for what, terminal_columns, columns, width in rows:
+            with self.subTest(what):
+                widest = widest_line(self.on_terminal(terminal_columns, columns))
+                if width is None:
+                    self.assertGreater(widest, 100)
+                else:
+                    self.assertEqual(widest, width)
+
+    def test_not_a_terminal_and_columns_unset_is_without_limit(self):
+        result = run(*self.arguments, env={"COLUMNS": ""})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertGreater(widest_line(result.stdout.decode("utf-8")), 100)
+
+
+class EmptyPage(InFolder):
+    """A page with no card to show says so in place of the cards, in either
+    order, and a page with one card has no such line."""
+    FILE = "snapshots.json"
+
+    def main_of(self, *options):
+        result = run_in(self.path, "--format", "html", "--now", NOW, *options, str(self.file))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        page = result.stdout.decode("utf-8")
+        return page[page.index("<main>\n"):page.index("</main>")]
+
+    def test_the_note_stands_alone_when_no_card_is_shown(self):
+        note = '<main>\n<p class="empty">No cards to show.</p>\n'
+        for what, options in (("no snapshot at all", []), ("none chosen", ["--only", "returned"]),
+                              ("none chosen, in input order", ["--only", "returned", "--sort",
+                                                               "input"])):
+            with self.subTest(what):
+                if what == "no snapshot at all":
+                    self.file.write_text("[]", encoding="utf-8")
+                self.assertEqual(self.main_of(*options), note)
+                self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
+        for what, options in (("one card shown, needing attention", ["--only", "stale"]),
+                              ("one card shown, in input order", ["--only", "shipped", "--sort",
+                                                                  "input"])):
+            with self.subTest(what):
+                shown = self.main_of(*options)
+                self.assertNotIn("No cards to show", shown)
+                self.assertEqual(shown.count("<article"), 1, shown)
+
+
+class SizeNotTold(unittest.TestCase):
+    """A regular file whose size reads 0 though it holds bytes, as files
+    under /proc do, is read to its end."""
+
+    def test_a_file_under_proc_is_read_whole(self):
+        if cli_tests.UNDER_RUNNER or not pathlib.Path("/proc/sys/kernel/pid_max").exists():
+            self.skipTest("a Linux /proc file")
+        # Its text is a number, which is no JSON array: refused for what it
+        # holds, not as empty input.
+        name = "/proc/sys/kernel/pid_max"
+        rows = [
+            ([name], f"{name}: expected a JSON array of snapshots, or one snapshot per line "
+                     "(NDJSON)"),
+            (["--since", name, "-"], f"{name}: expected a JSON array of cards, or one card per "
+                                     "line (NDJSON); --since takes the cards an earlier run wrote "
+                                     "with -f json or -f ndjson"),
+        ]
+        for args, error in rows:
+            with self.subTest(args):
+                result = run(*args, stdin=b"[]")
+                self.assertEqual((result.returncode, result.stderr.decode()), (2, error + "\n"))
+
+
+class OutputErrors(InFolder):
+    """-o FILE refused says why, in the system's words for the error that
+    stopped it; the hidden files it writes first are numbered up to a
+    limit, past leftovers of runs that were killed."""
+    FILE = "snapshots.json"
+
+    def write(self, output):
+        return run_in(self.path, "snapshots.json", "--store", "shop", "-o", output)
+
+    def test_each_refusal_names_its_errno(self):
+        if cli_tests.UNDER_RUNNER:
+            self.skipTest("the errors of POSIX calls, in the C library's words")
+        (self.path / "folder.json").mkdir()
+        rows = [
+            ("a folder in the way", "folder.json", "Is a directory"),
+            ("a folder that is not there", "none/cards.json", "No such file or directory"),
+        ]
+        for what, output, reason in rows:
+            with self.subTest(what):
+                result = self.write(output)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(), f"dashboard_cards: cannot write "
+                                                         f"{output}: {reason}; it is left as it "
+                                                         "was\n")
+
+    def test_the_last_free_hidden_name_is_used_and_none_past_it(self):
+        if cli_tests.UNDER_RUNNER:
+            self.skipTest("the leftovers' names are those of POSIX")
+        # Hidden names .cards.json.partial-0 to -99: with all but the last
+        # taken, the last is written; with all taken, none is.
+        for taken, status, error in ((99, 0, ""), (100, 1, "dashboard_cards: cannot write "
+                                                            "cards.json: File exists; it is left "
+                                                            "as it was\n")):
+            with self.subTest(taken=taken):
+                folder = self.path / str(taken)
+                folder.mkdir()
+                for number in range(taken):
+                    (folder / f".cards.json.partial-{number}").write_bytes(b"")
+                result = self.write(f"{taken}/cards.json")
+                self.assertEqual((result.returncode, result.stderr.decode()),
+                                 (status, error.replace("cards.json", f"{taken}/cards.json")))
+                self.assertEqual((folder / "cards.json").exists(), status == 0)
+                self.assertEqual(len(list(folder.iterdir())), taken + (status == 0))
+
+
+class Limits(unittest.TestCase):
+    """What a limit bounds, at the limit and one past it."""
+
+    def test_a_grid_of_the_page_holds_a_hundred_cards(self):
+        for cards, grids in ((1, 1), (100, 1), (101, 2), (200, 2), (201, 3)):
+            with self.subTest(cards=cards):
+                snapshots = [{"id": f"r-{i}", "customer_name": "N"} for i in range(cards)]
+                result = run("-f", "html", "--sort", "input", "--now", NOW, "-s", "shop", "-",
+                             stdin=json.dumps(snapshots).encode())
+                self.assertEqual(result.returncode, 0, result.stderr)
+                page = result.stdout.decode()
+                self.assertEqual(page.count('<div class="grid">'), grids)
+                self.assertEqual(page.count("<article"), cards)
+
+    def test_a_hundred_unknown_names_are_named_and_the_rest_counted(self):
+        for names, named, counted in ((100, 100, None), (101, 100, 1), (102, 100, 2)):
+            with self.subTest(names=names):
+                snapshot = {"id": "a", "customer_name": "b"}
+                snapshot.update({f"extra_{i}": i for i in range(names)})
+                result = run("-f", "ndjson", "-s", "shop", "--now", NOW, "-",
+                             stdin=json.dumps([snapshot]).encode())
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stderr.decode().splitlines()
+                named_lines = [line for line in lines if 'unknown field "' in line]
+                self.assertEqual(len(named_lines), named)
+                self.assertEqual(lines[named - 1],
+                                 f'standard input: unknown field "extra_{named - 1}" in 1 '
+                                 "snapshot, passed over")
+                more = [f"standard input: {counted} more members of other unknown fields, "
+                        "passed over"] if counted else []
+                self.assertEqual(lines[named:], more)
+
+
+class StreamedRun(InFolder):
+    """NDJSON on a pipe under --keep-going is written card by card as it
+    arrives: the text view's summary at its end still counts every card,
+    the skipped and the gone, as a run over the same lines from a file, and
+    each skipped line is named by its number."""
+
+    def test_the_summary_counts_as_from_a_file(self):
+        lines = [json.dumps(s) for s in SNAPSHOTS] + ['{"id": "bad", "customer_name": 7}']
+        data = ("\n".join(lines) + "\n").encode()
+        (self.path / "snapshots.ndjson").write_bytes(data)
+        earlier = run("-f", "json", "--now", NOW, "-s", "shop", "-",
+                      stdin=json.dumps(SNAPSHOTS + [{"id": "gone", "customer_name": "G"}]).encode())
+        (self.path / "earlier.json").write_bytes(earlier.stdout)
+        for what, options in (("alone", []), ("since an earlier run", ["--since", "earlier.json"])):
+            with self.subTest(what):
+                common = ["-k", "-f", "text", "--now", NOW, "-s", "shop", *options]
+                piped = run_in(self.path, *common, "-", stdin=data)
+                from_file = run_in(self.path, *common, "snapshots.ndjson")
+                self.assertEqual(piped.returncode, 5, piped.stderr)
+                self.assertIn(b"Summary: 2 cards, 1 snapshot skipped", piped.stdout)
+                self.assertEqual(piped.stdout, from_file.stdout)
+
+    def test_each_skipped_line_keeps_its_number(self):
+        # Lines that are not UTF-8 (skipped as they arrive, while a file is
+        # refused whole for one) first, in the middle and last without a
+        # line feed, each followed by a snapshot skipped for a field.
+        good = b'{"id": "g", "customer_name": "G"}'
+        bad = b'{"id": "b", "customer_name": 7}'
+        not_utf8 = b'{"id": "caf\xe9", "customer_name": "C"}'
+        data = b"\n".join([not_utf8, bad, good, not_utf8, bad, good, not_utf8])
+        result = run("-k", "-f", "ndjson", "--now", NOW, "-s", "shop", "-", stdin=data)
+        self.assertEqual(result.returncode, 5, result.stderr)
+        self.assertEqual([json.loads(line)["id"] for line in result.stdout.splitlines()],
+                         ["g", "g"])
+        self.assertEqual([line.split(": ")[1] for line in result.stderr.decode().splitlines()],
+                         ["line 1", "line 2", "line 4", "line 5", "line 7"])
+
+class EmptyValues(unittest.TestCase):
+    """An empty value, the first of any text, is refused by each option
+    that takes one, whichever way it is given."""
+
+    def test_each_option_refuses_an_empty_value(self):
+        expected = 'expected auto, always or never, got ""'
+        rows = [
+            ("--since", "option --since needs a file name"),
+            ("--tz", "option --tz needs a zone"),
+            ("--output", "option --output needs a file name"),
+            ("--store", "option --store: a store handle is the ASCII letters, digits and hyphens "
+                        "of the store's admin address, admin.shopify.com/store/HANDLE (the "
+                        "address itself, or HANDLE.myshopify.com, will do); got \"\""),
+            ("--now", 'option --now: not an RFC 3339 time: expected a date as YYYY-MM-DD: ""'),
+            ("--sort", 'option --sort: expected input, attention or updated, got ""'),
+            ("--format", 'option --format: expected json, ndjson, text or html, got ""'),
+            ("--color", "option --color: " + expected),
+            ("--hyperlink", "option --hyperlink: " + expected),
+        ]
+        for option, message in rows:
+            # An empty word of its own is a POSIX argument; on Windows the
+            # program splits one command line that the runner joined.
+            forms = [[option + "="]] + ([] if cli_tests.UNDER_RUNNER else [[option, ""]])
+            for given in forms:
+                with self.subTest(given):
+                    result = run("--sample", *given)
+                    self.assertEqual((result.returncode, result.stdout), (2, b""))
+                    self.assertEqual(result.stderr.decode(),
+                                     f"dashboard_cards: {message}; see dashboard_cards --help\n")
+
+
+class AfterASkippedSnapshot(unittest.TestCase):
+    """Under --keep-going, a problem past the last snapshot skipped is the
+    array's, and names no snapshot."""
+
+    def test_an_array_cut_short_right_after_a_skipped_snapshot(self):
+        result = run("-k", "-f", "ndjson", "--now", NOW, "-s", "shop", "-",
+                     stdin=b'[{"id": "a", "customer_name": 1}\n')
+        self.assertEqual((result.returncode, result.stdout), (2, b""))
+        self.assertEqual(result.stderr.decode(),
+                         "standard input: line 2, column 1: not valid JSON: the input ends "
+                         "inside an array or object\n")
+
+
+class BlankEarlierRun(InFolder):
+    """--since a file of nothing but blanks, each of the four JSON allows,
+    after a byte-order mark or not: an earlier run that showed no card, so
+    every card is new; and the earlier cards after each blank are read."""
+    FILE = "snapshots.json"
+
+    def test_every_blank_is_no_card(self):
+        for what, blank in (("space", b" "), ("tab", b"\t"), ("line feed", b"\n"),
+                            ("carriage return", b"\r"), ("all four after a byte-order mark",
+                                                          b"\xef\xbb\xbf \t\r\n")):
+            with self.subTest(what):
+                (self.path / "earlier.json").write_bytes(blank)
+                result = run_in(self.path, "--since", "earlier.json", "-f", "json", "--now", NOW,
+                                "-s", "shop", "snapshots.json")
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                cards = json.loads(result.stdout)
+                self.assertEqual([card["changes"] for card in cards], [["new"], ["new"]])
+
+    def test_the_array_after_each_blank_is_read(self):
+        # The earlier cards start after the blanks: an array there is one.
+        cards = run("--sample", "-f", "json", "--now", NOW).stdout
+        for what, blank in (("space", b" "), ("tab", b"\t"), ("line feed", b"\n"),
+                            ("carriage return", b"\r\n")):
+            with self.subTest(what):
+                (self.path / "earlier.json").write_bytes(blank + cards)
+                result = run_in(self.path, "--sample", "--since", "earlier.json", "-f", "ndjson",
+                                "--now", NOW)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                changes = [json.loads(line)["changes"] for line in result.stdout.splitlines()]
+                self.assertEqual(changes, [[]] * 6)
+
+
+if __name__ == "__main__":
+    program = os.path.abspath(sys.argv[1])
+    runner = sys.argv[2:]
+    cli_tests.COMMAND = [*runner, program]
+    cli_tests.UNDER_RUNNER = bool(runner)
+    os.environ["TZ"] = "UTC"
+    del sys.argv[1:]
+    unittest.main(verbosity=2)
