@@ -37,33 +37,13 @@ class Width(InFolder):
     def on_terminal(self, terminal_columns, columns):
         """The text view written to a terminal this many columns wide, with
         COLUMNS set to `columns` or unset (None)."""
-        import fcntl  # noqa: PLC0415: Linux only
-        import pty  # noqa: PLC0415
-        import struct  # noqa: PLC0415
-        import termios  # noqa: PLC0415
-
         env = {key: value for key, value in os.environ.items() if key != "COLUMNS"}
         env["LC_ALL"] = "C.UTF-8"
         if columns is not None:
             env["COLUMNS"] = columns
-        program = cli_tests.COMMAND[-1]
-        pid, fd = pty.fork()
-        if pid == 0:
-            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 24, terminal_columns, 0, 0))
-            os.execve(program, [program, *self.arguments], env)
-        out = b""
-        while True:
-            try:
-                chunk = os.read(fd, 1 << 16)
-            except OSError:  # the child has closed the terminal
-                break
-            if not chunk:
-                break
-            out += chunk
-        os.close(fd)
-        _, status = os.waitpid(pid, 0)
-        self.assertEqual(os.waitstatus_to_exitcode(status), 0, out[-300:])
-        return out.decode("utf-8").replace("\r\n", "\n")
+        status, out = cli_tests.run_on_terminal(self.arguments, env, terminal_columns)
+        self.assertEqual(status, 0, out[-300:])
+        return out
 
     def test_the_terminals_width_unless_columns_says_otherwise(self):
         if cli_tests.UNDER_RUNNER:

@@ -78,6 +78,36 @@ def run(*args, stdin=None, env=None):
     return run_in(None, *args, stdin=stdin, env=env)
 
 
+def run_on_terminal(arguments, env, columns=None):
+    """(exit status, what the program wrote) with its standard output a
+    pseudo-terminal, of this many columns if given. Linux only."""
+    import fcntl  # noqa: PLC0415: Linux only
+    import pty  # noqa: PLC0415
+    import struct  # noqa: PLC0415
+    import termios  # noqa: PLC0415
+
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            if columns is not None:
+                fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+            os.execve(COMMAND[-1], [COMMAND[-1], *arguments], env)
+        finally:
+            os._exit(127)  # never back into the test runner's process
+    out = b""
+    while True:
+        try:
+            chunk = os.read(fd, 1 << 16)
+        except OSError:  # the child has closed the terminal
+            break
+        if not chunk:
+            break
+        out += chunk
+    os.close(fd)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status), out.decode("utf-8").replace("\r\n", "\n")
+
+
 def run_all(calls):
     """Runs each (args, kwargs) of `calls` at once; the results in order."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=6) as pool:
@@ -1006,27 +1036,13 @@ class TextView(InFolder):
     def test_colour_on_a_terminal(self):
         if UNDER_RUNNER:
             self.skipTest("a pseudo-terminal is a Linux device")
-        import pty  # noqa: PLC0415: Linux only
 
         def on_terminal(extra):
             env = {key: value for key, value in os.environ.items() if key != "NO_COLOR"}
             env.update(COLUMNS="80", **extra)
-            pid, fd = pty.fork()
-            if pid == 0:
-                os.execve(COMMAND[-1], [COMMAND[-1], "--now", NOW, str(self.file)], env)
-            out = b""
-            while True:
-                try:
-                    chunk = os.read(fd, 1 << 16)
-                except OSError:  # the child has closed the terminal
-                    break
-                if not chunk:
-                    break
-                out += chunk
-            os.close(fd)
-            _, status = os.waitpid(pid, 0)
-            self.assertEqual(os.waitstatus_to_exitcode(status), 0, out[-300:])
-            return out.decode("utf-8")
+            status, out = run_on_terminal(["--now", NOW, str(self.file)], env)
+            self.assertEqual(status, 0, out[-300:])
+            return out
 
         # Without --format and --color, a terminal gets the text view in colour...
         self.assertIn("\x1b[1;31mStale: updated", on_terminal({}))
