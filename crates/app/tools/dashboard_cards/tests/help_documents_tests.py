@@ -48,13 +48,28 @@ class ManPage(unittest.TestCase):
         self.assertIn("Zephrin/avatars/KEY.png", re.sub(".\b", "", rendered))
 
     def test_names_every_option_of_the_help(self):
-        page = installed("share/man/man1/dashboard_cards.1").read_text()
+        """Each option's head as --help gives it, on a line of its own: its
+        names in bold and its value underlined, as man shows them."""
+        page = installed("share/man/man1/dashboard_cards.1")
         help_text = subprocess.run([str(installed("bin/dashboard_cards")), "--help"],
                                    capture_output=True, check=True, text=True).stdout
-        options = set(re.findall(r"^  (?:-\w, )?(--[a-z-]+)", help_text, re.MULTILINE))
-        self.assertGreaterEqual(len(options), 7)
-        for option in options:
-            self.assertIn("\\fB" + option.replace("-", "\\-") + "\\fR", page)
+        heads = re.findall(r"^  ((?:-\w, )?--[a-z-]+)(?: ([A-Z]+))?  ", help_text, re.MULTILINE)
+        self.assertGreaterEqual(len(heads), 7)
+        rendered = subprocess.run([MANDOC, "-Tascii", str(page)], capture_output=True,
+                                  check=True).stdout.decode()
+
+        def bold(text):
+            return "".join(c + "\b" + c for c in text)
+
+        def underlined(text):
+            return "".join("_\b" + c for c in text)
+
+        for names, value in heads:
+            with self.subTest(names):
+                head = ", ".join(map(bold, names.split(", ")))
+                if value:
+                    head += " " + underlined(value)
+                self.assertIn("\n       " + head + "\n", rendered)
 
 
 class BashCompletion(unittest.TestCase):
@@ -166,6 +181,9 @@ class CompletionsNameEveryForm(unittest.TestCase):
                     fish_forms = f"-l {name} "
                 self.assertIn("\n  " + forms, zsh)
                 self.assertIn("\ncomplete -c dashboard_cards " + fish_forms, fish)
+        # After the options, the input FILE of the synopsis, completed as a
+        # file name.
+        self.assertTrue(zsh.endswith(" \\\n  '1:snapshot file:_files'\n"), zsh[-200:])
 
 
 if __name__ == "__main__":
