@@ -575,6 +575,28 @@ class OutputDestinations(InFolder):
         self.assertEqual((target.stat().st_uid, target.stat().st_gid), (65534, 65534))
 
 
+    def test_a_file_replaced_by_another_user_of_its_group_keeps_the_group(self):
+        # The user may write the file through its group, but may not give
+        # the new file the old one's owner: the new file is the user's own,
+        # and still in the old file's group, which is one of the user's.
+        if os.geteuid() != 0 or UNDER_RUNNER:
+            self.skipTest("running as another user needs root")
+        self.path.chmod(0o777)
+        tool = self.path / "tool"
+        shutil.copy(COMMAND[-1], tool)
+        tool.chmod(0o755)
+        target = self.path / "cards.ndjson"
+        target.write_bytes(self.OLD)
+        os.chown(target, 65534, 4243)
+        target.chmod(0o664)
+        as_user = ["setpriv", "--reuid=4242", "--regid=4242", "--groups=4243"]
+        result = subprocess.run([*as_user, str(tool), "--sample", "-o", "cards.ndjson"],
+                                cwd=self.path, capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.check_sample_cards(target.read_bytes())
+        self.assertEqual((target.stat().st_uid, target.stat().st_gid), (4242, 4243))
+        self.assertEqual(stat.S_IMODE(target.stat().st_mode), 0o664)
+
 class BinaryInput(InFolder):
     """Input whose first bytes cannot start JSON is refused after its first
     megabyte, however much more there is."""

@@ -15,6 +15,7 @@
 
 #include "dashboard/card_fields.hpp"
 #include "dashboard/projection.hpp"
+#include "input/array_windows.hpp"
 #include "input/snapshot_fields.hpp"
 #include "input/snapshot_reader.hpp"
 #include "input/unknown_fields.hpp"
@@ -497,6 +498,58 @@ TEST(read_snapshots, skips_each_refused_snapshot_once_across_windows) {
     EXPECT_EQ(skipped, expected);
     ASSERT_EQ(read_back.size(), kept.size());
     EXPECT_TRUE(read_back == kept);
+  }
+}
+
+TEST(read_snapshots, skips_once_a_refused_value_that_a_window_cuts_short) {
+  // A window ends at the last "}, {" in its second half. Here that lies in
+  // a refused value whose text runs past the window's end: the value is not
+  // whole in the window, so it is read again from the next one and skipped
+  // once there, and the snapshots on both sides of it are read.
+  const std::string rest(kWindowSize / 2, 'z');
+  const struct {
+    const char* what;
+    std::string value;
+    const char* field;
+  } cases[] = {
+      {"an object refused by its first member, the boundary in a text",
+       R"({"id": 1.5, "customer_name": "a }, {\"id\": 1)" + rest + "\"}", "id"},
+      {"an array, which is no snapshot, the boundary between its objects",
+       R"([{"id": "a"}, {"id": ")" + rest + "\"}]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string array = "[";
+    std::vector<std::string> ids;
+    const auto add = [&](const std::string& id) {
+      array += R"({"id": ")" + id + R"(", "customer_name": "n"},)" + "\n";
+      ids.push_back(id);
+    };
+    while (array.size() < kWindowSize * 3 / 4) {
+      add("r-" + std::to_string(ids.size()));
+    }
+    const std::size_t refused = ids.size();
+    array += c.value + ",\n";
+    while (array.size() < 2 * kWindowSize) {
+      add("s-" + std::to_string(ids.size()));
+    }
+    array.erase(array.size() - 2);  // the last ",\n"
+    array += "]";
+    const PaddedCopy padded(array);
+    std::vector<std::string> read_back;
+    std::vector<std::size_t> skipped;
+    const auto error =
+        read_placed_snapshots(padded.text(),
+                              [&](const DashboardSnapshot& snapshot, std::size_t /*place*/) {
+                                read_back.push_back(snapshot.id);
+                              },
+                              {.on_skipped = [&](const ToolError& refusal) {
+                                EXPECT_EQ(refusal.field, c.field);
+                                skipped.push_back(*refusal.snapshot);
+                              }});
+    ASSERT_FALSE(error) << describe(*error);
+    EXPECT_EQ(skipped, std::vector<std::size_t>{refused});
+    EXPECT_TRUE(read_back == ids);
   }
 }
 
