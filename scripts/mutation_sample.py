@@ -111,7 +111,8 @@ SKIPPED_TEST = re.compile(r"consumer|upper_case_table_is_current")
 BROWSER_TEST = re.compile(r"browser")
 # Lines where no fault can change what the program does, judged by hand:
 # (file name, text the line starts with, why), and with a fourth element,
-# the changes alone of that line that cannot ("0x0B7F -> 0x0B80"). In place
+# the changes alone of that line that cannot ("0x0B7F -> 0x0B80"; with the
+# text that follows, "!= '[' -> == '['", one of several alike). In place
 # of the line's text, (text the line before starts with, the line's text)
 # picks one of several lines alike.
 FALLS_INTO_BREAK = "the case falls through into the next, which only breaks, or ends the switch"
@@ -164,6 +165,26 @@ JUDGED_EQUIVALENT = [
      "no text of the option table starts with a dot or an apostrophe, so this table never "
      "needs the escape; were one added, mandoc's lint in the man page's test would see the "
      "line read as a request"),
+    ("array_reader.cpp", "window_[closed.length - 1] = '\"';",
+     "the text closed there is in the snapshot that the window cuts short, which is read "
+     "again from the next window whatever the window makes of it: a window that is not the "
+     "last ends with that snapshot's \"}\", and a text closed before it rather than after it "
+     "leaves the snapshot as unfinished", {"1 -> 2"}),
+    ("main.cpp", "if (shown && plan.order != CardOrder::Input) {",
+     "which cards a sorted run keeps a sort key for: the pass that writes the cards keeps "
+     "only those --only keeps, so keys for more cards cost memory, never a card or its order",
+     {"&& -> ||"}),
+    ("main.cpp", 'return project(options, plan, sample, "the sample", compared);',
+     "the built-in sample's name in messages: the sample has no snapshot that is refused, no "
+     "id given twice and no field the tool does not know, so no message names it"),
+    ("shown_text.cpp", "!(escape_quotes && (text[run] == '\"' || text[run] == '\\\\'))) {",
+     "how much of a text goes at once as plain ASCII: a character the run leaves over goes "
+     "through the general path below, which writes it the same", {"&& -> ||"}),
+    ("output_file.cpp", ("if (handler_armed != 0) {", "handler_armed = 0;"),
+     "keeps a second, different signal that arrives while the handler serves the first from "
+     "removing the file and saying so again: a window of a few system calls that no test can "
+     "time a signal into (two signals pending at once are served one inside the other, and "
+     "the inner one ends the program)"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
@@ -582,11 +603,17 @@ def judge_equivalent(fault, text, mutated):
     """The rule that makes a missed fault equivalent, or None."""
     lines = text.split("\n")
     before = next((line.strip() for line in reversed(lines[:fault.line - 1]) if line.strip()), "")
+    def listed_change(change):
+        before, after = change.split(" -> ")
+        return (before.startswith(fault.original) and after.startswith(fault.replacement)
+                and text.startswith(before, fault.start)
+                and mutated.startswith(after, fault.start))
+
     for name, line_start, reason, *changes in JUDGED_EQUIVALENT:
-        change = f"{fault.original} -> {fault.replacement}"
         before_start, line_start = line_start if isinstance(line_start, tuple) else ("", line_start)
         if (fault.path.name == name and fault.line_text.startswith(line_start)
-                and before.startswith(before_start) and (not changes or change in changes[0])):
+                and before.startswith(before_start)
+                and (not changes or any(map(listed_change, changes[0])))):
             return f"listed: {reason}"
     if fault.kind == "statement deleted" and fault.original.startswith("static_assert("):
         return "compile-time"  # a check made by the compiler, which makes no code
