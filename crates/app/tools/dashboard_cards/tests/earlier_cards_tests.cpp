@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "dashboard/projection.hpp"
 #include "input/earlier_cards_reader.hpp"
 #include "input/forward_input.hpp"
+#include "input/input_bytes.hpp"
 #include "input/snapshot_reader.hpp"
 #include "view/card_changes.hpp"
 
@@ -183,6 +186,10 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
        "\"attention\":[]}\n",
        "a-1|Ann|S|fresh\n"},
       {"an empty array", "[]\n", ""},
+      {"after a byte-order mark, its three bytes and no more",
+       "\xef\xbb\xbf[{\"id\":\"a-1\",\"customer_name\":\"Ann\",\"status\":\"S\",\"stale\":false,"
+       "\"attention\":[]}]",
+       "a-1|Ann|S|fresh\n"},
       {"no cards at all: an NDJSON run that showed none", " \n", ""},
       {"a snapshot", R"([{"id":"r-1","customer_name":"Ann","tracking_status":"Shipped"}])",
        "old.json: card 0: field \"status\": missing: this is a snapshot, not a card" +
@@ -239,6 +246,35 @@ TEST(forward_input, keeps_the_bytes_of_the_file_after_giving_memory_back) {
     EXPECT_EQ(padding.find_first_not_of(std::string_view("\0 ", 2)), std::string_view::npos);
   }
   std::filesystem::remove(path);
+}
+
+// The input and the earlier cards are read from files that are closed once
+// read: a run holds no file open that it no longer reads.
+TEST(input_files, are_closed_once_read) {
+#if defined(__linux__)
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("dashboard_cards_closed_test-" + std::to_string(std::random_device{}()) + ".json");
+  std::ofstream(path) << "[]\n";
+  const auto open_files = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = open_files();
+  {
+    const auto read = read_input(path.string());
+    ASSERT_TRUE(std::holds_alternative<InputBytes>(read));
+    EXPECT_EQ(open_files(), before) << "read_input";
+  }
+  {
+    const auto opened = ForwardInput::open(path.string(), kCardNoun);
+    ASSERT_TRUE(std::holds_alternative<ForwardInput>(opened));
+    EXPECT_EQ(open_files(), before) << "ForwardInput::open";
+  }
+  std::filesystem::remove(path);
+#else
+  GTEST_SKIP() << "counts the open files in /proc";
+#endif
 }
 
 }  // namespace

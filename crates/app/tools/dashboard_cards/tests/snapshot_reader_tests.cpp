@@ -131,6 +131,9 @@ TEST(read_snapshots, names_the_first_problem) {
        "(accepted)"},
       {"zero for the order's id", R"([{"id": "a", "customer_name": "b", "shopify_order_id": 0}])",
        "(accepted)"},
+      // The parser gives a number with the blanks after it, up to the comma.
+      {"a whole number for the id, blanks after it",
+       "[{\"id\": 5000000000123 \n\t, \"customer_name\": \"b\"}]", "(accepted)"},
       {"a whole number for another text", R"([{"id": "a", "customer_name": "b", "avatar_key": 7}])",
        R"(in.json: snapshot 0: field "avatar_key": expected a string or null, got a number)"},
       // The id's type is told before any missing field.
