@@ -185,6 +185,15 @@ JUDGED_EQUIVALENT = [
      "removing the file and saying so again: a window of a few system calls that no test can "
      "time a signal into (two signals pending at once are served one inside the other, and "
      "the inner one ends the program)"),
+    ("ndjson_reader.cpp", "if (bad < text.size() && line_start > snapshot_start) {",
+     "when the bad text lies on the first line of the batch, this path and the one after it "
+     "both skip that line alone, with the same refusal, and read on from the line after it; "
+     "only the size of the next batch differs", {"> -> >="}),
+    ("field_table_reader.cpp", "previous = index + 1;",
+     "where the look-up of the next member's name starts: it goes round the whole table from "
+     "there, and the table's names differ, so any start finds the same field"),
+    ("field_table_reader.cpp", "std::size_t previous = 0;",
+     "where the look-up of the first member's name starts (as above)"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

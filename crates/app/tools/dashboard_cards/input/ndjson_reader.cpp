@@ -106,6 +106,10 @@ Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& 
         }
       }
       if (stream.truncated_bytes() != 0) {
+        // The input ends inside the snapshot after the last one read: the
+        // problem is that snapshot's, not the one read before it.
+        snapshot_start = text.find_first_not_of(
+            " \t\n\r", start + rest.size() - stream.truncated_bytes());
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
       }
       start = limit;

@@ -579,6 +579,34 @@ TEST(read_snapshots, skips_lines_of_ndjson_that_are_not_json) {
   }
 }
 
+TEST(read_snapshots, skips_a_bad_or_unfinished_last_line_of_ndjson_once) {
+  // A text the parser cannot read spoils the batch that holds it: the lines
+  // before it are read first, then it is skipped, then nothing is left,
+  // however the input ends after it. A snapshot that the input ends inside
+  // is that line's problem, not the line's before it.
+  const std::string good = R"({"id": "a", "customer_name": "b"})";
+  for (const std::string ending : {"", "\n", "\n\n \r\n"}) {
+    for (const std::string bad :
+         {"{\"id\": \"unclosed}", "{\"id\": \"\x01\"}", "{\"id\": \"a\","}) {
+      SCOPED_TRACE(::testing::PrintToString(bad + ending));
+      const std::string text = good + "\n" + good + "\n" + bad + ending;
+      const PaddedCopy padded(text);
+      std::size_t cards = 0;
+      std::vector<std::string> skipped;
+      const auto error = read_placed_snapshots(
+          padded.text(),
+          [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++cards; },
+          {.on_skipped = [&](ToolError refusal) {
+            refusal.source = "in.ndjson";
+            skipped.push_back(describe(refusal).substr(0, 18));
+          }});
+      ASSERT_FALSE(error) << describe(*error);
+      EXPECT_EQ(cards, 2U);
+      EXPECT_EQ(skipped, std::vector<std::string>{"in.ndjson: line 3:"});
+    }
+  }
+}
+
 TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
   const std::string text = R"([
     {"id": "a", "customer_name": "b", "order_total": 5, "order_total": 6},
