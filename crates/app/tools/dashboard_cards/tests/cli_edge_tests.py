@@ -84,6 +84,7 @@ class EmptyPage(InFolder):
         result = run_in(self.path, "--format", "html", "--now", NOW, *options, str(self.file))
         self.assertEqual(result.returncode, 0, result.stderr)
         page = result.stdout.decode("utf-8")
+        cli_tests.check_markup(self, page)
         return page[page.index("<main>\n"):page.index("</main>")]
 
     def test_the_note_stands_alone_when_no_card_is_shown(self):

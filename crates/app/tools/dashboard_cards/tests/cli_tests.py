@@ -15,6 +15,7 @@ a pool of processes at once, since under Wine each start takes seconds.
 
 import base64
 import concurrent.futures
+import html.parser
 import json
 import os
 import pathlib
@@ -172,10 +173,40 @@ def check_no_store_text(test, result):
     test.assertNotIn("order  ", text)
 
 
+# The elements that have no end tag.
+VOID_ELEMENTS = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                 "source", "track", "wbr"}
+
+
+def check_markup(test, page):
+    """Every element of the page is closed, and in turn: a tag cut short
+    leaves one open or closes one out of turn, which browsers forgive and
+    this does not."""
+    class Elements(html.parser.HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.open = []
+            self.faults = []
+
+        def handle_starttag(self, tag, attrs):
+            if tag not in VOID_ELEMENTS:
+                self.open.append(tag)
+
+        def handle_endtag(self, tag):
+            if not self.open or self.open.pop() != tag:
+                self.faults.append(f"</{tag}> at line {self.getpos()[0]}")
+
+    elements = Elements()
+    elements.feed(page)
+    elements.close()
+    test.assertEqual((elements.faults, elements.open), ([], []))
+
+
 def check_no_store_page(test, result):
     test.assertEqual(result.returncode, 0, result.stderr)
     test.assertEqual(result.stderr, b"")
     page = result.stdout.decode()
+    check_markup(test, page)
     header = page[page.index("<header>"):page.index("</header>")]
     test.assertIn(NO_STORE_NOTE, header)
     test.assertEqual(page.count("admin links"), 1)
@@ -186,6 +217,7 @@ def check_store_page(store):
     def check(test, result):
         test.assertEqual(result.returncode, 0, result.stderr)
         page = result.stdout.decode()
+        check_markup(test, page)
         test.assertIn(f'href="https://admin.shopify.com/store/{store}/orders/ord-456"', page)
         test.assertIn("wrenna", page)
     return check
