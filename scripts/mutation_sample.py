@@ -194,6 +194,14 @@ JUDGED_EQUIVALENT = [
      "there, and the table's names differ, so any start finds the same field"),
     ("field_table_reader.cpp", "std::size_t previous = 0;",
      "where the look-up of the first member's name starts (as above)"),
+    ("card_text.cpp",
+     "wrapped(text, width == 0 ? 0 : width - kLabelIndent, width == 0 ? 0 : width - kValueIndent);",
+     "the width here is 0 or at least the narrowest text's: a first line of no limit takes the "
+     "whole text, so the limit of further lines never counts then, and 0 less an indent wraps "
+     "round to a width that no text reaches, which is no limit, as 0 is",
+     {"0 ? 0 : width - kLabelIndent -> 1 ? 0 : width - kLabelIndent",
+      "0 ? 0 : width - kValueIndent -> 1 ? 0 : width - kValueIndent",
+      "0 : width - kValueIndent -> 1 : width - kValueIndent"}),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

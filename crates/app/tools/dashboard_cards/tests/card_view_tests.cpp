@@ -14,6 +14,7 @@
 #include "dashboard/projection.hpp"
 #include "view/attention.hpp"
 #include "view/card_selection.hpp"
+#include "view/earlier_cards.hpp"
 #include "writers/card_text.hpp"
 
 namespace app::dashboard::tools {
@@ -310,6 +311,35 @@ TEST(card_text, fits_the_width_and_puts_the_flags_beside_the_name_or_under_it) {
       // The name's second line, or a flag under it, hangs by the labels' indent.
       EXPECT_TRUE(lines.at(1).starts_with("    ") && lines.at(1).at(4) != ' ') << lines.at(1);
     }
+  }
+}
+
+// A card gone since the earlier run takes one line without a width, and
+// else lines of the width, the narrowest honoured below it, each further
+// line hanging by the values' indent.
+TEST(card_text, writes_a_gone_card_in_the_width) {
+  const GoneCard card{.id = "r-1",
+                      .customer_name = "Maximiliane Theodora Wolkenstein-Brandenburg",
+                      .status = "Returned"};
+  const std::string one_line =
+      "    r-1: Maximiliane Theodora Wolkenstein-Brandenburg (last status Returned)\n";
+  const std::string in_forty =
+      "    r-1: Maximiliane Theodora\n"
+      "               Wolkenstein-Brandenburg\n"
+      "               (last status Returned)\n";
+  const struct {
+    std::size_t width;
+    std::string text;
+  } rows[] = {{0, one_line},
+              {1, in_forty},
+              {kNarrowestText - 1, in_forty},
+              {kNarrowestText, in_forty},
+              {one_line.size() - 1, one_line}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.width);
+    std::string out;
+    append_gone_text(out, card, {.width = row.width});
+    EXPECT_EQ(out, row.text);
   }
 }
 
