@@ -202,6 +202,16 @@ JUDGED_EQUIVALENT = [
      {"0 ? 0 : width - kLabelIndent -> 1 ? 0 : width - kLabelIndent",
       "0 ? 0 : width - kValueIndent -> 1 ? 0 : width - kValueIndent",
       "0 : width - kValueIndent -> 1 : width - kValueIndent"}),
+    ("array_reader.cpp", "window_[window.length - 2] != '\"') {",
+     "a window that is not the last ends with a snapshot's \"}\", so this holds but in the "
+     "window just closed; negated, no window's text is closed, and the window grows instead "
+     "until it holds the rest of the array, which costs memory, never a snapshot or a refusal",
+     {"!= '\"' -> == '\"'"}),
+    ("avatar.cpp", "std::size_t size = base.size() + 1;",
+     "the size the joined path reserves: a capacity, never what the path holds"),
+    ("output_file.cpp", ("}", "handler_armed = 0;"),
+     "the handlers were given back to the default just before, so nothing reads the flag "
+     "again: a run arms them once"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

@@ -95,7 +95,8 @@ class BashCompletion(unittest.TestCase):
         with tempfile.TemporaryDirectory() as empty:
             result = subprocess.run(["bash", "--norc", "--noprofile", "-c", program], cwd=empty,
                                     capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0, result.stderr)
+        # The script loads without a word from bash.
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
         return sorted(filter(None, result.stdout.split("\n")))
 
     def test_completions(self):

@@ -53,6 +53,9 @@ TEST(shown_text, escapes_what_could_drive_a_terminal_or_reorder_a_line) {
 TEST(quoted_excerpt, quotes_escapes_and_cuts) {
   EXPECT_EQ(quoted_excerpt("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(quoted_excerpt("\xff"), "\"\\xff\"");
+  // Past ASCII, only the quote and the backslash gain a backslash: a letter
+  // stays as it is, and a hidden control is written by its number.
+  EXPECT_EQ(quoted_excerpt("\u00e9\u202e\"\\"), "\"\u00e9\\u{202e}\\\"\\\\\"");
   EXPECT_EQ(quoted_excerpt(std::string(64, 'x')), "\"" + std::string(64, 'x') + "\"");
   EXPECT_EQ(quoted_excerpt(std::string(65, 'x')),
             "\"" + std::string(64, 'x') + "...\" (65 bytes)");  // one past the limit
