@@ -241,6 +241,12 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: the file is UTF-32; save it as UTF-8"},
       {"UTF-32BE", std::string("\0\0\0[\0\0\0]", 8),
        "in.json: the file is UTF-32; save it as UTF-8"},
+      {"UTF-32LE", std::string("[\0\0\0]\0\0\0", 8),
+       "in.json: the file is UTF-32; save it as UTF-8"},
+      {"UTF-32LE, its first byte the least that is not zero", std::string("\x01\0\0\0", 4),
+       "in.json: the file is UTF-32; save it as UTF-8"},
+      {"four zero bytes: no character of either", std::string(4, '\0'),
+       "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
       {"UTF-16BE with a byte-order mark", std::string("\xfe\xff\0[\0]", 6),
        "in.json: the file is UTF-16; save it as UTF-8"},
       // Two zero bytes and then text: neither UTF-16 nor UTF-32.
