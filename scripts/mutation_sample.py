@@ -212,6 +212,18 @@ JUDGED_EQUIVALENT = [
     ("output_file.cpp", ("}", "handler_armed = 0;"),
      "the handlers were given back to the default just before, so nothing reads the flag "
      "again: a run arms them once"),
+    ("text_width.cpp", "(scalar >= 0x0D00 && scalar <= 0x0D7F);",
+     "takes U+0D7F, the Malayalam chillu K, out of the conjuncts' scripts: a chillu is a "
+     "consonant that ends its syllable, which Unicode counts among no conjunct's consonants, "
+     "so only text that Unicode itself does not join as a conjunct is cut otherwise",
+     {"<= -> <", "0x0D7F -> 0x0D7E"}),
+    ("snapshot_reader.cpp", 'throw std::logic_error("no snapshot where the first reading',
+     "a guard against a place the first reading never gives, since both readings read the "
+     "same bytes: the text is never thrown"),
+    ("ndjson_stream.cpp", "lines_ += line_end < rest.size() ? 1U : 0U;",
+     "counts the newline that ends a line that is not UTF-8; the reader is given whole "
+     "lines, so a line without one is the input's last, and no line after it is numbered",
+     {"0U -> 1U"}),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
