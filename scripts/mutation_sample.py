@@ -224,6 +224,10 @@ JUDGED_EQUIVALENT = [
      "counts the newline that ends a line that is not UTF-8; the reader is given whole "
      "lines, so a line without one is the input's last, and no line after it is numbered",
      {"0U -> 1U"}),
+    ("card_html.cpp", "if (first >= 'a' && first <= 'z') {",
+     "every row's label is one of the card view's lower-case words, so the test of its first "
+     "letter always holds; with || it holds for other first bytes as well, which no label has",
+     {"&& -> ||"}),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

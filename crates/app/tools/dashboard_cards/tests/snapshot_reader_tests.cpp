@@ -259,6 +259,9 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
       {"a lone 0xFF", "\xff",
        "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
+      // A byte-order mark is all three of its bytes.
+      {"a byte-order mark's first two bytes, then another", "\xef\xbb\xbe[]",
+       "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
