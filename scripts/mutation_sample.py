@@ -228,6 +228,12 @@ JUDGED_EQUIVALENT = [
      "every row's label is one of the card view's lower-case words, so the test of its first "
      "letter always holds; with || it holds for other first bytes as well, which no label has",
      {"&& -> ||"}),
+    ("avatar.cpp", "std::array<char, 512> buffer;",
+     "the size of the buffer on the stack: a path that does not fit it is built on the heap, "
+     "the same path"),
+    ("output_file.cpp", "handler_armed = 1;",
+     "the flag is only ever compared with 0: any other value arms the handler as 1 does",
+     {"1 -> 2"}),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

@@ -277,5 +277,30 @@ TEST(input_files, are_closed_once_read) {
 #endif
 }
 
+// What was read of standard input before its kind was known comes first,
+// and the rest of the stream after it, whether that head is shorter than
+// the part checked for binary input, exactly as long or longer.
+TEST(InputBytes, reads_the_rest_of_the_stream_after_a_head_of_any_size) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("dashboard_cards_head_test-" + std::to_string(std::random_device{}()) + ".json");
+  const std::string rest = "{\"id\": \"a\", \"customer_name\": \"b\"}]\n";
+  std::ofstream(path, std::ios::binary) << rest;
+  for (const std::size_t size :
+       {InputBytes::kHeadSize - 1, InputBytes::kHeadSize, InputBytes::kHeadSize + 1}) {
+    SCOPED_TRACE(size);
+    const std::string head = std::string(size - 1, ' ') + "[";
+    std::FILE* stream = std::fopen(path.string().c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    const auto read = InputBytes::read_all(stream, kSnapshotNoun, head);
+    static_cast<void>(std::fclose(stream));
+    ASSERT_TRUE(std::holds_alternative<InputBytes>(read));
+    const std::string_view text = std::get<InputBytes>(read).text().view();
+    EXPECT_EQ(text.size(), head.size() + rest.size());
+    EXPECT_TRUE(text == head + rest);
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace app::dashboard::tools
