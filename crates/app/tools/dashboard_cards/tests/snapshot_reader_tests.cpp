@@ -124,6 +124,13 @@ TEST(read_snapshots, names_the_first_problem) {
        R"(in.json: snapshot 0: field "detail_text_8": unknown field; did you mean "detail_text_1"?)"},
       {"a field like none", R"([{"id": "a", "customer_name": "b", "colour": "x"}])",
        R"(in.json: snapshot 0: field "colour": unknown field)"},
+      // A part is a whole word of a field's name, from one "_" to the next.
+      {"the start of a field's name, ending inside a word",
+       R"([{"id": "a", "customer_name": "b", "shop": "x"}])",
+       R"(in.json: snapshot 0: field "shop": unknown field)"},
+      {"the end of a field's name, starting inside a word",
+       R"([{"id": "a", "customer_name": "b", "rder_id": "x"}])",
+       R"(in.json: snapshot 0: field "rder_id": unknown field)"},
       {"a number for a text", R"([{"id": "a", "customer_name": 5}])",
        R"(in.json: snapshot 0: field "customer_name": expected a string, got a number)"},
       // An id may be a whole number, as exports write them; not any other.
