@@ -283,6 +283,11 @@ TEST(read_snapshots, accepts_what_is_well_formed) {
       "\xef\xbb\xbf{\"id\": \"\", \"customer_name\": \"\"}",
       "{\"id\": \"\", \"customer_name\": \"\"}\r\n\r\n{\"id\": \"\", \"customer_name\": \"\"}",
       " [ { \"id\" : \"\" , \"customer_name\" : \"\" } ]\n",
+      // Each blank that JSON allows before the array.
+      " []",
+      "\t[]",
+      "\n[]",
+      "\r[]",
       R"([{"id": "a", "customer_name": "b", "updated_at": null, "contact_handle": null}])",
       R"([{"id": "a", "customer_name": "\u00e9\ud83d\ude00", "items": []}])",
   };

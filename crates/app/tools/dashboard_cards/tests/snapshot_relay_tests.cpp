@@ -36,8 +36,9 @@ TEST(SnapshotRelay, DeliversEverySnapshotOnceInOrder) {
   }
 }
 
-// The sink's exception reaches the reading thread, and no snapshot after the
-// failing one reaches the sink.
+// The sink's exception reaches the reading thread while it reads, within
+// the few batches the relay holds, and no snapshot after the failing one
+// reaches the sink.
 TEST(SnapshotRelay, ThrowsTheSinksExceptionOnTheReadersThread) {
   std::size_t seen = 0;
   SnapshotRelay relay([&seen](const DashboardSnapshot& snapshot) {
@@ -46,14 +47,17 @@ TEST(SnapshotRelay, ThrowsTheSinksExceptionOnTheReadersThread) {
     }
     ++seen;
   });
-  const auto feed = [&relay] {
+  std::size_t handed = 0;
+  const auto feed = [&relay, &handed] {
     for (std::size_t i = 0; i < 100'000; ++i) {
       relay(numbered(i));
+      ++handed;
     }
     relay.finish();
   };
   EXPECT_THROW(feed(), std::runtime_error);
   EXPECT_EQ(seen, 300U);
+  EXPECT_LT(handed, 10'000U);
 }
 
 }  // namespace
