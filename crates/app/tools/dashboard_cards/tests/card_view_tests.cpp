@@ -281,7 +281,9 @@ TEST(card_text, fits_the_width_and_puts_the_flags_beside_the_name_or_under_it) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.width << (row.partial ? " partial" : ""));
     DashboardSnapshot snapshot = fresh("r-12345678");
-    snapshot.customer_name = "Maximiliane Theodora Wolkenstein-Brandenburg von Hohenzollern";
+    // A name of three lines in the narrowest width.
+    snapshot.customer_name =
+        "Maximiliane Theodora Wolkenstein-Brandenburg von Hohenzollern und Sachsen-Coburg-Gotha";
     snapshot.items = {"An extraordinarily long item title that goes on and on", "Mug",
                       std::string(120, 'x')};
     snapshot.updated_at = kNow - hours{30};
@@ -304,6 +306,8 @@ TEST(card_text, fits_the_width_and_puts_the_flags_beside_the_name_or_under_it) {
         row.partial ? "Stale: updated 30 h ago, Missing partial data" : "Stale: updated 30 h ago";
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines[0].starts_with("[M] Maximiliane")) << lines[0];
+    // A word that fits a line is never cut, on the name's last line too.
+    EXPECT_NE(out.find(" Sachsen-Coburg-Gotha"), std::string::npos) << out;
     EXPECT_EQ(lines[0].ends_with("  " + flags), row.beside) << lines[0];
     EXPECT_EQ(std::ranges::count(lines, "    Stale: updated 30 h ago"), row.beside ? 0 : 1);
     if (row.width != 0) {
