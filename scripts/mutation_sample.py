@@ -234,6 +234,8 @@ JUDGED_EQUIVALENT = [
     ("output_file.cpp", "handler_armed = 1;",
      "the flag is only ever compared with 0: any other value arms the handler as 1 does",
      {"1 -> 2"}),
+    ("card_writer.cpp", "constexpr std::size_t kBlockSize = std::size_t{1} << 20;",
+     "the size of the blocks the writer hands to its stream: when it writes, never what"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

@@ -42,8 +42,10 @@ class ManPage(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
         rendered = subprocess.run([MANDOC, "-Tutf8", str(page)], capture_output=True,
                                   check=True).stdout.decode()
+        # Each section's heading on a line of its own, in bold.
         for section in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES", "EXAMPLES"):
-            self.assertIn(section, re.sub(".\b", "", rendered))
+            heading = " ".join("".join(c + "\b" + c for c in word) for word in section.split())
+            self.assertIn("\n" + heading + "\n", rendered)
         # Where the avatars are looked for, which nothing else tells.
         self.assertIn("Zephrin/avatars/KEY.png", re.sub(".\b", "", rendered))
 
@@ -87,6 +89,7 @@ class BashCompletion(unittest.TestCase):
             COMP_CWORD=$((${{#COMP_WORDS[@]}} - 1))
             COMP_LINE='{line}'
             COMP_POINT=${{#COMP_LINE}}
+            COMPREPLY=(left-over)  # the answer is set whatever it held
             complete -p dashboard_cards >/dev/null || exit 3
             _dashboard_cards dashboard_cards "${{COMP_WORDS[COMP_CWORD]}}" \
                 "${{COMP_WORDS[COMP_CWORD-1]}}"

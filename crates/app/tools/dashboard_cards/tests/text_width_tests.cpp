@@ -43,6 +43,9 @@ TEST(display_width, measures_each_script_as_a_terminal_draws_it) {
       {"two flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", 4},
       {"a Devanagari conjunct", "\u0915\u094D\u0937", 2},
       {"a Devanagari word", "\u0928\u092E\u0938\u094D\u0924\u0947", 4},
+      // Letters of scripts past the conjuncts' last, Malayalam, form none,
+      // a virama between them notwithstanding.
+      {"two ideographs about a Malayalam virama", "\u6F22\u0D4D\u6F22", 4},
       {"a byte outside UTF-8", "a\xff", 2},
   };
   for (const Case& c : cases) {
