@@ -236,6 +236,13 @@ JUDGED_EQUIVALENT = [
      {"1 -> 2"}),
     ("card_writer.cpp", "constexpr std::size_t kBlockSize = std::size_t{1} << 20;",
      "the size of the blocks the writer hands to its stream: when it writes, never what"),
+    ("time.cpp", "put(4, year < 0 || year > 9999 ? 0 : year, 4);",
+     "the digits put in the year's place when the year is written signed instead, which "
+     "replaces that place", {"0 : year -> 1 : year"}),
+    ("forward_input.cpp", "::mmap(nullptr, mapped_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS",
+     "the offset of an anonymous mapping: one that is refused for it falls back to reading the "
+     "file, which gives the same bytes", {"0); -> 1);"}),
+    ("help_documents.cpp", ('cases += "      COMPREPLY=()\\n";', "break;"), FALLS_INTO_BREAK),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

@@ -846,6 +846,7 @@ class Projects(InFolder):
                 result = run(*args)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertTrue(result.stdout.startswith(start), result.stdout[:80])
+                self.assertTrue(result.stdout.endswith(b"\n"), result.stdout[-80:])
 
     def test_running_out_of_memory_is_status_3(self):
         if UNDER_RUNNER or "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
