@@ -639,17 +639,39 @@ class TestCommand:
         return run(self.command, timeout, cwd=self.directory, env=env)
 
 
+def preset_environment(name):
+    """The environment that the test preset `name` gives its tests, with
+    what it inherits: the sanitizers' options of the asan preset, under
+    which tests that cannot run sanitized skip themselves."""
+    presets = {preset["name"]: preset for preset in
+               json.loads((ROOT / "CMakePresets.json").read_text(encoding="utf-8"))["testPresets"]}
+    environment = {}
+
+    def add(preset_name):
+        preset = presets.get(preset_name, {})
+        parents = preset.get("inherits", [])
+        for parent in [parents] if isinstance(parents, str) else parents:
+            add(parent)
+        environment.update(preset.get("environment", {}))
+
+    add(name)
+    return environment
+
+
 def test_commands(build):
-    """The fast tests, a GoogleTest program once rather than once per case."""
+    """The fast tests, a GoogleTest program once rather than once per case,
+    each with the environment that ctest --preset gives it."""
     listed = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build.folder, check=True,
                             capture_output=True).stdout
+    preset = preset_environment(build.preset)
     commands = collections.OrderedDict()
     for test in json.loads(listed)["tests"]:
         if SKIPPED_TEST.search(test["name"]) or "command" not in test:
             continue
         properties = {p["name"]: p["value"] for p in test.get("properties", [])}
         command = [w for w in test["command"] if not w.startswith("--gtest_")]
-        environment = dict(e.split("=", 1) for e in properties.get("ENVIRONMENT", []))
+        environment = dict(preset)
+        environment.update(e.split("=", 1) for e in properties.get("ENVIRONMENT", []))
         name = pathlib.Path(command[0]).name if len(command) < len(test["command"]) else test["name"]
         commands.setdefault(tuple(command), TestCommand(
             name, command, properties.get("WORKING_DIRECTORY", build.folder), environment,
