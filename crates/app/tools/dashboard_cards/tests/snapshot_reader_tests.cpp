@@ -106,6 +106,11 @@ TEST(read_snapshots, names_the_first_problem) {
       {"no name", R"([{"id": "a"}])", R"(in.json: snapshot 0: field "customer_name": missing)"},
       {"a misspelt field", R"([{"id": "a", "customer_name": "b", "itmes": []}])",
        R"(in.json: snapshot 0: field "itmes": unknown field; did you mean "items"?)"},
+      // Two edits, the most, each a letter left out or one too many, and one changed.
+      {"a letter left out and one changed", R"([{"id": "a", "customer_name": "b", "itmz": []}])",
+       R"(in.json: snapshot 0: field "itmz": unknown field; did you mean "items"?)"},
+      {"a letter too many and one changed", R"([{"id": "a", "customer_name": "b", "iteemz": []}])",
+       R"(in.json: snapshot 0: field "iteemz": unknown field; did you mean "items"?)"},
       {"part of a field's name", R"([{"id": "a", "customer_name": "b", "status": "x"}])",
        R"(in.json: snapshot 0: field "status": unknown field; did you mean "tracking_status"?)"},
       // Two neighbours swapped count one edit, even at the start of a name
