@@ -538,15 +538,21 @@ def run(command, timeout, **kwargs):
     """(exit status or "timeout", output); the process group is ended on time-out."""
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                start_new_session=True, **kwargs)
+    def end_group():
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass  # every process of the group has ended already
+
     try:
         output, _ = process.communicate(timeout=timeout)
         return process.returncode, output.decode("utf-8", "replace")
     except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
+        end_group()
         process.communicate()
         return "timeout", ""
     except BaseException:
-        os.killpg(process.pid, signal.SIGKILL)
+        end_group()
         process.wait()
         raise
 
