@@ -572,13 +572,17 @@ class OutputDestinations(InFolder):
         self.check_sample_cards(result.stdout)
         self.assertEqual(list(self.path.iterdir()), [])
 
-    def test_a_file_its_user_may_not_write_is_refused_and_kept(self):
-        # As a user without root's right to write anything: the tool copied
-        # where that user may run it.
+    def tool_any_user_may_run(self):
+        """The tool copied into the test's folder, which any user may write."""
         self.path.chmod(0o777)
         tool = self.path / "tool"
         shutil.copy(COMMAND[-1], tool)
         tool.chmod(0o755)
+        return tool
+
+    def test_a_file_its_user_may_not_write_is_refused_and_kept(self):
+        # As a user without root's right to write anything.
+        tool = self.tool_any_user_may_run()
         kept = self.path / "kept.ndjson"
         kept.write_bytes(self.OLD)
         kept.chmod(0o444)
@@ -606,17 +610,13 @@ class OutputDestinations(InFolder):
         self.check_sample_cards(target.read_bytes())
         self.assertEqual((target.stat().st_uid, target.stat().st_gid), (65534, 65534))
 
-
     def test_a_file_replaced_by_another_user_of_its_group_keeps_the_group(self):
         # The user may write the file through its group, but may not give
         # the new file the old one's owner: the new file is the user's own,
         # and still in the old file's group, which is one of the user's.
         if os.geteuid() != 0 or UNDER_RUNNER:
             self.skipTest("running as another user needs root")
-        self.path.chmod(0o777)
-        tool = self.path / "tool"
-        shutil.copy(COMMAND[-1], tool)
-        tool.chmod(0o755)
+        tool = self.tool_any_user_may_run()
         target = self.path / "cards.ndjson"
         target.write_bytes(self.OLD)
         os.chown(target, 65534, 4243)
