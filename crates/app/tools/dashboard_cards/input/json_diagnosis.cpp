@@ -49,8 +49,6 @@ std::string explain(simdjson::error_code error, std::string_view rest) {
     case simdjson::F_ATOM_ERROR:
     case simdjson::N_ATOM_ERROR:
       return "expected true, false or null, got " + token_at(rest);
-    case simdjson::DEPTH_ERROR:
-      return "nested too deeply";
     default:
       return "unexpected " + token_at(rest);
   }

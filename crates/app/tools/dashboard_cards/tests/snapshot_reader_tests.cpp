@@ -658,6 +658,36 @@ TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
                 "in.json: unknown field \"notes[].author\" in 1 snapshot, passed over"}));
 }
 
+// The reader walks values without recursion, so it sets no limit on nesting:
+// values nested to the parser's customary limit of 1024 levels, one level past
+// it and far past it are passed over like any other unknown value.
+TEST(read_snapshots, passes_over_unknown_values_nested_at_any_depth) {
+  for (const std::size_t depth : {std::size_t{1024}, std::size_t{1025}, std::size_t{100'000}}) {
+    SCOPED_TRACE(depth);
+    std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string objects;
+    for (std::size_t i = 0; i < depth; ++i) {
+      objects += "{\"n\":";
+    }
+    objects += "1" + std::string(depth, '}');
+    const std::string text = R"({"id": "a", "customer_name": "b", "deep": )" + arrays +
+                             R"(, "deeper": )" + objects + "}\n";
+    const PaddedCopy padded(text);
+    UnknownFields unknown;
+    std::size_t cards = 0;
+    const auto error = read_placed_snapshots(
+        padded.text(),
+        [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++cards; },
+        {.fields = {.refuse_unknown = false, .unknown = &unknown}});
+    ASSERT_FALSE(error) << describe(*error);
+    EXPECT_EQ(cards, 1U);
+    EXPECT_EQ(unknown_field_warnings("in.ndjson", unknown),
+              (std::vector<std::string>{
+                  "in.ndjson: unknown field \"deep\" in 1 snapshot, passed over",
+                  "in.ndjson: unknown field \"deeper\" in 1 snapshot, passed over"}));
+  }
+}
+
 TEST(snapshot_field_rows, lists_every_field_with_its_type) {
   const std::vector<FieldRow> rows = snapshot_field_rows();
   std::size_t snapshot_fields = 0;
