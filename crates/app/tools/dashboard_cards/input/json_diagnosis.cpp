@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/shown_text.hpp"
 #include "dashboard/utf8.hpp"
@@ -13,6 +14,34 @@ namespace {
 
 bool is_structural(char c) {
   return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
+}
+
+// The first closing bracket in `text` between `from` and `to`, outside any
+// string, that closes what it did not open: "}" for an array, "]" for an
+// object. `to` when there is none. A closing bracket for something opened
+// before `from` is not known to be wrong and is passed over.
+std::size_t first_mismatched_bracket(std::string_view text, std::size_t from, std::size_t to) {
+  std::vector<bool> open_is_array;  // a bit a level, for input nested however deep
+  bool in_string = false;
+  for (std::size_t i = from; i < to; ++i) {
+    const char c = text[i];
+    if (in_string) {
+      i += c == '\\' ? 1 : 0;
+      in_string = c != '"';
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      open_is_array.push_back(c == '[');
+    } else if (c == ']' || c == '}') {
+      if (!open_is_array.empty() && open_is_array.back() != (c == ']')) {
+        return i;
+      }
+      if (!open_is_array.empty()) {
+        open_is_array.pop_back();
+      }
+    }
+  }
+  return to;
 }
 
 }  // namespace
@@ -50,7 +79,9 @@ std::string explain(simdjson::error_code error, std::string_view rest) {
     case simdjson::N_ATOM_ERROR:
       return "expected true, false or null, got " + token_at(rest);
     default:
-      return "unexpected " + token_at(rest);
+      // Nothing left where the parser wanted more: the input was cut short.
+      return rest.empty() ? "the input ends inside an array or object"
+                          : "unexpected " + token_at(rest);
   }
 }
 
@@ -151,6 +182,16 @@ ToolError located(std::string_view text, const Refusal& refusal, std::size_t off
     // Nothing wrong with the strings of the whole input: a window of it
     // ended inside one because the input ends too soon.
     json_error = offset == text.size() ? simdjson::INCOMPLETE_ARRAY_OR_OBJECT : json_error;
+  }
+  // The parser passes over a value it was not asked for by counting its
+  // brackets, whatever their kind, so it may notice a "}" that closes an
+  // array only far on, or never: a wrong bracket before where it stopped is
+  // the first fault.
+  const std::size_t mismatched =
+      first_mismatched_bracket(text, from, std::min(offset, text.size()));
+  if (mismatched < offset) {
+    offset = mismatched;
+    json_error = simdjson::TAPE_ERROR;
   }
   error.message = "not valid JSON: " + explain(json_error, text.substr(offset));
   locate(error, text, offset);

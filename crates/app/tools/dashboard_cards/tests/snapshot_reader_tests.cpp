@@ -688,6 +688,48 @@ TEST(read_snapshots, passes_over_unknown_values_nested_at_any_depth) {
   }
 }
 
+// The parser passes over an unknown value by counting brackets of either
+// kind; the message names the first bracket that closes what it did not
+// open, however far on the parser noticed, and input cut short after one as
+// cut short.
+TEST(read_snapshots, names_the_first_fault_about_a_value_passed_over) {
+  const struct {
+    const char* what;
+    std::string json;
+    std::string description;
+  } cases[] = {
+      {"an array closed by a brace", R"([{"id": "a", "customer_name": "b", "x": [[}, "y": 1}])",
+       "in.json: snapshot 0: line 1, column 43: not valid JSON: unexpected \"}\""},
+      {"an object closed by a bracket", R"([{"id": "a", "customer_name": "b", "x": [{"k": 1]}]}])",
+       "in.json: snapshot 0: line 1, column 49: not valid JSON: unexpected \"]\""},
+      {"brackets in texts are none", R"([{"id": "a", "customer_name": "b", "x": ["}\"]", [}]])",
+       "in.json: snapshot 0: line 1, column 51: not valid JSON: unexpected \"}\""},
+      {"at the end of the input", R"([{"id": "a", "customer_name": "b", "x": [})",
+       "in.json: line 1, column 42: not valid JSON: unexpected \"}\""},
+      {"on a line of NDJSON", "{\"id\": \"a\", \"customer_name\": \"b\"}\n{\"x\": [[}]}\n",
+       "in.json: line 2, column 9: not valid JSON: unexpected \"}\""},
+      {"cut short after a value passed over",
+       R"([{"id": "a", "customer_name": "b", "x": {"k": [1]}, "items": ["m"])",
+       "in.json: snapshot 0: line 1, column 67: not valid JSON: the input ends inside an array "
+       "or object"},
+      // Where the parser stops before the wrong bracket, it is the first fault.
+      {"a comma missing before it", R"([{"id": "a" "customer_name": "b", "x": [}]}])",
+       "in.json: snapshot 0: line 1, column 13: not valid JSON: unexpected "
+       "\"\\\"customer_name\\\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PaddedCopy padded(c.json);
+    UnknownFields unknown;
+    auto error = read_placed_snapshots(
+        padded.text(), [](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) {},
+        {.fields = {.refuse_unknown = false, .unknown = &unknown}});
+    ASSERT_TRUE(error);
+    error->source = "in.json";
+    EXPECT_EQ(describe(*error), c.description);
+  }
+}
+
 TEST(snapshot_field_rows, lists_every_field_with_its_type) {
   const std::vector<FieldRow> rows = snapshot_field_rows();
   std::size_t snapshot_fields = 0;
