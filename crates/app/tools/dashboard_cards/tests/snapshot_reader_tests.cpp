@@ -700,8 +700,9 @@ TEST(read_snapshots, names_the_first_fault_about_a_value_passed_over) {
   } cases[] = {
       {"an array closed by a brace", R"([{"id": "a", "customer_name": "b", "x": [[}, "y": 1}])",
        "in.json: snapshot 0: line 1, column 43: not valid JSON: unexpected \"}\""},
-      {"an object closed by a bracket", R"([{"id": "a", "customer_name": "b", "x": [{"k": 1]}]}])",
-       "in.json: snapshot 0: line 1, column 49: not valid JSON: unexpected \"]\""},
+      {"an object closed by a bracket",
+       R"([{"id": "a", "customer_name": "b", "x": [{"k": [1]}, {"k": 1]}]}])",
+       "in.json: snapshot 0: line 1, column 61: not valid JSON: unexpected \"]\""},
       {"brackets in texts are none", R"([{"id": "a", "customer_name": "b", "x": ["}\"]", [}]])",
        "in.json: snapshot 0: line 1, column 51: not valid JSON: unexpected \"}\""},
       {"at the end of the input", R"([{"id": "a", "customer_name": "b", "x": [})",
