@@ -238,7 +238,11 @@ JUDGED_EQUIVALENT = [
      "the size of the blocks the writer hands to its stream: when it writes, never what"),
     ("time.cpp", "put(4, year < 0 || year > 9999 ? 0 : year, 4);",
      "the digits put in the year's place when the year is written signed instead, which "
-     "replaces that place", {"0 : year -> 1 : year"}),
+     "replaces that place; year 0 puts 0000 whether it is tested as signed or not, and year "
+     "10000 is written signed whatever this line puts", {"0 : year -> 1 : year",
+                                                          "0 || year -> 1 || year",
+                                                          "< 0 || year -> <= 0 || year",
+                                                          "9999 ? 0 -> 10000 ? 0"}),
     ("forward_input.cpp", "::mmap(nullptr, mapped_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS",
      "the offset of an anonymous mapping: one that is refused for it falls back to reading the "
      "file, which gives the same bytes", {"0); -> 1);"}),
