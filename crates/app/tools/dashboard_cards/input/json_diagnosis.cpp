@@ -10,17 +10,26 @@
 
 namespace app::dashboard::tools {
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 namespace {
 
 bool is_structural(char c) {
   return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':';
 }
 
-// The first closing bracket in `text` between `from` and `to`, outside any
-// string, that closes what it did not open: "}" for an array, "]" for an
-// object. `to` when there is none. A closing bracket for something opened
-// before `from` is not known to be wrong and is passed over.
+// The first closing bracket, outside any string, that closes what it did
+// not open ("}" for an array, "]" for an object) in the array or object that
+// starts at `from`, after any blanks, and ends before `to`; `to` when there
+// is none. The scan ends with that value, so a later snapshot's brackets are
+// never blamed on this one.
 std::size_t first_mismatched_bracket(std::string_view text, std::size_t from, std::size_t to) {
+  while (from < to && is_blank(text[from])) {
+    ++from;
+  }
+  if (from == to || (text[from] != '[' && text[from] != '{')) {
+    return to;
+  }
   std::vector<bool> open_is_array;  // a bit a level, for input nested however deep
   bool in_string = false;
   for (std::size_t i = from; i < to; ++i) {
@@ -33,11 +42,12 @@ std::size_t first_mismatched_bracket(std::string_view text, std::size_t from, st
     } else if (c == '[' || c == '{') {
       open_is_array.push_back(c == '[');
     } else if (c == ']' || c == '}') {
-      if (!open_is_array.empty() && open_is_array.back() != (c == ']')) {
+      if (open_is_array.back() != (c == ']')) {
         return i;
       }
-      if (!open_is_array.empty()) {
-        open_is_array.pop_back();
+      open_is_array.pop_back();
+      if (open_is_array.empty()) {
+        break;  // the end of the value
       }
     }
   }
@@ -45,8 +55,6 @@ std::size_t first_mismatched_bracket(std::string_view text, std::size_t from, st
 }
 
 }  // namespace
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The JSON token that starts `rest`, quoted for a message.
 std::string token_at(std::string_view rest) {
@@ -172,7 +180,9 @@ ToolError located(std::string_view text, const Refusal& refusal, std::size_t off
     return not_utf8(text);
   }
   simdjson::error_code json_error = refusal.json_error;
-  if (json_error == simdjson::UNCLOSED_STRING || json_error == simdjson::UNESCAPED_CHARS) {
+  const bool bad_string =
+      json_error == simdjson::UNCLOSED_STRING || json_error == simdjson::UNESCAPED_CHARS;
+  if (bad_string) {
     offset = first_bad_string(text, from);
     // The parser checks strings and UTF-8 together, and which it reports
     // first differs by processor: the first bad byte is the one shown.
@@ -186,9 +196,10 @@ ToolError located(std::string_view text, const Refusal& refusal, std::size_t off
   // The parser passes over a value it was not asked for by counting its
   // brackets, whatever their kind, so it may notice a "}" that closes an
   // array only far on, or never: a wrong bracket before where it stopped is
-  // the first fault.
+  // the first fault. Not so for a bad string: from a quote left out on,
+  // brackets typed inside texts read as brackets outside them.
   const std::size_t mismatched =
-      first_mismatched_bracket(text, from, std::min(offset, text.size()));
+      bad_string ? offset : first_mismatched_bracket(text, from, std::min(offset, text.size()));
   if (mismatched < offset) {
     offset = mismatched;
     json_error = simdjson::TAPE_ERROR;

@@ -713,6 +713,16 @@ TEST(read_snapshots, names_the_first_fault_about_a_value_passed_over) {
        R"([{"id": "a", "customer_name": "b", "x": {"k": [1]}, "items": ["m"])",
        "in.json: snapshot 0: line 1, column 67: not valid JSON: the input ends inside an array "
        "or object"},
+      {"an escaped backslash ends no text",
+       R"([{"id": "a", "customer_name": "b", "x": ["\\", [}]])",
+       "in.json: snapshot 0: line 1, column 49: not valid JSON: unexpected \"}\""},
+      // After a quote left out, brackets typed inside texts are not blamed.
+      {"a quote left out", R"([{"id": "a, "customer_name": "b", "x": "[}"}])",
+       "in.json: line 1, column 43: not valid JSON: a string is not closed"},
+      {"a quote left out on a line of NDJSON",
+       "{\"id\": \"a, \"customer_name\": \"b\", \"x\": \"see [1}\"}\n",
+       "in.json: line 1, column 49: not valid JSON: a control character in a string must be "
+       "escaped"},
       // Where the parser stops before the wrong bracket, it is the first fault.
       {"a comma missing before it", R"([{"id": "a" "customer_name": "b", "x": [}]}])",
        "in.json: snapshot 0: line 1, column 13: not valid JSON: unexpected "
