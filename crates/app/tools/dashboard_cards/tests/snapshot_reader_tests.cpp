@@ -210,6 +210,9 @@ TEST(read_snapshots, names_the_first_problem) {
       {"a raw control character", "[{\"id\": \"a\",\n \"customer_name\": \"b\x01\"}]",
        "in.json: line 2, column 21: not valid JSON: a control character in a string must be "
        "escaped"},
+      {"the last control character", "[{\"id\": \"a\",\n \"customer_name\": \"b\x1f\"}]",
+       "in.json: line 2, column 21: not valid JSON: a control character in a string must be "
+       "escaped"},
       {"a string never closed", "[{\"id\": \"a\", \"customer_name\": \"b}]",
        "in.json: line 1, column 31: not valid JSON: a string is not closed"},
       {"the input ends inside the array", R"([{"id": "a", "customer_name": "b"})",
@@ -226,6 +229,10 @@ TEST(read_snapshots, names_the_first_problem) {
       // Bytes that are not UTF-8, shown escaped.
       {"Latin-1", "[{\"id\": \"caf\xe9\"}]",
        "in.json: line 1, column 13: not UTF-8: \"d\\\": \\\"caf\\xe9\\\"}]\"; save the file as "
+       "UTF-8"},
+      // The bytes shown before it start on a character.
+      {"Latin-1 after characters of three bytes", "[{\"id\": \"\u20ac\u20ac\u20ac\xff\"}]",
+       "in.json: line 1, column 19: not UTF-8: \"\u20ac\u20ac\\xff\\\"}]\"; save the file as "
        "UTF-8"},
       // NDJSON: the line names the snapshot.
       {"NDJSON: a field missing", "{\"id\": \"a\", \"customer_name\": \"b\"}\n{\"id\": \"c\"}\n",
@@ -703,8 +710,8 @@ TEST(read_snapshots, names_the_first_fault_about_a_value_passed_over) {
       {"an object closed by a bracket",
        R"([{"id": "a", "customer_name": "b", "x": [{"k": [1]}, {"k": 1]}]}])",
        "in.json: snapshot 0: line 1, column 61: not valid JSON: unexpected \"]\""},
-      {"brackets in texts are none", R"([{"id": "a", "customer_name": "b", "x": ["}\"]", [}]])",
-       "in.json: snapshot 0: line 1, column 51: not valid JSON: unexpected \"}\""},
+      {"brackets in texts are none", R"([{"id": "a", "customer_name": "b", "x": ["a}\"]", [}]])",
+       "in.json: snapshot 0: line 1, column 52: not valid JSON: unexpected \"}\""},
       {"at the end of the input", R"([{"id": "a", "customer_name": "b", "x": [})",
        "in.json: line 1, column 42: not valid JSON: unexpected \"}\""},
       {"on a line of NDJSON", "{\"id\": \"a\", \"customer_name\": \"b\"}\n{\"x\": [[}]}\n",
