@@ -264,6 +264,8 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: the file is UTF-32; save it as UTF-8"},
       {"UTF-32LE, its first byte the least that is not zero", std::string("\x01\0\0\0", 4),
        "in.json: the file is UTF-32; save it as UTF-8"},
+      {"UTF-32BE, its last byte the least that is not zero", std::string("\0\0\0\x01", 4),
+       "in.json: the file is UTF-32; save it as UTF-8"},
       {"four zero bytes: no character of either", std::string(4, '\0'),
        "in.json: expected a JSON array of snapshots, or one snapshot per line (NDJSON)"},
       {"UTF-16BE with a byte-order mark", std::string("\xfe\xff\0[\0]", 6),
