@@ -122,18 +122,25 @@ std::size_t display_width(std::string_view text) noexcept {
   return width;
 }
 
-std::size_t fitting_prefix(std::string_view text, std::size_t columns) noexcept {
-  std::size_t width = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const Cluster cluster = next_cluster(text, pos);
-    if (width + cluster.width > columns) {
+TextPrefix fitting_prefix(std::string_view text, std::size_t columns) noexcept {
+  TextPrefix prefix;
+  while (prefix.bytes < text.size()) {
+    const Cluster cluster = next_cluster(text, prefix.bytes);
+    if (prefix.width + cluster.width > columns) {
       break;
     }
-    width += cluster.width;
-    pos = cluster.end;
+    prefix.width += cluster.width;
+    prefix.bytes = cluster.end;
   }
-  return pos;
+  return prefix;
+}
+
+TextPrefix first_cluster(std::string_view text) noexcept {
+  if (text.empty()) {
+    return {};
+  }
+  const Cluster cluster = next_cluster(text, 0);
+  return {.bytes = cluster.end, .width = cluster.width};
 }
 
 std::string_view unicode_version() noexcept { return utf8proc_unicode_version(); }

@@ -19,9 +19,19 @@ namespace app::dashboard::tools {
 // The columns `text` takes.
 std::size_t display_width(std::string_view text) noexcept;
 
-// The length in bytes of the longest start of `text` made of whole clusters
-// that takes at most `columns` columns.
-std::size_t fitting_prefix(std::string_view text, std::size_t columns) noexcept;
+// A start of a text: its length in bytes and the columns it takes.
+struct TextPrefix {
+  std::size_t bytes = 0;
+  std::size_t width = 0;
+};
+
+// The longest start of `text` made of whole clusters that takes at most
+// `columns` columns. It looks at no more of `text` than that start and the
+// cluster after it, so that cutting a long text piece by piece is linear.
+TextPrefix fitting_prefix(std::string_view text, std::size_t columns) noexcept;
+
+// The first cluster of `text`, whatever its width; empty for an empty text.
+TextPrefix first_cluster(std::string_view text) noexcept;
 
 // The version of Unicode the measures follow, "15.0.0".
 std::string_view unicode_version() noexcept;

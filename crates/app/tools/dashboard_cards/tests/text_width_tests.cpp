@@ -87,7 +87,9 @@ TEST(fitting_prefix, cuts_between_clusters_only) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fitting_prefix(c.text, c.columns), c.bytes);
+    const TextPrefix prefix = fitting_prefix(c.text, c.columns);
+    EXPECT_EQ(prefix.bytes, c.bytes);
+    EXPECT_EQ(prefix.width, display_width(std::string_view(c.text).substr(0, prefix.bytes)));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/shown_text.hpp"
 #include "common/text_width.hpp"
 #include "writers/palette.hpp"
+#include "writers/wrapped_lines.hpp"
 
 namespace app::dashboard::tools {
 
@@ -22,50 +23,6 @@ constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest
 
 // Columns a text takes on a terminal.
 std::size_t columns(std::string_view text) { return display_width(text); }
-
-// Where a text of `text` would pass `limit` columns: a byte offset between
-// grapheme clusters, past at least one (no cluster is wider than 2), so
-// that every cut makes progress.
-std::size_t cut_at(std::string_view text, std::size_t limit) {
-  return fitting_prefix(text, std::max<std::size_t>(limit, 2));
-}
-
-// `text` as lines of at most `first` columns for the first line and `rest`
-// for the others, broken at blanks, a word longer than a line cut; no limit
-// when `first` is 0.
-std::vector<std::string> wrapped(std::string_view text, std::size_t first, std::size_t rest) {
-  std::vector<std::string> lines(1);
-  if (first == 0) {
-    lines[0] = text;
-    return lines;
-  }
-  std::size_t limit = first;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    const std::size_t end = std::min(text.find(' ', pos), text.size());
-    std::string_view word = text.substr(pos, end - pos);
-    pos = end + 1;
-    std::string& line = lines.back();
-    if (columns(line) + (line.empty() ? 0 : 1) + columns(word) <= limit) {
-      line += line.empty() ? "" : " ";
-      line += word;
-      continue;
-    }
-    if (!line.empty()) {
-      lines.emplace_back();
-      limit = rest;
-    }
-    while (columns(word) > limit) {
-      const std::size_t cut = cut_at(word, limit);
-      lines.back() = word.substr(0, cut);
-      lines.emplace_back();
-      limit = rest;
-      word.remove_prefix(cut);
-    }
-    lines.back() = word;
-  }
-  return lines;
-}
 
 class Painter {
  public:
@@ -88,7 +45,7 @@ void append_labelled(std::string& out, std::string_view label, std::string_view 
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const std::size_t room = width == 0 ? 0 : width - kValueIndent;
   const Painter paint(style.colour);
-  const auto lines = wrapped(value, room, room);
+  const auto lines = wrapped_lines(value, room, room);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == 0) {
       out.append(kLabelIndent, ' ');
@@ -151,8 +108,8 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
   const Painter paint(style.colour);
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const bool beside = width == 0 || marker_room * 2 <= width;
-  const auto lines = wrapped(name, width == 0 ? 0 : width - (beside ? marker_room : 0),
-                             width == 0 ? 0 : width - kLabelIndent);
+  const auto lines = wrapped_lines(name, width == 0 ? 0 : width - (beside ? marker_room : 0),
+                                   width == 0 ? 0 : width - kLabelIndent);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i != 0) {
       out.append(kLabelIndent, ' ');
@@ -166,7 +123,7 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
   }
   for (std::size_t f = 0; !beside && f < view.flags.size(); ++f) {
     for (const std::string& line :
-         wrapped(view.flags[f].wording, width - kLabelIndent, width - kLabelIndent)) {
+         wrapped_lines(view.flags[f].wording, width - kLabelIndent, width - kLabelIndent)) {
       out.append(kLabelIndent, ' ');
       out += paint(line, sgr_of(view.flags[f].tone));
       out += '\n';
@@ -177,7 +134,7 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
 // `text` as a bold paragraph, its lines after the first indented.
 void append_paragraph(std::string& out, std::string_view text, const TextStyle& style) {
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
-  const auto lines = wrapped(text, width, width == 0 ? 0 : width - kLabelIndent);
+  const auto lines = wrapped_lines(text, width, width == 0 ? 0 : width - kLabelIndent);
   const Painter paint(style.colour);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i != 0) {
@@ -239,8 +196,8 @@ void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& s
   const std::string text = shown_text(card.id) + ": " + shown_text(card.customer_name) +
                            " (last status " + shown_text(card.status) + ")";
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
-  const auto lines =
-      wrapped(text, width == 0 ? 0 : width - kLabelIndent, width == 0 ? 0 : width - kValueIndent);
+  const auto lines = wrapped_lines(text, width == 0 ? 0 : width - kLabelIndent,
+                                   width == 0 ? 0 : width - kValueIndent);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out.append(i == 0 ? kLabelIndent : kValueIndent, ' ');
     out += lines[i];

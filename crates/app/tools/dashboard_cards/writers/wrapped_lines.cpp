@@ -1,0 +1,84 @@
+#include "writers/wrapped_lines.hpp"
+
+#include <algorithm>
+
+#include "common/text_width.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// The lines made so far, and how much of the last one is taken.
+class LineBreaker {
+ public:
+  LineBreaker(std::size_t first, std::size_t rest) : limit_(first), rest_(rest) {}
+
+  // Adds `word` after a blank on the current line when it fits there, else
+  // on the next line, cut into as many lines as it needs.
+  void add_word(std::string_view word) {
+    std::string& line = lines_.back();
+    // Words, not bytes: an empty word (between two blanks) keeps its blank.
+    const std::size_t gap = words_ == 0 ? 0 : 1;
+    // Only as much of the word is measured as the line has room for.
+    const std::size_t room = limit_ - std::min(limit_, used_ + gap);
+    const TextPrefix fits = used_ + gap <= limit_ ? fitting_prefix(word, room) : TextPrefix{};
+    if (fits.bytes == word.size() && used_ + gap <= limit_) {
+      line.append(gap, ' ').append(word);
+      used_ += gap + fits.width;
+      ++words_;
+      return;
+    }
+    if (words_ != 0) {
+      next_line();
+    }
+    // Each piece is measured once, as it is cut; a cluster wider than the
+    // line goes alone on one, so every piece moves the cut forward.
+    for (;;) {
+      TextPrefix piece = fitting_prefix(word, limit_);
+      if (piece.bytes == 0 && !word.empty()) {
+        piece = first_cluster(word);
+      }
+      lines_.back().assign(word.substr(0, piece.bytes));
+      used_ = piece.width;
+      words_ = 1;
+      word.remove_prefix(piece.bytes);
+      if (word.empty()) {
+        return;
+      }
+      next_line();
+    }
+  }
+
+  std::vector<std::string> take() { return std::move(lines_); }
+
+ private:
+  void next_line() {
+    lines_.emplace_back();
+    limit_ = rest_;
+    used_ = 0;
+    words_ = 0;
+  }
+
+  std::vector<std::string> lines_{1};
+  std::size_t limit_;
+  std::size_t rest_;
+  std::size_t used_ = 0;   // columns of lines_.back()
+  std::size_t words_ = 0;  // on lines_.back()
+};
+
+}  // namespace
+
+std::vector<std::string> wrapped_lines(std::string_view text, std::size_t first, std::size_t rest) {
+  if (first == 0) {
+    return {std::string(text)};
+  }
+  LineBreaker breaker(first, rest);
+  for (std::size_t pos = 0; pos <= text.size();) {
+    const std::size_t end = std::min(text.find(' ', pos), text.size());
+    breaker.add_word(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return breaker.take();
+}
+
+}  // namespace app::dashboard::tools
