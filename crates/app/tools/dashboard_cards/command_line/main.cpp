@@ -453,6 +453,11 @@ int run(const std::vector<std::string>& arguments) {
     return report(*error);
   }
   const auto& plan = std::get<RunPlan>(planned);
+  if (options.output && !options.sample) {
+    if (auto refused = refuse_output_onto_input(*options.output, options.input.value_or("-"))) {
+      return report(*refused);
+    }
+  }
   std::optional<EarlierCards> earlier;
   if (options.since) {
     auto read = read_earlier(*options.since, plan.earlier_name);

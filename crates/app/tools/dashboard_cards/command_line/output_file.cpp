@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string_view>
 
 #include "command_line/command_line.hpp"
+#include "common/platform.hpp"
 #include "common/shown_text.hpp"
 
 #ifdef _WIN32
@@ -35,10 +37,14 @@ std::string handler_message_end;
 volatile std::sig_atomic_t handler_armed = 0;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
+// Every signal that would end the program and that it may catch; SIGXFSZ
+// is ignored instead while the file is written, so that passing the file
+// size limit fails the write (EFBIG) and the run reports it.
 #ifdef _WIN32
 constexpr std::array kCleanedUpSignals{SIGINT, SIGTERM};
 #else
-constexpr std::array kCleanedUpSignals{SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+constexpr std::array kCleanedUpSignals{SIGHUP,  SIGINT,  SIGPIPE, SIGTERM,
+                                       SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 #endif
 
 std::string_view signal_name(int signal) {
@@ -52,10 +58,32 @@ std::string_view signal_name(int signal) {
       return "SIGHUP";
     case SIGPIPE:
       return "SIGPIPE";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
+    case SIGALRM:
+      return "SIGALRM";
 #endif
     default:
       return "a signal";
   }
+}
+
+// Six letters and digits from the system's random source, so that no one
+// can foresee the temporary file's name and make it first.
+std::string unforeseeable_suffix() {
+  constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string suffix(6, ' ');
+  for (char& letter : suffix) {
+    letter = kLetters[pick(source)];
+  }
+  return suffix;
 }
 
 // Where the output goes for `path`, as the shell's ">" would see it.
@@ -169,13 +197,17 @@ std::FILE* open_new(const std::string& temporary, const std::string& replaced) {
 // A device, a FIFO or a pipe of the shell's (/dev/fd/N) is written into
 // as it stands; a regular file, or none, is replaced whole, through the
 // link when `path` is one. Refused, with errno set, when this user may not
-// write the file, the link leads nowhere, or a folder is in the way.
+// write the file, the link cannot be followed, or a folder is in the way.
 Destination destination(const std::string& path) {
   struct stat followed {};
   if (::stat(path.c_str(), &followed) != 0) {
+    const int reason = errno;
     struct stat link {};
-    if (errno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      errno = ENOENT;  // a dangling link: where it leads may not be meant to exist
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      // A link that cannot be followed: one leading nowhere, where that
+      // may not be meant to exist; a loop; one through a file that is not
+      // a folder. Replacing it would put a file where the link was.
+      errno = reason;
       return {.kind = Destination::Kind::Refused};
     }
     return {.kind = Destination::Kind::Replaced, .file = path};
@@ -272,23 +304,104 @@ extern "C" void on_signal(int signal) {
   static_cast<void>(std::raise(signal));
 }
 
+#ifdef _WIN32
+
+using Disposition = void (*)(int);
+
+// Installs `handler` for `signal`; what it replaced.
+Disposition install(int signal, Disposition handler) { return std::signal(signal, handler); }
+
+bool ignored(Disposition disposition) { return disposition == SIG_IGN; }
+
+#else
+
+using Disposition = struct sigaction;
+
+Disposition install(int signal, void (*handler)(int)) {
+  Disposition action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const int held : kCleanedUpSignals) {
+    sigaddset(&action.sa_mask, held);  // one cleanup at a time
+  }
+  Disposition previous{};
+  static_cast<void>(::sigaction(signal, &action, &previous));
+  return previous;
+}
+
+bool ignored(const Disposition& disposition) {
+  return (disposition.sa_flags & SA_SIGINFO) == 0 && disposition.sa_handler == SIG_IGN;
+}
+
+void restore(int signal, const Disposition& disposition) {
+  static_cast<void>(::sigaction(signal, &disposition, nullptr));
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one OutputFile at a time
+Disposition file_size_disposition{};  // SIGXFSZ's, while the file is written
+
+#endif
+
+// What each cleaned-up signal did before the handler took it over.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one OutputFile at a time
+std::array<Disposition, kCleanedUpSignals.size()> previous_dispositions{};
+
+// A signal that the caller ignored when it started the program (nohup, a
+// shell's trap '' INT) stays ignored: it was meant not to stop the run.
+// The signals are held meanwhile, so none arrives while a handler stands
+// in for an ignored one.
 void arm_handlers(const std::string& temporary, const std::string& path) {
   handler_path = temporary;
   handler_message_end = "; " + shown_text(path) + " is left as it was\n";
   handler_armed = 1;
-  for (const int signal : kCleanedUpSignals) {
-    static_cast<void>(std::signal(signal, on_signal));
+  for (std::size_t i = 0; i < kCleanedUpSignals.size(); ++i) {
+    previous_dispositions[i] = install(kCleanedUpSignals[i], on_signal);
+    if (ignored(previous_dispositions[i])) {
+      static_cast<void>(install(kCleanedUpSignals[i], SIG_IGN));
+    }
   }
+#ifndef _WIN32
+  file_size_disposition = install(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void disarm_handlers() {
-  for (const int signal : kCleanedUpSignals) {
-    static_cast<void>(std::signal(signal, SIG_DFL));
+  for (std::size_t i = 0; i < kCleanedUpSignals.size(); ++i) {
+#ifdef _WIN32
+    static_cast<void>(std::signal(kCleanedUpSignals[i], previous_dispositions[i]));
+#else
+    restore(kCleanedUpSignals[i], previous_dispositions[i]);
+#endif
   }
+#ifndef _WIN32
+  restore(SIGXFSZ, file_size_disposition);
+#endif
   handler_armed = 0;
 }
 
+// The file `path` cannot be replaced since no new file can be made in its
+// folder `folder`, for the reason `error_number`.
+ToolError folder_error(const std::string& path, const std::string& folder, int error_number) {
+  ToolError error = output_error(path, error_number, true);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): messages are made on the main thread
+  const std::string reason = std::strerror(error_number);
+  error.message = "cannot write " + shown_text(path) + ": its folder " + shown_text(folder) +
+                  " takes no new file: " + reason + "; it is left as it was";
+  return error;
+}
+
 }  // namespace
+
+Failure refuse_output_onto_input(const std::string& output, const std::string& input) {
+  if (!names_same_regular_file(output, input)) {
+    return std::nullopt;
+  }
+  const std::string named = input == "-" ? "standard input" : "the input " + shown_text(input);
+  return ToolError{.status = ExitStatus::BadInput,
+                   .source = std::string(kProgramName),
+                   .message = "--output " + shown_text(output) + " is " + named +
+                              ": the cards would replace the snapshots; name another file"};
+}
 
 Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
   // Nothing was written: whatever the name stands for is as it was.
@@ -309,14 +422,20 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) 
   const std::string folder = end == std::string::npos ? "" : file.substr(0, end + 1);
   const std::string name = end == std::string::npos ? file : file.substr(end + 1);
   const SignalsHeld held;
-  // A hidden name that says whose it is; a counter steps past leftovers.
+  // A hidden name that says whose it is, with a suffix no one can foresee;
+  // a name that someone else has taken is passed over for another.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = folder;
-    temporary.append(".").append(name).append(".partial-").append(std::to_string(attempt));
+    temporary.append(".").append(name).append(".").append(unforeseeable_suffix());
     std::FILE* stream = open_new(temporary, file);
     if (stream != nullptr) {
       arm_handlers(temporary, path);
       return std::unique_ptr<OutputFile>(new OutputFile(path, file, temporary, stream, false));
+    }
+    if (errno == EACCES || errno == EPERM || errno == EROFS) {
+      // The file may be writable: its folder is what refuses a new name.
+      const std::string shown_folder = end == std::string::npos ? "." : file.substr(0, end);
+      return folder_error(path, shown_folder.empty() ? "/" : shown_folder, errno);
     }
     if (errno != EEXIST) {
       return refused();

@@ -3,17 +3,26 @@
 // only once all of them are written and flushed. Until then, and whenever
 // anything fails, an existing file keeps its bytes, and the temporary file
 // is removed: by `discard` or the destructor, and by a handler for SIGHUP,
-// SIGINT, SIGPIPE and SIGTERM that removes it, says so on standard error
-// and ends the program as the signal would.
+// SIGINT, SIGPIPE, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM that
+// removes it, says so on standard error and ends the program as the signal
+// would; a signal that was ignored when the program started stays ignored.
+// SIGXFSZ is ignored while the file is written, so that a file past the
+// size limit fails as a write that fails ("File too large"). The temporary
+// file's name is hidden, ends in letters no one can foresee, and is made
+// only where no file is (a name someone else made is passed over).
 //
 // The name is taken as the shell's ">" takes it, with two differences
 // that keep files whole. A symbolic link is followed, and its target is
-// replaced while the link stays; a link that leads nowhere is refused. A
+// replaced while the link stays; a link that cannot be followed (leading
+// nowhere, a loop, through a file that is not a folder) is refused. A
 // regular file this user may not write is refused, as ">" refuses it. The
 // replacement keeps the file's mode, and its owner and group where this
-// user may give them. What is not a regular file (a device, a FIFO, the
-// shell's /dev/fd/N pipe) cannot be replaced: it is written into as it
-// stands, and a failure part way leaves what was written.
+// user may give them (a hard link's other names keep the old bytes, and the
+// owner is the user who ran the program when it may not give them). A
+// folder that takes no new file is named as the cause. What is not a
+// regular file (a device, a FIFO, the shell's /dev/fd/N pipe) cannot be
+// replaced: it is written into as it stands, and a failure part way leaves
+// what was written.
 //
 // One OutputFile at a time, on the main thread (the signal handlers are
 // process-wide).
@@ -26,6 +35,12 @@
 #include "common/tool_error.hpp"
 
 namespace app::dashboard::tools {
+
+// Refuses an output that is the input itself (by device and file number,
+// through any path, link or hard link): replacing it would lose the
+// snapshots. `input` is the input's name, "-" for standard input. For
+// before anything is read or written.
+Failure refuse_output_onto_input(const std::string& output, const std::string& input);
 
 class OutputFile {
  public:

@@ -14,9 +14,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include "dashboard/utf8.hpp"
 #else
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +99,50 @@ bool is_regular_file(std::FILE* stream) {
   return _fstat64(_fileno(stream), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+std::FILE* open_regular_file_for_reading(const std::string& name) {
+  std::FILE* file = open_for_reading(name);
+  struct _stat64 status {};
+  if (file != nullptr &&
+      (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)) {
+    static_cast<void>(std::fclose(file));
+    return nullptr;
+  }
+  return file;
+}
+
+namespace {
+
+// The volume and file index of the regular file behind `handle`.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> file_identity(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      GetFileInformationByHandle(handle, &info) == 0 ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+std::optional<std::tuple<DWORD, DWORD, DWORD>> file_identity(const std::string& name) {
+  HANDLE handle = CreateFileW(wide_from_utf8(name).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  auto identity = file_identity(handle);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+  }
+  return identity;
+}
+
+}  // namespace
+
+bool names_same_regular_file(const std::string& name, const std::string& other) {
+  const auto identity = file_identity(name);
+  const auto other_identity =
+      other == "-" ? file_identity(GetStdHandle(STD_INPUT_HANDLE)) : file_identity(other);
+  return identity && identity == other_identity;
+}
+
 bool is_terminal(std::FILE* stream) {
   // A console, not merely a character device such as NUL.
   DWORD mode = 0;
@@ -126,6 +172,35 @@ void prepare_standard_streams() {}
 std::FILE* open_for_reading(const std::string& name) {
   // fopen opens a folder for reading; reading it then fails with EISDIR.
   return std::fopen(name.c_str(), "rb");
+}
+
+std::FILE* open_regular_file_for_reading(const std::string& name) {
+  // Without waiting: opening a FIFO for reading would wait for a writer.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor == -1) {
+    return nullptr;
+  }
+  struct stat status {};
+  std::FILE* file = nullptr;
+  // A regular file's reads never wait, so O_NONBLOCK may stay.
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    file = ::fdopen(descriptor, "rb");
+  }
+  if (file == nullptr) {
+    ::close(descriptor);
+  }
+  return file;
+}
+
+bool names_same_regular_file(const std::string& name, const std::string& other) {
+  struct stat named {};
+  struct stat other_status {};
+  const int found =
+      other == "-" ? ::fstat(STDIN_FILENO, &other_status) : ::stat(other.c_str(), &other_status);
+  return ::stat(name.c_str(), &named) == 0 && found == 0 && S_ISREG(named.st_mode) &&
+         S_ISREG(other_status.st_mode) && named.st_dev == other_status.st_dev &&
+         named.st_ino == other_status.st_ino;
 }
 
 std::ptrdiff_t read_some(std::FILE* stream, char* bytes, std::size_t size) {

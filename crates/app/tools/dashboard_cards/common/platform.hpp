@@ -26,6 +26,16 @@ void prepare_standard_streams();
 // null with errno set on failure. A folder fails with EISDIR everywhere.
 std::FILE* open_for_reading(const std::string& name);
 
+// Opens the file with the UTF-8 name `name` for reading when it is a
+// regular file; null for anything else (a FIFO, a device, a folder), which
+// is opened without waiting for a writer and never read.
+std::FILE* open_regular_file_for_reading(const std::string& name);
+
+// True when the file named `name` (a link followed) is the regular file
+// that standard input reads, for "-", or else the regular file named
+// `other`: the same file by its device and number, whatever the path.
+bool names_same_regular_file(const std::string& name, const std::string& other);
+
 // Reads what `stream` has ready, up to `size` bytes, waiting only until
 // some arrive: the count, 0 at its end, or -1 with errno set. For input
 // that arrives a line at a time; nothing may have been read from `stream`

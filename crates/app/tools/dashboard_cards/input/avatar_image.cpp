@@ -8,7 +8,7 @@
 namespace app::dashboard::tools {
 
 std::optional<std::string> read_avatar_image(const std::string& path) {
-  std::FILE* file = open_for_reading(path);
+  std::FILE* file = open_regular_file_for_reading(path);
   if (file == nullptr) {
     return std::nullopt;
   }

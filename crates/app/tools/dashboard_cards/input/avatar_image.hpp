@@ -12,8 +12,9 @@ namespace app::dashboard::tools {
 inline constexpr std::size_t kLargestAvatar = std::size_t{1} << 20;
 
 // The bytes of the file at `path` when it is a PNG of at most
-// kLargestAvatar bytes; absent when it is larger, not a PNG, or cannot be
-// read. Safe from any thread.
+// kLargestAvatar bytes; absent when it is larger, not a PNG, not a regular
+// file (a FIFO or a device is never waited on or read), or cannot be read.
+// Safe from any thread.
 std::optional<std::string> read_avatar_image(const std::string& path);
 
 }  // namespace app::dashboard::tools

@@ -2,6 +2,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <utility>
 
+#include "common/shown_text.hpp"
 #include "input/snapshot_reader.hpp"
 
 namespace app::dashboard::tools {
@@ -19,6 +21,32 @@ namespace {
 constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
 
 #if defined(__linux__)
+
+// A mapped file that shrinks under the reader makes its pages past the new
+// end fault (SIGBUS). While a file is mapped, that ends the run with one
+// line naming it and the status of bad input: nothing is written yet, as
+// the earlier cards are read before any output is opened.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): read by the signal handler
+std::string shrunk_message;
+struct sigaction bus_disposition {};
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+extern "C" void on_bus_error(int /*signal*/) {
+  static_cast<void>(::write(STDERR_FILENO, shrunk_message.data(), shrunk_message.size()));
+  ::_exit(static_cast<int>(ExitStatus::BadInput));
+}
+
+void catch_shrinking(const std::string& name) {
+  shrunk_message = shown_text(name) + ": the file changed while it was read (it is shorter now)\n";
+  struct sigaction action {};
+  action.sa_handler = on_bus_error;
+  sigemptyset(&action.sa_mask);
+  static_cast<void>(::sigaction(SIGBUS, &action, &bus_disposition));
+}
+
+void stop_catching_shrinking() {
+  static_cast<void>(::sigaction(SIGBUS, &bus_disposition, nullptr));
+}
 
 // The regular file `name` mapped read-only, followed by zeroed pages for
 // the reader's padding; null when it cannot be (not a regular file, empty,
@@ -62,6 +90,7 @@ Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun
   if (name != "-") {
     input.mapped_ = map_file(name, input.size_, input.mapped_size_);
     if (input.mapped_ != nullptr) {
+      catch_shrinking(name);
       if (auto refused = refuse_start(input.text().view().substr(0, InputBytes::kHeadSize), noun)) {
         return *std::move(refused);
       }
@@ -88,6 +117,7 @@ ForwardInput::~ForwardInput() {
 #if defined(__linux__)
   if (mapped_ != nullptr) {
     static_cast<void>(::munmap(mapped_, mapped_size_));
+    stop_catching_shrinking();
   }
 #endif
 }

@@ -3,7 +3,11 @@
 // few facts of each card. On Linux a regular file is mapped read-only and
 // the pages before the reader's place are dropped as it moves on (should
 // anything look back, they are read from the file again), so a file of a
-// million cards costs about the part being read rather than all of it.
+// million cards costs about the part being read rather than all of it. A
+// mapped file that shrinks while it is read ends the program with one line
+// naming it and the status of bad input, as the mapping cannot be read
+// past the file's new end; so one ForwardInput at a time, before any
+// output is opened.
 // Elsewhere, and for pipes and empty files, the input is read whole
 // (InputBytes) and release_before() does nothing.
 //

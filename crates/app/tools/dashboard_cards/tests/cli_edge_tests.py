@@ -9,6 +9,8 @@ not tell. Each row names the edge it holds.
 import json
 import os
 import pathlib
+import shutil
+import subprocess
 import sys
 import unittest
 
@@ -131,8 +133,8 @@ class SizeNotTold(unittest.TestCase):
 
 class OutputErrors(InFolder):
     """-o FILE refused says why, in the system's words for the error that
-    stopped it; the hidden files it writes first are numbered up to a
-    limit, past leftovers of runs that were killed."""
+    stopped it; the hidden file it writes first has a name of its own,
+    whatever others lie in the folder."""
     FILE = "snapshots.json"
 
     def write(self, output):
@@ -154,24 +156,40 @@ class OutputErrors(InFolder):
                                                          f"{output}: {reason}; it is left as it "
                                                          "was\n")
 
-    def test_the_last_free_hidden_name_is_used_and_none_past_it(self):
+    def test_leftover_hidden_files_are_no_obstacle(self):
         if cli_tests.UNDER_RUNNER:
             self.skipTest("the leftovers' names are those of POSIX")
-        # Hidden names .cards.json.partial-0 to -99: with all but the last
-        # taken, the last is written; with all taken, none is.
-        for taken, status, error in ((99, 0, ""), (100, 1, "dashboard_cards: cannot write "
-                                                            "cards.json: File exists; it is left "
-                                                            "as it was\n")):
-            with self.subTest(taken=taken):
-                folder = self.path / str(taken)
-                folder.mkdir()
-                for number in range(taken):
-                    (folder / f".cards.json.partial-{number}").write_bytes(b"")
-                result = self.write(f"{taken}/cards.json")
-                self.assertEqual((result.returncode, result.stderr.decode()),
-                                 (status, error.replace("cards.json", f"{taken}/cards.json")))
-                self.assertEqual((folder / "cards.json").exists(), status == 0)
-                self.assertEqual(len(list(folder.iterdir())), taken + (status == 0))
+        # The names an earlier version left behind, or that someone made to
+        # block the output: the temporary file's name is another.
+        for number in range(100):
+            (self.path / f".cards.json.partial-{number}").write_bytes(b"")
+        result = self.write("cards.json")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertTrue((self.path / "cards.json").exists())
+        self.assertEqual(len(list(self.path.iterdir())), 102)  # with the leftovers and the input
+
+    def test_a_folder_that_takes_no_new_file_is_named(self):
+        if cli_tests.UNDER_RUNNER or os.geteuid() != 0:
+            self.skipTest("running as another user needs root")
+        # The file is anyone's to write; its folder is not.
+        folder = self.path / "locked"
+        folder.mkdir()
+        (folder / "cards.json").write_bytes(b"old\n")
+        (folder / "cards.json").chmod(0o666)
+        folder.chmod(0o755)
+        self.path.chmod(0o755)
+        tool = self.path / "tool"
+        shutil.copy(cli_tests.COMMAND[-1], tool)
+        tool.chmod(0o755)
+        self.file.chmod(0o644)
+        result = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                 str(tool), "snapshots.json", "-s", "shop", "-o", "locked/cards.json"],
+                                cwd=self.path, capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"dashboard_cards: cannot write locked/cards.json: its "
+                                        b"folder locked takes no new file: Permission denied; it "
+                                        b"is left as it was\n")
+        self.assertEqual((folder / "cards.json").read_bytes(), b"old\n")
 
 
 class Limits(unittest.TestCase):

@@ -476,16 +476,25 @@ class OutputFile(InFolder):
         big = self.path / "big.json"
         big.write_text(json.dumps([dict(snapshot, id=f"r-{i}") for i in range(20_000)]))
         target = self.path / "cards.json"
-        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM):
+        temporary_names = set()
+        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGPIPE, signal.SIGTERM,
+                       signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM):
             with self.subTest(signal=number.name):
                 target.write_bytes(self.OLD)
+                # As a shell starts a command in the foreground: no signal ignored.
                 process = subprocess.Popen([*COMMAND, "big.json", *STORE, "-o", "cards.json"],
-                                           cwd=self.path, stderr=subprocess.PIPE)
+                                           cwd=self.path, stderr=subprocess.PIPE,
+                                           restore_signals=True)
                 deadline = time.monotonic() + 60
-                while not any(name.startswith(".cards.json.") for name in self.files()):
+                while not (hidden := [name for name in self.files()
+                                      if name.startswith(".cards.json.")]):
                     self.assertIsNone(process.poll(), "finished before the signal")
                     self.assertLess(time.monotonic(), deadline)
                     time.sleep(0.001)
+                # A hidden name no one can foresee: six letters or digits
+                # drawn anew for each run.
+                self.assertRegex(hidden[0], r"^\.cards\.json\.[A-Za-z0-9]{6}$")
+                temporary_names.add(hidden[0])
                 process.send_signal(number)
                 _, error = process.communicate(timeout=60)
                 self.assertEqual(process.returncode, -number)
@@ -493,6 +502,24 @@ class OutputFile(InFolder):
                                         "is left as it was\n".encode())
                 self.assertEqual(target.read_bytes(), self.OLD)
                 self.assertEqual(self.files(), ["big.json", "cards.json", "snapshots.json"])
+        self.assertEqual(len(temporary_names), 8)
+
+    def test_a_file_past_the_size_limit_fails_and_is_kept(self):
+        if UNDER_RUNNER:
+            self.skipTest("POSIX file size limits")
+        target = self.path / "cards.json"
+        target.write_bytes(self.OLD)
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+        result = subprocess.run([*COMMAND, "--sample", "-o", "cards.json"], cwd=self.path,
+                                capture_output=True, preexec_fn=limit_file_size, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"dashboard_cards: cannot write cards.json: File too "
+                                        b"large; it is left as it was\n")
+        self.assertEqual(target.read_bytes(), self.OLD)
+        self.assertEqual(self.files(), ["cards.json", "snapshots.json"])
 
 
 class OutputDestinations(InFolder):
