@@ -174,11 +174,15 @@ inline constexpr std::array kOptions{
               "FILE",
               "write the output to FILE",
               "FILE is replaced only once all of the output is written; until then, and "
-              "when anything fails, it stays as it was. A symbolic link is kept and its "
-              "target replaced; a FILE that may not be written is refused. A device or FIFO "
-              "is written into as it stands, so a failure there leaves what was written. - "
-              "is standard output. The extension .html, .json, .ndjson or .txt sets the "
-              "format.",
+              "when anything fails or a signal stops the run, it stays as it was. It is "
+              "replaced through a new file: another hard link to it keeps the old content, "
+              "and the new file is the user's who ran the tool where its owner cannot be "
+              "kept (the shell's > writes into the file in place instead). A symbolic link "
+              "is kept and its target replaced; a link that cannot be followed, a FILE that "
+              "may not be written, a folder that takes no new file and the input itself are "
+              "refused (the --since file may be FILE). A device or FIFO is written into as it "
+              "stands, so a failure there leaves what was written. - is standard output. The "
+              "extension .html, .json, .ndjson or .txt sets the format.",
               ValueCompletion::Files,
               {}},
     OptionRow{option_actions::sort, "sort", '\0', "ORDER", "the order of the cards",
@@ -360,7 +364,8 @@ inline constexpr std::string_view kInputDescription =
     "FILE or, with - or without a FILE when standard input is not a terminal, from standard "
     "input. Fields are named as the snapshot's fields (--fields lists them); optional texts may be "
     "left out or null, lists and flags may be left "
-    "out; \"id\" and \"customer_name\" are required; a field may be given once; a field "
+    "out; \"id\" and \"customer_name\" are required; a field may be given once; a list "
+    "holds at most 100000 elements; a field "
     "the tool does not know is passed over with a warning, or refused with --strict. "
     "\"updated_at\" is an RFC 3339 time such as 2026-02-27T10:15:00Z; a fraction of a second "
     "may have any number of digits and is rounded toward the past to 100 ns, and a leap "
@@ -391,7 +396,8 @@ inline constexpr std::array kExitStatuses{
                   "--keep-going skipped snapshots, each named on standard error; the output "
                   "is complete but for them"},
     ExitStatusRow{std::nullopt,
-                  "stopped by signal N (SIGHUP, SIGINT, SIGPIPE, SIGTERM); an "
+                  "stopped by signal N (SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGQUIT, SIGUSR1, "
+                  "SIGUSR2, SIGALRM; one ignored when the tool starts stays ignored); an "
                   "--output FILE is left as it was (a device or FIFO keeps what was written)"},
 };
 

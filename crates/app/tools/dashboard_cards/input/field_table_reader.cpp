@@ -234,6 +234,10 @@ void read_value(od::value& value, std::vector<Element>& list, const Context& con
   expect(checked(value.type()), json_type::array, list);
   std::size_t index = 0;
   for (auto element : checked(value.get_array())) {
+    if (index == kMostListElements) {
+      throw Refusal{"", "more than " + std::to_string(kMostListElements) +
+                            " elements; a list of a snapshot holds at most that many"};
+    }
     od::value item = checked(element);
     try {
       read_value(item, list.emplace_back(), element_context);

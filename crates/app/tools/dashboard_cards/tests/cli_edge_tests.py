@@ -206,6 +206,28 @@ class Limits(unittest.TestCase):
                 self.assertEqual(page.count('<div class="grid">'), grids)
                 self.assertEqual(page.count("<article"), cards)
 
+    def test_a_list_of_a_snapshot_holds_a_hundred_thousand_elements(self):
+        for field, element in (("items", "i"), ("notes", {"date": "2026-02-27", "body": "n"})):
+            for count, status in ((100_000, 0), (100_001, 2)):
+                with self.subTest(field=field, count=count):
+                    wide = {"id": "w", "customer_name": "W", field: [element] * count}
+                    lines = [json.dumps(wide), json.dumps(SNAPSHOTS[0])]
+                    result = run("-f", "ndjson", "-s", "shop", "--now", NOW, "-",
+                                 stdin="\n".join(lines).encode())
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    if status == 0:
+                        self.assertEqual(result.stderr, b"")
+                        continue
+                    self.assertEqual(result.stderr.decode(),
+                                     f'standard input: line 1: field "{field}": more than 100000 '
+                                     "elements; a list of a snapshot holds at most that many; "
+                                     "--keep-going skips it\n")
+                    skipped = run("-k", "-f", "ndjson", "-s", "shop", "--now", NOW, "-",
+                                  stdin="\n".join(lines).encode())
+                    self.assertEqual(skipped.returncode, 5)
+                    self.assertEqual([json.loads(line)["id"] for line in
+                                      skipped.stdout.decode().splitlines()], ["r-1"])
+
     def test_a_hundred_unknown_names_are_named_and_the_rest_counted(self):
         for names, named, counted in ((100, 100, None), (101, 100, 1), (102, 100, 2)):
             with self.subTest(names=names):
