@@ -2,7 +2,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
