@@ -129,12 +129,12 @@ ToolError NdjsonReader::refusal_of(const Refusal& refusal, std::size_t at, std::
   // Without a place, the snapshot's text runs at most to the next line
   // that starts another snapshot.
   const std::size_t next_snapshot = text_.find("\n{", start);
-  const std::size_t to = at != kNone ? next_line(text_, std::max(at, start))
+  const std::size_t to = at != kNone              ? next_line(text_, std::max(at, start))
                          : next_snapshot == kNone ? text_.size()
                                                   : next_snapshot + 1;
   const std::string_view lines = text_.substr(from, to - from);
-  ToolError error = located(lines, refusal, at == kNone ? lines.size() : std::min(at, to) - from,
-                            start - from);
+  ToolError error =
+      located(lines, refusal, at == kNone ? lines.size() : std::min(at, to) - from, start - from);
   if (error.line) {
     *error.line += lines_.line_of(from) - 1;
   }
@@ -189,8 +189,8 @@ Failure NdjsonReader::read(std::size_t first) {
     std::size_t snapshot_start = start;
     try {
       // No larger than the rest: the parser sets aside memory for a batch.
-      od::document_stream stream = checked(
-          parser_.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
+      od::document_stream stream =
+          checked(parser_.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
       for (auto it = stream.begin(); it != stream.end(); ++it) {
         snapshot_start = start + it.current_index();
         od::document_reference document = checked(*it);
@@ -206,9 +206,9 @@ Failure NdjsonReader::read(std::size_t first) {
           const bool placed = refusal.json_error != simdjson::SUCCESS &&
                               document.current_location().get(at) == simdjson::SUCCESS;
           const bool cut_short = is_cut_short(text_, snapshot_start);
-          ToolError error = refusal_of(
-              refusal, placed ? static_cast<std::size_t>(at - text_.data()) : kNone,
-              snapshot_start);
+          ToolError error =
+              refusal_of(refusal, placed ? static_cast<std::size_t>(at - text_.data()) : kNone,
+                         snapshot_start);
           if (!policy_.on_skipped) {
             throw ToolError(std::move(error));
           }
@@ -222,8 +222,8 @@ Failure NdjsonReader::read(std::size_t first) {
       if (stream.truncated_bytes() != 0) {
         // The input ends inside the snapshot after the last one read: the
         // problem is that snapshot's, not the one read before it.
-        snapshot_start = text_.find_first_not_of(
-            " \t\n\r", start + rest.size() - stream.truncated_bytes());
+        snapshot_start =
+            text_.find_first_not_of(" \t\n\r", start + rest.size() - stream.truncated_bytes());
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
       }
       start = limit;
@@ -255,10 +255,10 @@ Failure NdjsonReader::read(std::size_t first) {
         batch = kBatchAfterSkip;
         continue;
       }
-      skip(refusal_of(refusal, refusal.json_error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT
-                                   ? text_.size()
-                                   : kNone,
-                      snapshot_start));
+      skip(refusal_of(
+          refusal,
+          refusal.json_error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT ? text_.size() : kNone,
+          snapshot_start));
       start = next_line(text_, snapshot_start);
       batch = kBatchAfterSkip;
     } catch (const SkippedLine& skipped) {

@@ -55,7 +55,9 @@ class UnknownFields {
   // Looks names up by std::string_view, without a copy.
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
   };
   std::unordered_map<std::string, Tally, NameHash, std::equal_to<>> names_;
   std::size_t members_not_kept_ = 0;
