@@ -54,6 +54,27 @@ std::size_t first_mismatched_bracket(std::string_view text, std::size_t from, st
   return to;
 }
 
+// The few bytes of `text` from `from`, quoted for a message. A character
+// that the excerpt's end would cut in two is left out and shown as "…":
+// only bytes that are not UTF-8 are shown as escapes.
+std::string excerpt_from(std::string_view text, std::size_t from) {
+  constexpr std::size_t kExcerptBytes = 24;
+  std::size_t end = from;
+  while (end < text.size()) {
+    const DecodedScalar decoded = decode_first_scalar(text.substr(end));
+    const std::size_t length = decoded.valid ? decoded.length : 1;
+    if (end + length > from + kExcerptBytes) {
+      break;
+    }
+    end += length;
+  }
+  std::string shown = quoted_excerpt(text.substr(from, end - from), kExcerptBytes);
+  if (end < text.size() && end < from + kExcerptBytes) {
+    shown.insert(shown.size() - 1, "\u2026");  // the cut character
+  }
+  return shown;
+}
+
 }  // namespace
 
 // The JSON token that starts `rest`, quoted for a message.
@@ -142,8 +163,7 @@ ToolError not_utf8(std::string_view text) {
   while (from < bad && (static_cast<unsigned char>(text[from]) & 0xC0U) == 0x80U) {
     ++from;
   }
-  ToolError error{.message = "not UTF-8: " + quoted_excerpt(text.substr(from, 24), 24) +
-                             "; save the file as UTF-8"};
+  ToolError error{.message = "not UTF-8: " + excerpt_from(text, from) + "; save the file as UTF-8"};
   locate(error, text, bad);
   return error;
 }

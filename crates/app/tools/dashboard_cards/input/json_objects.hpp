@@ -38,8 +38,9 @@ struct ReadPolicy {
   // as the JSON text lets the reading find where the next one starts: a
   // well-formed snapshot of an array or of NDJSON, or a line of NDJSON that
   // is not well-formed JSON. Its refusal, located as it would be reported,
-  // comes here, and the reading goes on. Text that is not UTF-8, and JSON
-  // that is not well formed in an array, still refuse the input.
+  // comes here, and the reading goes on. A line of NDJSON that is not
+  // UTF-8 is skipped too; in an array, text that is not UTF-8 and JSON that
+  // is not well formed still refuse the input.
   std::function<void(const ToolError&)> on_skipped{};
   FieldPolicy fields{};  // unknown members: refused, by default
 };

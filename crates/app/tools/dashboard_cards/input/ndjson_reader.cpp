@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "input/array_windows.hpp"
 #include "input/json_diagnosis.hpp"
+#include "input/line_counter.hpp"
 #include "input/reader_refusal.hpp"
 
 namespace app::dashboard::tools {
@@ -13,28 +15,62 @@ namespace od = simdjson::ondemand;
 
 namespace {
 
+constexpr std::size_t kNone = std::string_view::npos;
+
 // Thrown past the batch's stream after a line that is not well-formed
 // JSON was skipped: the reading starts again at `next`.
 struct SkippedLine {
   std::size_t next = 0;
 };
 
-// The problem with the snapshot that starts at `snapshot_start`, named by
-// its line.
-ToolError snapshot_refusal(std::string_view text, const Refusal& refusal, std::size_t at,
-                           std::size_t snapshot_start) {
-  ToolError error = located(text, refusal, at, snapshot_start);
-  ToolError line;
-  locate(line, text, snapshot_start);
-  error.snapshot_line = line.line;
-  return error;
-}
-
 // Where the line after the one holding `offset` starts: the end of the
 // text when there is none.
 std::size_t next_line(std::string_view text, std::size_t offset) {
   const std::size_t newline = text.find('\n', offset);
-  return newline == std::string_view::npos ? text.size() : newline + 1;
+  return newline == kNone ? text.size() : newline + 1;
+}
+
+// Where the line holding `offset` starts.
+std::size_t line_start(std::string_view text, std::size_t offset) {
+  return offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
+}
+
+// Whether the snapshot at `start` is a line cut short: its line ends inside
+// a string, which JSON never carries on to the next line, or inside its
+// object while the next line that is not blank starts another snapshot
+// ("{" in its first column). A snapshot the input itself ends inside is
+// not: the input ends early, and its message says so. Scans one line.
+bool is_cut_short(std::string_view text, std::size_t start) {
+  if (start >= text.size() || text[start] != '{') {
+    return false;
+  }
+  std::size_t depth = 0;
+  bool in_string = false;
+  std::size_t i = start;
+  for (; i < text.size() && text[i] != '\n'; ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+        ++i;  // whatever the escape, the next byte does not end the string
+        continue;
+      }
+      in_string = c != '"';
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  if (i == text.size()) {
+    return false;
+  }
+  if (in_string) {
+    return true;
+  }
+  const std::size_t next = text.find_first_not_of(" \t\n\r", i);
+  return depth != 0 && next != kNone && text[next] == '{' && text[next - 1] == '\n';
 }
 
 // After a line that is not well-formed JSON, batches stay small: the
@@ -47,69 +83,147 @@ bool is_string_error(simdjson::error_code error) {
   return error == simdjson::UNCLOSED_STRING || error == simdjson::UNESCAPED_CHARS;
 }
 
-}  // namespace
+class NdjsonReader {
+ public:
+  NdjsonReader(PaddedText padded, const JsonObjectSink& sink, const ReadPolicy& policy)
+      : text_(padded.view()), sink_(sink), policy_(policy), lines_(text_) {}
 
-Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& sink,
-                    const ReadPolicy& policy) {
-  const std::string_view text = padded.view();
-  od::parser parser;
+  Failure read(std::size_t first);
+
+ private:
+  // A line the reading must skip once it has read the lines before it: a
+  // bad string or a byte that is not UTF-8 spoils any batch that holds it.
+  struct LineAhead {
+    ToolError refusal;
+    std::size_t start = 0;      // of the line
+    std::size_t after = 0;      // where the reading goes on
+    std::size_t old_limit = 0;  // where the batches stopped before
+  };
+
+  // The refusal of the snapshot at `start`, named by its line, for a
+  // problem found at `at` (kNone: not known). Located within the lines
+  // from the snapshot's own up to `at`'s, so that its cost follows the
+  // snapshot, not the input.
+  ToolError refusal_of(const Refusal& refusal, std::size_t at, std::size_t start);
+
+  // For a stage of the parser that failed over a whole batch at
+  // `snapshot_start`: the line ahead that it failed for, when that line
+  // can be skipped alone; none when the input is refused.
+  std::optional<LineAhead> line_ahead(const Refusal& refusal, std::size_t snapshot_start);
+
+  void skip(const ToolError& refusal) { policy_.on_skipped(refusal); }
+
+  std::string_view text_;
+  const JsonObjectSink& sink_;
+  const ReadPolicy& policy_;
+  LineCounter lines_;
+  od::parser parser_;
+};
+
+ToolError NdjsonReader::refusal_of(const Refusal& refusal, std::size_t at, std::size_t start) {
+  if (is_cut_short(text_, start)) {
+    return {.snapshot_line = lines_.line_of(start),
+            .message = "not valid JSON: the line ends inside an object"};
+  }
+  const std::size_t from = line_start(text_, start);
+  // Without a place, the snapshot's text runs at most to the next line
+  // that starts another snapshot.
+  const std::size_t next_snapshot = text_.find("\n{", start);
+  const std::size_t to = at != kNone              ? next_line(text_, std::max(at, start))
+                         : next_snapshot == kNone ? text_.size()
+                                                  : next_snapshot + 1;
+  const std::string_view lines = text_.substr(from, to - from);
+  ToolError error =
+      located(lines, refusal, at == kNone ? lines.size() : std::min(at, to) - from, start - from);
+  if (error.line) {
+    *error.line += lines_.line_of(from) - 1;
+  }
+  error.snapshot_line = lines_.line_of(start);
+  return error;
+}
+
+std::optional<NdjsonReader::LineAhead> NdjsonReader::line_ahead(const Refusal& refusal,
+                                                                std::size_t snapshot_start) {
+  std::size_t bad = text_.size();
+  if (refusal.json_error == simdjson::UTF8_ERROR) {
+    bad = snapshot_start + first_invalid_utf8(text_.substr(snapshot_start));
+  } else if (is_string_error(refusal.json_error)) {
+    bad = first_bad_string(text_, snapshot_start);
+  }
+  if (bad >= text_.size()) {
+    return std::nullopt;
+  }
+  const std::size_t start = line_start(text_, bad);  // the newline that ends it may be the bad byte
+  const std::size_t after = next_line(text_, bad);
+  if (refusal.json_error == simdjson::UTF8_ERROR) {
+    const std::string_view line = text_.substr(start, after - start);
+    ToolError error = not_utf8(line);
+    error.line = lines_.line_of(start);
+    error.snapshot_line = error.line;
+    return LineAhead{.refusal = std::move(error), .start = start, .after = after};
+  }
+  return LineAhead{.refusal = refusal_of(refusal, bad, start), .start = start, .after = after};
+}
+
+Failure NdjsonReader::read(std::size_t first) {
   std::size_t start = first;
   std::size_t batch = kWindowSize;
-  // Where the batches stop: before a line whose bad string spoils any batch
-  // that holds it, until the lines before it are read.
-  std::size_t limit = text.size();
-  Failure bad_line;  // that line's refusal, skipped when the reading reaches it
-  std::size_t after_bad_line = 0;
+  // Where the batches stop: before a line that spoils any batch holding it,
+  // until the lines before it are read.
+  std::size_t limit = text_.size();
+  std::vector<LineAhead> ahead;  // those lines, the nearest last
   for (;;) {
     if (start >= limit ||
-        text.substr(start, limit - start).find_first_not_of(" \t\n\r") == std::string_view::npos) {
-      if (!bad_line) {
+        text_.substr(start, limit - start).find_first_not_of(" \t\n\r") == kNone) {
+      if (ahead.empty()) {
         return std::nullopt;
       }
-      policy.on_skipped(*bad_line);
-      bad_line.reset();
-      start = after_bad_line;
-      limit = text.size();
+      skip(ahead.back().refusal);
+      start = ahead.back().after;
+      limit = ahead.back().old_limit;
+      ahead.pop_back();
+      batch = kBatchAfterSkip;
       continue;
     }
-    const std::string_view rest = text.substr(start, limit - start);
+    const std::string_view rest = text_.substr(start, limit - start);
     std::size_t snapshot_start = start;
     try {
       // No larger than the rest: the parser sets aside memory for a batch.
       od::document_stream stream =
-          checked(parser.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
+          checked(parser_.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
       for (auto it = stream.begin(); it != stream.end(); ++it) {
         snapshot_start = start + it.current_index();
         od::document_reference document = checked(*it);
         try {
           od::value value = checked(document.get_value());
-          sink(value, snapshot_start);
+          sink_(value, snapshot_start);
         } catch (Refusal& refusal) {
-          if (policy.on_skipped && is_string_error(refusal.json_error)) {
+          if (policy_.on_skipped && is_string_error(refusal.json_error)) {
             throw;  // the bad string may lie lines ahead
           }
           // A problem inside this line's snapshot: the line says which.
           const char* at = nullptr;
           const bool placed = refusal.json_error != simdjson::SUCCESS &&
                               document.current_location().get(at) == simdjson::SUCCESS;
-          ToolError error = snapshot_refusal(
-              text, refusal, placed ? static_cast<std::size_t>(at - text.data()) : text.size(),
-              snapshot_start);
-          if (!policy.on_skipped) {
+          const bool cut_short = is_cut_short(text_, snapshot_start);
+          ToolError error =
+              refusal_of(refusal, placed ? static_cast<std::size_t>(at - text_.data()) : kNone,
+                         snapshot_start);
+          if (!policy_.on_skipped) {
             throw ToolError(std::move(error));
           }
-          policy.on_skipped(error);
-          if (refusal.json_error == simdjson::SUCCESS) {
+          skip(error);
+          if (refusal.json_error == simdjson::SUCCESS && !cut_short) {
             continue;  // well formed: the parser passes over the rest of it
           }
-          throw SkippedLine{next_line(text, snapshot_start)};
+          throw SkippedLine{next_line(text_, snapshot_start)};
         }
       }
       if (stream.truncated_bytes() != 0) {
         // The input ends inside the snapshot after the last one read: the
         // problem is that snapshot's, not the one read before it.
-        snapshot_start = text.find_first_not_of(
-            " \t\n\r", start + rest.size() - stream.truncated_bytes());
+        snapshot_start =
+            text_.find_first_not_of(" \t\n\r", start + rest.size() - stream.truncated_bytes());
         throw Refusal{{}, {}, simdjson::INCOMPLETE_ARRAY_OR_OBJECT};
       }
       start = limit;
@@ -120,24 +234,32 @@ Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& 
         batch *= 2;
         continue;
       }
-      if (!policy.on_skipped || refusal.json_error == simdjson::UTF8_ERROR) {
-        return located(text, refusal, text.size(), snapshot_start);
+      if (!policy_.on_skipped) {
+        return located(text_, refusal, text_.size(), snapshot_start);
       }
-      if (is_string_error(refusal.json_error) && !bad_line) {
-        // The bad string may lie lines ahead: read up to its line first.
-        const std::size_t bad = first_bad_string(text, snapshot_start);
-        // The start of its line; the newline that ends the line may be the bad byte.
-        const std::size_t line_start = bad == 0 ? 0 : text.rfind('\n', bad - 1) + 1;
-        if (bad < text.size() && line_start > snapshot_start) {
-          bad_line = snapshot_refusal(text, refusal, text.size(), line_start);
-          after_bad_line = next_line(text, bad);
-          limit = line_start;
+      if (refusal.json_error == simdjson::UTF8_ERROR || is_string_error(refusal.json_error)) {
+        auto line = line_ahead(refusal, snapshot_start);
+        if (!line || line->start >= limit) {
+          return located(text_, refusal, text_.size(), snapshot_start);
+        }
+        if (line->start > snapshot_start) {
+          // Read up to that line first.
+          line->old_limit = limit;
+          limit = line->start;
           start = snapshot_start;
+          ahead.push_back(std::move(*line));
           continue;
         }
+        skip(line->refusal);
+        start = line->after;
+        batch = kBatchAfterSkip;
+        continue;
       }
-      policy.on_skipped(snapshot_refusal(text, refusal, text.size(), snapshot_start));
-      start = next_line(text, snapshot_start);
+      skip(refusal_of(
+          refusal,
+          refusal.json_error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT ? text_.size() : kNone,
+          snapshot_start));
+      start = next_line(text_, snapshot_start);
       batch = kBatchAfterSkip;
     } catch (const SkippedLine& skipped) {
       start = skipped.next;
@@ -146,6 +268,13 @@ Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& 
       return std::move(error);
     }
   }
+}
+
+}  // namespace
+
+Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& sink,
+                    const ReadPolicy& policy) {
+  return NdjsonReader(padded, sink, policy).read(first);
 }
 
 }  // namespace app::dashboard::tools

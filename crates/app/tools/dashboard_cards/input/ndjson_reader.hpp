@@ -5,10 +5,13 @@
 //
 // Errors: the first problem comes back as a ToolError, located, naming the
 // object's line; objects before it have been handed on. Under a policy
-// that skips, a refused object goes to the policy instead, and the reading
-// goes on: after a well-formed one, with the next; after JSON that is not
-// well formed, with the next line. Safe from
-// several threads on different inputs.
+// that skips, each refused object goes to the policy instead, once, and
+// the reading goes on: after a well-formed one, with the next; after JSON
+// that is not well formed or a line that is not UTF-8, with the next line.
+// A line that ends inside its object while the next starts another is
+// refused as cut short. Lines are counted as the reading goes, and a
+// problem is located within its object's own lines, so skipping costs what
+// the skipped lines cost. Safe from several threads on different inputs.
 #pragma once
 
 #include <cstddef>

@@ -6,23 +6,28 @@
 
 namespace app::dashboard::tools {
 
-void UnknownFields::note(std::string_view name, std::string_view meant) {
-  auto found = names_.find(std::string(name));
+bool UnknownFields::count_again(std::string_view name) {
+  const auto found = names_.find(name);
   if (found == names_.end()) {
-    if (names_.size() == kMostNames) {
-      ++members_not_kept_;
-      return;
+    if (names_.size() < kMostNames) {
+      return false;
     }
-    found =
-        names_
-            .emplace(std::string(name), Tally{.order = names_.size(), .meant = std::string(meant)})
-            .first;
+    ++members_not_kept_;
+    return true;
   }
   Tally& tally = found->second;
   if (tally.last_snapshot != snapshot_) {
     tally.last_snapshot = snapshot_;
     ++tally.snapshots;
   }
+  return true;
+}
+
+void UnknownFields::add(std::string_view name, std::string_view meant) {
+  names_.emplace(std::string(name), Tally{.order = names_.size(),
+                                          .meant = std::string(meant),
+                                          .snapshots = 1,
+                                          .last_snapshot = snapshot_});
 }
 
 std::vector<UnknownFields::Found> UnknownFields::found() const {

@@ -4,11 +4,13 @@
 // snapshots carry it, and the known field it was probably meant to be.
 //
 // Memory stays bounded whatever the input holds: past kMostNames different
-// names, further ones are only counted. One thread at a time; throws only
-// std::bad_alloc.
+// names, further ones are only counted. A name met again costs one look-up:
+// its suggestion is worked out when the name is first met. One thread at a
+// time; throws only std::bad_alloc.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +26,14 @@ class UnknownFields {
   // carries it, however often.
   void start_snapshot() { ++snapshot_; }
 
-  // A member named `name` inside the snapshot (e.g. "notes[].author"), and
-  // the known field it was probably meant to be, or empty.
-  void note(std::string_view name, std::string_view meant);
+  // Counts a member named `name` inside the snapshot (e.g.
+  // "notes[].author") when the name was met before, or when no further
+  // name is kept; false for a new name, which `add` then keeps.
+  bool count_again(std::string_view name);
+
+  // Keeps the new name `name`, counted once, with the known field it was
+  // probably meant to be, or empty.
+  void add(std::string_view name, std::string_view meant);
 
   struct Found {
     std::string name;
@@ -45,7 +52,14 @@ class UnknownFields {
     std::size_t snapshots = 0;
     std::size_t last_snapshot = 0;
   };
-  std::unordered_map<std::string, Tally> names_;
+  // Looks names up by std::string_view, without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, Tally, NameHash, std::equal_to<>> names_;
   std::size_t members_not_kept_ = 0;
   std::size_t snapshot_ = 0;
 };

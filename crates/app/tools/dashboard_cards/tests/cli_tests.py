@@ -1341,6 +1341,54 @@ class KeepGoing(unittest.TestCase):
                          'not valid JSON: unexpected "]"')
 
 
+class LinesCutShort(InFolder):
+    """A line of NDJSON cut short, wherever it ends, is one bad snapshot:
+    one message under --keep-going, and the count that a run without it
+    gives is the number --keep-going skips."""
+
+    ROWS = [  # (what, the cut line, where the message says it ends)
+        ("after a colon", '{"id": "b", "customer_name": "B", "tracking_status":',
+         "line 2: not valid JSON: the line ends inside an object"),
+        ("inside a string", '{"id": "b", "customer_name": "B',
+         "line 2: not valid JSON: the line ends inside an object"),
+        ("inside an array", '{"id": "b", "customer_name": "B", "items": ["x",',
+         "line 2: not valid JSON: the line ends inside an object"),
+        ("inside a nested object", '{"id": "b", "customer_name": "B", "notes": [{"date": "d",',
+         "line 2: not valid JSON: the line ends inside an object"),
+    ]
+
+    def check(self, data, message):
+        (self.path / "in.ndjson").write_bytes(data)
+        skipping = run_in(self.path, "-k", "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
+        self.assertEqual(skipping.returncode, 5, skipping.stderr)
+        self.assertEqual(skipping.stderr.decode(), f"in.ndjson: {message}\n")
+        self.assertEqual(len(skipping.stdout.splitlines()), 3)
+        refused = run_in(self.path, "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
+        self.assertEqual((refused.returncode, refused.stdout), (2, b""))
+        self.assertEqual(refused.stderr.decode(), f"in.ndjson: {message}{SKIPS}\n")
+
+    def test_one_message_and_a_true_count_wherever_the_line_ends(self):
+        good = [f'{{"id": "{i}", "customer_name": "N"}}' for i in "acd"]
+        for what, cut, message in self.ROWS:
+            with self.subTest(what):
+                self.check("\n".join([good[0], cut, *good[1:]]).encode() + b"\n", message)
+        with self.subTest("at the end of the file"):
+            self.check(("\n".join([*good, self.ROWS[2][1]])).encode(),
+                       "line 4: column 49: not valid JSON: the input ends inside an array or "
+                       "object")
+
+    def test_a_line_that_is_not_utf8_is_skipped_alone(self):
+        good = b'{"id": "g", "customer_name": "G"}\n'
+        data = good * 6 + b'{"id": "caf\xe9", "customer_name": "C"}\n' + good * 6
+        (self.path / "in.ndjson").write_bytes(data)
+        result = run_in(self.path, "-k", "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
+        self.assertEqual(result.returncode, 5, result.stderr)
+        self.assertEqual(len(result.stdout.splitlines()), 12)
+        self.assertEqual(result.stderr.decode().splitlines()[0],
+                         'in.ndjson: line 7: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", '
+                         '\\"customer_na"; save the file as UTF-8')
+
+
 class CardsAsLinesArrive(unittest.TestCase):
     """tail -f orders.ndjson | dashboard_cards --keep-going -f ndjson"""
 
