@@ -1,0 +1,177 @@
+// A card whose texts mix scripts, emoji, flags, marks, controls, bidi marks
+// and bytes that are not UTF-8 (mixed_text.hpp), laid out by the text view
+// at a width from 1 to 300, and by the page. The text view's lines each
+// fit the width or hold one cluster wider than their room, and show every
+// cluster of each text once, in order (text_view_reader.hpp); with colour
+// and terminal hyperlinks the view adds their escapes and changes nothing
+// else. The page's card stays well-formed and keeps the texts it shows
+// (page_card_checks.hpp).
+//
+// Every text is at most kMaxMixedText bytes, so that any input is laid out
+// well within a second, sanitizers and all, and one that runs past
+// libFuzzer's -timeout is a fault of the view: a loop that makes no
+// progress, or a cost that grows faster than the text.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "byte_reader.hpp"
+#include "common/shown_text.hpp"
+#include "common/text_width.hpp"
+#include "dashboard/projection.hpp"
+#include "fuzz_check.hpp"
+#include "mixed_text.hpp"
+#include "page_card_checks.hpp"
+#include "text_view_reader.hpp"
+#include "view/card_selection.hpp"
+#include "view/card_view.hpp"
+#include "writers/card_html.hpp"
+#include "writers/card_text.hpp"
+
+namespace app::dashboard::fuzzing {
+namespace {
+
+using namespace app::dashboard::tools;
+
+const TimePoint kNow{std::chrono::seconds{1'772'366'400}};  // 2026-03-01T12:00:00Z
+
+struct LayoutInput {
+  DashboardSnapshot snapshot;
+  std::size_t width = 0;
+  bool show_links = false;
+  std::optional<std::string> avatar_png;
+};
+
+// The width, the switches, then the texts, the name first.
+LayoutInput read_input(ByteReader& in) {
+  LayoutInput input;
+  const std::size_t high = in.take_byte();
+  input.width = 1 + ((high << 8U) | in.take_byte()) % 300;
+  const std::uint8_t switches = in.take_byte();
+  input.show_links = (switches & 1U) != 0;
+  DashboardSnapshot& s = input.snapshot;
+  s.partial = (switches & 2U) != 0;
+  if ((switches & 4U) != 0) {
+    s.updated_at = kNow - std::chrono::hours{in.take_byte()};  // stale after 12 h
+  }
+  s.customer_name = take_mixed_text(in);
+  s.id = take_mixed_text(in);
+  if ((switches & 8U) != 0) {
+    s.contact_handle = take_mixed_text(in);
+  }
+  if ((switches & 16U) != 0) {
+    s.tracking_status = std::string(TRACKING_STATUS_LABELS[in.take_byte() % 4U].carrier_status);
+  } else if ((switches & 32U) != 0) {
+    s.tracking_status = take_mixed_text(in);
+  }
+  s.tracking_date = take_mixed_text(in);
+  s.items.resize(in.take_byte() % 4U);
+  for (std::string& item : s.items) {
+    item = take_mixed_text(in);
+  }
+  if ((switches & 64U) != 0) {
+    s.shopify_customer_id = take_mixed_text(in);
+    s.shopify_order_id = take_mixed_text(in);
+  }
+  if ((switches & 128U) != 0) {
+    input.avatar_png = in.take_text();
+  }
+  return input;
+}
+
+// What a row shows: its value made safe, and its instant after it.
+std::string shown_row(const CardRow& row) {
+  std::string shown = shown_text(row.value.text);
+  if (row.time) {
+    shown += " (" + row.time->local + ")";
+  }
+  return shown;
+}
+
+// Reads the text view of `view` at the honoured `width` block by block, in
+// the order the view writes them.
+void check_text_view(std::string_view text, const CardView& view, std::size_t width) {
+  TextViewReader reader(text, width);
+  const DashboardCard& card = view.card;
+  std::string flags;
+  std::size_t flag_columns = 0;
+  for (const CardFlag& flag : view.flags) {
+    flags += flags.empty() ? "  " : ", ";
+    flags += flag.wording;
+    flag_columns += display_width(flag.wording) + 2;
+  }
+  // The flags stand beside the name while they leave it half of the line.
+  const bool beside = flag_columns * 2 <= width;
+  reader.take_name("[" + shown_text(card.initials) + "] " + shown_text(card.customer_name) + "  (" +
+                       shown_text(card.id) + ")",
+                   beside ? flags : "");
+  if (!beside) {
+    for (const CardFlag& flag : view.flags) {
+      reader.take_flag(flag.wording);
+    }
+  }
+  reader.take_row(view.contact.label, shown_row(view.contact));
+  reader.take_row(view.status.label, shown_row(view.status));
+  for (const CardRow& row : view.details) {
+    reader.take_row(row.label, shown_row(row));
+  }
+  if (view.show_links) {
+    for (const AdminLink& link : view.links) {
+      if (link.url) {
+        reader.take_link(link.name, shown_text(*link.url));
+      } else {
+        reader.take_row(link.name, kNoneWording);
+      }
+    }
+  }
+  FUZZ_CHECK(reader.at_end());
+}
+
+// `text` without the SGR colours ("\x1b[...m") and the OSC 8 hyperlinks'
+// marks ("\x1b]8;;URL\x1b\\"); the data holds no ESC, shown_text escapes it.
+std::string without_escapes(std::string_view text) {
+  std::string kept;
+  std::size_t pos = 0;
+  for (std::size_t mark = text.find('\x1b'); mark != std::string_view::npos;
+       mark = text.find('\x1b', pos)) {
+    kept += text.substr(pos, mark - pos);
+    const std::string_view rest = text.substr(mark);
+    const bool colour = rest.starts_with("\x1b[");
+    FUZZ_CHECK(colour || rest.starts_with("\x1b]8;;"));
+    const std::size_t end = colour ? rest.find('m') : rest.find("\x1b\\", 1);
+    FUZZ_CHECK(end != std::string_view::npos);
+    pos = mark + end + (colour ? 1 : 2);
+  }
+  kept += text.substr(pos);
+  return kept;
+}
+
+}  // namespace
+}  // namespace app::dashboard::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace app::dashboard::fuzzing;
+  using namespace app::dashboard::tools;
+  ByteReader in(data, size);
+  const LayoutInput input = read_input(in);
+  const CardView view = make_card_view(project_snapshot(input.snapshot, "shop", kNow),
+                                       card_facts(input.snapshot, 0, kNow),
+                                       {.now = kNow, .show_links = input.show_links});
+
+  std::string text;
+  append_card_text(text, view, {.width = input.width});
+  check_text_view(text, view, std::max(input.width, kNarrowestText));
+  std::string painted;
+  append_card_text(painted, view, {.colour = true, .width = input.width, .hyperlinks = true});
+  FUZZ_CHECK(without_escapes(painted) == text);
+
+  std::string page;
+  append_card_html(page, view, input.avatar_png);
+  check_page_card(page, view.card);
+  return 0;
+}
