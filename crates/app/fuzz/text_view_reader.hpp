@@ -73,8 +73,8 @@ class TextViewReader {
     }
     const std::size_t part_width = tools::display_width(part);
     FUZZ_CHECK(part_width > room);
-    FUZZ_CHECK(tools::fitting_prefix(part, room) == 0);
-    FUZZ_CHECK(tools::fitting_prefix(part, part_width - 1) == 0);
+    FUZZ_CHECK(tools::fitting_prefix(part, room).bytes == 0);
+    FUZZ_CHECK(tools::fitting_prefix(part, part_width - 1).bytes == 0);
   }
 
   // A row: "    label" and blanks to the values' column, then the first
