@@ -365,7 +365,7 @@ inline constexpr std::string_view kInputDescription =
     "input. Fields are named as the snapshot's fields (--fields lists them); optional texts may be "
     "left out or null, lists and flags may be left "
     "out; \"id\" and \"customer_name\" are required; a field may be given once; a list "
-    "holds at most 100000 elements; a field "
+    "holds at most 100000 elements, and a snapshot takes at most 16 MiB; a field "
     "the tool does not know is passed over with a warning, or refused with --strict. "
     "\"updated_at\" is an RFC 3339 time such as 2026-02-27T10:15:00Z; a fraction of a second "
     "may have any number of digits and is rounded toward the past to 100 ns, and a leap "

@@ -34,6 +34,14 @@ class ArrayReader {
   // Whether the value at `start` ends inside the window, rather than being
   // cut short by it.
   bool whole_in_window(const Window& window, std::size_t start) const;
+  // The cut of the window from `start`, kept within kLargestRecord where
+  // the snapshots allow: a window that grew past it for a snapshot too
+  // large to read is refused (thrown as a ToolError) or skipped, and the
+  // cut starts after it; one that grew for a later snapshot holds only the
+  // first. `start` moves past a snapshot skipped. None when the array
+  // ended with the snapshot skipped.
+  std::optional<WindowCut> bounded_cut(std::size_t& start, bool at_bracket, std::size_t size,
+                                       std::size_t& index);
   // Reads the window's snapshots; `index` counts them. Returns where a
   // snapshot cut short by the window starts, when the window did not hold
   // it whole; throws ToolError on a problem of the input.
@@ -71,6 +79,55 @@ bool ArrayReader::whole_in_window(const Window& window, std::size_t start) const
   }
   const std::size_t end = object_end(padded_, start);
   return end != std::string_view::npos && end <= window.start + window.size;
+}
+
+std::optional<WindowCut> ArrayReader::bounded_cut(std::size_t& start, bool at_bracket,
+                                                  std::size_t size, std::size_t& index) {
+  for (;;) {
+    const WindowCut cut = cut_window(padded_, start, at_bracket, size);
+    if (cut.size <= kLargestRecord) {
+      return cut;
+    }
+    const std::size_t first = text_.find_first_not_of(" \t\n\r", at_bracket ? start + 1 : start);
+    const std::size_t end = first < text_.size() && text_[first] == '{' ? object_end(padded_, first)
+                                                                        : std::string_view::npos;
+    const std::size_t after = end == std::string_view::npos
+                                  ? std::string_view::npos
+                                  : text_.find_first_not_of(" \t\n\r", end);
+    if (after == std::string_view::npos || (text_[after] != ',' && text_[after] != ']')) {
+      return cut;  // not a whole snapshot: the parser says what is wrong
+    }
+    const std::size_t next = text_.find_first_not_of(" \t\n\r", after + 1);
+    if (end - first <= kLargestRecord) {
+      if (text_[after] == ']') {
+        return cut;  // the last snapshot, whole in the window
+      }
+      // The window grew for a later snapshot: this one alone.
+      return WindowCut{.start = start,
+                       .opened = !at_bracket,
+                       .last = false,
+                       .next = next == std::string_view::npos ? text_.size() : next,
+                       .size = end - start};
+    }
+    ToolError too_large{.snapshot = index, .message = std::string(kRecordTooLarge)};
+    if (!policy_.on_skipped) {
+      throw too_large;
+    }
+    policy_.on_skipped(too_large);
+    ++index;
+    if (text_[after] == ']') {
+      if (next != std::string_view::npos) {
+        throw text_after_array(text_, next);
+      }
+      return std::nullopt;
+    }
+    if (next == std::string_view::npos) {
+      return cut;  // the array ends after a comma: the parser says so
+    }
+    start = next;
+    at_bracket = false;
+    size = kWindowSize;
+  }
 }
 
 std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::size_t& index) {
@@ -152,7 +209,11 @@ Failure ArrayReader::read(std::size_t bracket) {
   std::size_t index = 0;
   try {
     for (;;) {
-      const Window window = make_window(cut_window(padded_, start, start == bracket, size));
+      const auto cut = bounded_cut(start, start == bracket, size, index);
+      if (!cut) {
+        return std::nullopt;
+      }
+      const Window window = make_window(*cut);
       const std::size_t first_index = index;
       const auto cut_short = read_window(window, index);
       if (!cut_short) {

@@ -27,6 +27,17 @@ inline constexpr RecordNoun kSnapshotNoun{"snapshot", "snapshots"};
 inline constexpr RecordNoun kCardNoun{
     "card", "cards", "--since takes the cards an earlier run wrote with -f json or -f ndjson"};
 
+// The most bytes one record may take. A larger one is refused, or skipped
+// under a policy that skips, before the parser reads it: the parser's index
+// takes four bytes for each of its brackets, commas and texts, so a record
+// of hundreds of megabytes (one line of millions of items) would take
+// several times the input's memory. No order needs a thousandth of this.
+inline constexpr std::size_t kLargestRecord = std::size_t{16} << 20;
+
+// Why a record larger than kLargestRecord is refused.
+inline constexpr std::string_view kRecordTooLarge =
+    "larger than 16 MiB, the most that one may take";
+
 // Called with each object of the input and the offset of its "{". It reads
 // the object; a problem with it is thrown as a Refusal (reader_refusal.hpp),
 // which the reader locates in the input. The value lives only for the call.

@@ -229,9 +229,21 @@ Failure NdjsonReader::read(std::size_t first) {
       start = limit;
     } catch (Refusal& refusal) {
       if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {
+        if (snapshot_start == start && batch >= kLargestRecord) {
+          // Longer than any snapshot may be: refused before it is parsed.
+          ToolError error{.snapshot_line = lines_.line_of(snapshot_start),
+                          .message = std::string(kRecordTooLarge)};
+          if (!policy_.on_skipped) {
+            return error;
+          }
+          skip(error);
+          start = next_line(text_, snapshot_start);
+          batch = kBatchAfterSkip;
+          continue;
+        }
         // A snapshot longer than the batch: read on from it with room for it.
         start = snapshot_start;
-        batch *= 2;
+        batch = std::min(batch * 2, kLargestRecord);
         continue;
       }
       if (!policy_.on_skipped) {

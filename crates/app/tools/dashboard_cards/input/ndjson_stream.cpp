@@ -71,6 +71,12 @@ class StreamReader {
   // `lines` newlines.
   Failure read_lines(std::string_view lines, std::size_t offset);
 
+  // The number of the next line to be read.
+  std::size_t next_line() const { return lines_ + 1; }
+
+  // The next line was passed over unread.
+  void pass_line() { ++lines_; }
+
  private:
   // Lines that are UTF-8.
   Failure read_part(std::string_view part, std::size_t offset, std::size_t lines_before);
@@ -145,6 +151,7 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
   std::string taken;       // bytes not read yet
   std::size_t offset = 0;  // of `taken` in the input
   bool decided = false;    // the first byte that is not white space was "{"
+  bool passing = false;    // over the rest of a line too long to read
   std::array<char, 1 << 16> block{};
   for (;;) {
     const std::ptrdiff_t count = read_some(stream, block.data(), block.size());
@@ -153,7 +160,18 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
       return ToolError{.message = std::string("cannot read: ") + std::strerror(errno)};
     }
     const bool end = count == 0;
-    taken.append(block.data(), static_cast<std::size_t>(count));
+    std::string_view arrived(block.data(), static_cast<std::size_t>(count));
+    if (passing) {
+      const std::size_t newline = arrived.find('\n');
+      const std::size_t passed = newline == std::string_view::npos ? arrived.size() : newline + 1;
+      offset += passed;
+      arrived.remove_prefix(passed);
+      passing = newline == std::string_view::npos;
+      if (!passing) {
+        reader.pass_line();
+      }
+    }
+    taken.append(arrived);
     if (!decided) {
       const std::size_t skip = taken.starts_with(kByteOrderMark) ? 3 : 0;
       const std::size_t first = taken.find_first_not_of(kBlank, skip);
@@ -166,6 +184,21 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
       decided = true;
     }
     cutter.scan(taken);
+    if (!end && cutter.cut() == 0 && taken.size() > kLargestRecord) {
+      // A line longer than any snapshot may be: the rest of it is passed
+      // over as it arrives, never held.
+      ToolError too_large{.snapshot_line = reader.next_line(),
+                          .message = std::string(kRecordTooLarge)};
+      if (!policy.on_skipped) {
+        return too_large;
+      }
+      policy.on_skipped(too_large);
+      offset += taken.size();
+      taken.clear();
+      cutter = LineCutter();
+      passing = true;
+      continue;
+    }
     const std::size_t cut = end ? taken.size() : cutter.cut();
     if (cut != 0) {
       if (auto error = reader.read_lines(std::string_view(taken).substr(0, cut), offset)) {

@@ -12,6 +12,7 @@ import pathlib
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import cli_tests
@@ -227,6 +228,58 @@ class Limits(unittest.TestCase):
                     self.assertEqual(skipped.returncode, 5)
                     self.assertEqual([json.loads(line)["id"] for line in
                                       skipped.stdout.decode().splitlines()], ["r-1"])
+
+    def test_a_snapshot_takes_at_most_sixteen_mebibytes(self):
+        def snapshot(name, size):
+            # A snapshot of exactly `size` bytes as json.dumps writes it.
+            record = {"id": name, "customer_name": ""}
+            record["customer_name"] = "x" * (size - len(json.dumps(record)))
+            return record
+
+        limit = 16 << 20
+        small = [snapshot("a", 100), snapshot("b", limit), snapshot("c", 100)]
+        large = [snapshot("a", 100), snapshot("b", limit + 1), snapshot("c", 100)]
+        rows = [
+            # (what, snapshots, as NDJSON, from a pipe, what is refused)
+            ("an array, at the limit", small, False, False, None),
+            ("an array, one past it", large, False, False, "snapshot 1"),
+            ("the last of an array", large[:2], False, False, "snapshot 1"),
+            ("the first of an array", large[1:], False, False, "snapshot 0"),
+            ("NDJSON, at the limit", small, True, False, None),
+            ("NDJSON, one past it", large, True, False, "line 2"),
+            ("NDJSON from a pipe, one past it", large, True, True, "line 2"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for what, snapshots, ndjson, piped, refused in rows:
+                with self.subTest(what):
+                    text = ("\n".join(json.dumps(s) for s in snapshots) if ndjson
+                            else "[" + ", ".join(json.dumps(s) for s in snapshots) + "]")
+                    path = pathlib.Path(folder) / "big.json"
+                    path.write_text(text, encoding="utf-8")
+                    name = "standard input" if piped else str(path)
+                    kept = [s["id"] for s in snapshots if len(json.dumps(s)) <= limit]
+                    for options, status in ((["-k"], 5), ([], 2)):
+                        # -f ndjson from a pipe writes each card as its line arrives.
+                        args = [*options, "-f", "ndjson", "-s", "shop", "--now", NOW]
+                        result = (run(*args, "-", stdin=text.encode()) if piped
+                                  else run(*args, str(path)))
+                        if refused is None:
+                            self.assertEqual((result.returncode, result.stderr), (0, b""))
+                            ids = [json.loads(line)["id"]
+                                   for line in result.stdout.decode().splitlines()]
+                            self.assertEqual(ids, kept)
+                            continue
+                        message = (f"{name}: {refused}: larger than 16 MiB, the most that one "
+                                   "may take")
+                        self.assertEqual(result.returncode, status, result.stderr[:300])
+                        if options:
+                            self.assertEqual(result.stderr.decode(), message + "\n")
+                            ids = [json.loads(line)["id"]
+                                   for line in result.stdout.decode().splitlines()]
+                            self.assertEqual(ids, kept)
+                        else:
+                            self.assertEqual(result.stderr.decode(),
+                                             message + "; --keep-going skips it\n")
 
     def test_a_hundred_unknown_names_are_named_and_the_rest_counted(self):
         for names, named, counted in ((100, 100, None), (101, 100, 1), (102, 100, 2)):
