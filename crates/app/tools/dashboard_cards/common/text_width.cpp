@@ -104,7 +104,10 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
     previous = scalar;
     end += length;
   }
-  if (regional_indicators == 2 || (emoji && !wide)) {
+  // A blank is never drawn as an emoji: a joiner or a presentation
+  // selector after one leaves it one column, so that a text measures the
+  // same whole as in its words, which are cut at blanks.
+  if (regional_indicators == 2 || (emoji && !wide && first != ' ')) {
     width = 2;  // a flag, or emoji presentation
   }
   return {.end = end, .width = static_cast<std::size_t>(width)};

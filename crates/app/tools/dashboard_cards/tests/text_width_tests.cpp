@@ -47,6 +47,10 @@ TEST(display_width, measures_each_script_as_a_terminal_draws_it) {
       // a virama between them notwithstanding.
       {"two ideographs about a Malayalam virama", "\u6F22\u0D4D\u6F22", 4},
       {"a byte outside UTF-8", "a\xff", 2},
+      // A joiner or selector after a blank asks for no emoji: the blank
+      // stays one column, as the words on either side of it measure.
+      {"a blank and a joiner", " \u200D+", 2},
+      {"a blank and an emoji selector", " \uFE0F", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -60,10 +60,19 @@ TEST(wrapped_lines, breaks_at_blanks_and_cuts_long_words) {
       {"a cluster wider than the line stands alone", chain + "x", 5, 5, {chain, "x"}},
       {"and after a word", "ab " + chain + " cd", 5, 5, {"ab", chain, "cd"}},
       {"and the first line's too", chain, 4, 20, {chain}},
+      // A joiner after the blank between two words adds no column there.
+      {"a word that starts with a joiner", "ab \u200Dcd", 5, 5, {"ab \u200Dcd"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(wrapped_lines(c.text, c.first, c.rest), c.lines);
+    const Lines lines = wrapped_lines(c.text, c.first, c.rest);
+    EXPECT_EQ(lines, c.lines);
+    // As the terminal counts the whole line, not only its words.
+    for (std::size_t i = 0; c.first != 0 && i < lines.size(); ++i) {
+      const bool one_cluster = first_cluster(lines[i]).bytes == lines[i].size();
+      EXPECT_TRUE(display_width(lines[i]) <= (i == 0 ? c.first : c.rest) || one_cluster)
+          << lines[i];
+    }
   }
 }
 
