@@ -54,7 +54,7 @@ class UnknownFields {
   };
   // Looks names up by std::string_view, without a copy.
   struct NameHash {
-    using is_transparent = void;
+    using is_transparent = void;  // NOLINT(readability-identifier-naming): the standard names it
     std::size_t operator()(std::string_view name) const {
       return std::hash<std::string_view>{}(name);
     }
