@@ -261,7 +261,12 @@ inline constexpr std::array kOptions{
               "Cards are matched by id: each JSON card gets \"changes\" (new, status-changed, "
               "newly-stale, attention-gained) and \"before\" (the earlier card's status, stale "
               "and attention, or null); the summaries count the changes, and the text view and "
-              "the page list the cards that are gone.",
+              "the page list the cards that are gone. An empty OLD, or one whose admin links "
+              "name another store, is refused. A card without \"attention\" (an older "
+              "version's) has its reasons judged from its stale, status and readiness. A "
+              "warning names ids OLD has more than once (the last card of each counts) and says "
+              "when fewer than half of this run's cards are in OLD: compare with a whole, "
+              "unfiltered earlier run.",
               ValueCompletion::Files,
               {}},
     OptionRow{option_actions::sample,

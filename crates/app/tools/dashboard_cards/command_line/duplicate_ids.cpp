@@ -44,19 +44,23 @@ std::vector<DuplicateIds::Found> DuplicateIds::found() const {
   return found;
 }
 
-std::string duplicate_ids_warning(const std::vector<DuplicateIds::Found>& found) {
+std::string named_ids(const std::vector<DuplicateIds::Found>& found) {
   constexpr std::size_t kNamed = 10;
-  std::string line = std::string(kProgramName) + ": " + std::to_string(found.size()) +
-                     (found.size() == 1 ? " id is" : " ids are") +
-                     " given by more than one snapshot, and each snapshot gives a card: ";
+  std::string names;
   for (std::size_t i = 0; i < found.size() && i < kNamed; ++i) {
-    line += (i == 0 ? "" : ", ") + quoted_excerpt(found[i].id) + " (" +
-            std::to_string(found[i].snapshots) + ")";
+    names += (i == 0 ? "" : ", ") + quoted_excerpt(found[i].id) + " (" +
+             std::to_string(found[i].snapshots) + ")";
   }
   if (found.size() > kNamed) {
-    line += " and " + std::to_string(found.size() - kNamed) + " more";
+    names += " and " + std::to_string(found.size() - kNamed) + " more";
   }
-  return line;
+  return names;
+}
+
+std::string duplicate_ids_warning(const std::vector<DuplicateIds::Found>& found) {
+  return std::string(kProgramName) + ": " + std::to_string(found.size()) +
+         (found.size() == 1 ? " id is" : " ids are") +
+         " given by more than one snapshot, and each snapshot gives a card: " + named_ids(found);
 }
 
 }  // namespace app::dashboard::tools

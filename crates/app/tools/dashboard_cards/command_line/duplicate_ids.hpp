@@ -39,6 +39,10 @@ class DuplicateIds {
   std::map<std::string, std::size_t> counted_;  // second look: the ids of those hashes
 };
 
+// The first ten ids of `found`, shown safely, with their counts:
+// "\"r-1\" (2), \"r-7\" (3)", and " and 4 more" after ten.
+std::string named_ids(const std::vector<DuplicateIds::Found>& found);
+
 // The warning for `found`, one line without its newline: how many ids, and
 // the first ten of them, shown safely, with their counts.
 std::string duplicate_ids_warning(const std::vector<DuplicateIds::Found>& found);

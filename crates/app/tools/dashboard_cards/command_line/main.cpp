@@ -30,6 +30,7 @@
 
 #include "command_line/command_line.hpp"
 #include "command_line/duplicate_ids.hpp"
+#include "command_line/earlier_run_warnings.hpp"
 #include "command_line/options.hpp"
 #include "command_line/output_file.hpp"
 #include "command_line/run_plan.hpp"
@@ -49,6 +50,7 @@
 #include "input/snapshot_reader.hpp"
 #include "input/snapshot_relay.hpp"
 #include "input/unknown_fields.hpp"
+#include "view/admin_link_store.hpp"
 #include "view/card_view.hpp"
 #include "view/earlier_cards.hpp"
 #include "writers/card_writer.hpp"
@@ -186,7 +188,8 @@ void write_card(CardWriter& writer, const Options& options, const RunPlan& plan,
 }
 
 // The lines on standard error after the cards, and the run's exit status.
-int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNotes& notes) {
+int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNotes& notes,
+               const EarlierCards* earlier) {
   if (!plan.null_links_note.empty() && counts.shown != 0) {
     std::cerr << plan.null_links_note << '\n';
   }
@@ -195,6 +198,16 @@ int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNot
   }
   if (!notes.duplicates.empty()) {
     std::cerr << duplicate_ids_warning(notes.duplicates) << '\n';
+  }
+  if (earlier != nullptr) {
+    static_assert(kCardChanges.at(0).change == CardChange::New);
+    const std::size_t new_cards = counts.changes.at(0);
+    for (const std::string& line : earlier_run_warnings({.name = plan.earlier_name,
+                                   .repeated = earlier->repeated_ids(),
+                                   .cards = counts.cards,
+                                   .found = counts.cards - new_cards})) {
+      std::cerr << line << '\n';
+    }
   }
   return static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
 }
@@ -245,7 +258,7 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
   if (auto error = finish_output(writer, output, options)) {
     return report(*error);
   }
-  return finish_run(plan, counts, notes);
+  return finish_run(plan, counts, notes, earlier);
 }
 
 // Writes each card as soon as the line of NDJSON that ends it has arrived,
@@ -326,7 +339,8 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
     return report(*error);
   }
   return finish_run(plan, counts,
-                    {.duplicates = {}, .unknown_fields = unknown_field_warnings(source, unknown)});
+                    {.duplicates = {}, .unknown_fields = unknown_field_warnings(source, unknown)},
+                    earlier);
 }
 
 // The refusal of the first snapshot the first pass would refuse, when
@@ -407,8 +421,12 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
 }
 
 // The cards of the earlier run named `name`, kept compactly; its text is
-// let go as it is read, and all of it before the input is read.
-Result<EarlierCards> read_earlier(const std::string& name, const std::string& source) {
+// let go as it is read, and all of it before the input is read. A card
+// that does not name its attention reasons (one of 0.1.0) has them judged
+// from its fields. When this run has a store, cards whose admin links name
+// another are refused: the ids of two stores are not the same orders.
+Result<EarlierCards> read_earlier(const std::string& name, const std::string& source,
+                                  std::string_view store) {
   auto opened = ForwardInput::open(name, kCardNoun);
   if (auto* error = std::get_if<ToolError>(&opened)) {
     error->source = source;
@@ -416,11 +434,29 @@ Result<EarlierCards> read_earlier(const std::string& name, const std::string& so
   }
   auto& input = std::get<ForwardInput>(opened);
   EarlierCards earlier;
-  auto error = read_earlier_cards(input.text(), [&](const EarlierCardFields& card) {
-    earlier.add(card.id, card.customer_name, card.status, card.stale,
-                reasons_named(card.attention));
-    input.release_before(card.begin);
-  });
+  struct OtherStore {
+    std::string store;
+  };
+  Failure error;
+  try {
+    error = read_earlier_cards(input.text(), [&](const EarlierCardFields& card) {
+      for (const std::string_view link : {card.customer_url, card.order_url}) {
+        const auto named = store.empty() ? std::nullopt : store_of_admin_link(link);
+        if (named && *named != store) {
+          throw OtherStore{std::string(*named)};
+        }
+      }
+      earlier.add(card.id, card.customer_name, card.status, card.stale,
+                  card.has_attention ? reasons_named(card.attention)
+                                     : reasons_judged(card.status, card.stale, card.readiness));
+      input.release_before(card.begin);
+    });
+  } catch (const OtherStore& other) {
+    error = ToolError{.message = "its cards' admin links name the store " +
+                                 quoted_excerpt(other.store) + ", and this run's store is " +
+                                 quoted_excerpt(store) +
+                                 "; compare with an earlier run of the same store"};
+  }
   if (error) {
     error->source = source;
     return *error;
@@ -460,7 +496,7 @@ int run(const std::vector<std::string>& arguments) {
   }
   std::optional<EarlierCards> earlier;
   if (options.since) {
-    auto read = read_earlier(*options.since, plan.earlier_name);
+    auto read = read_earlier(*options.since, plan.earlier_name, options.store);
     if (const auto* error = std::get_if<ToolError>(&read)) {
       return report(*error);
     }

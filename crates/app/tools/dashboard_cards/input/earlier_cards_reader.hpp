@@ -1,16 +1,23 @@
 // Reads the cards an earlier run wrote (-f json or -f ndjson) for --since,
 // keeping of each card only what telling changes needs: its id, name,
-// status, whether it was stale and its attention reasons by name. The
+// status, whether it was stale, its attention reasons by name, and what
+// judging those reasons and the store takes when a card lacks them. The
 // other members of a card are passed over unread, so cards of a version
 // that writes more fields still read.
 //
 // The same readers as the snapshots' (array_reader.hpp, ndjson_reader.hpp)
-// walk the text; a card without "id", "customer_name" or "status" as
-// texts, "stale" as true or false or "attention" as an array of texts is
-// refused, naming the card and the field, so that a snapshot file given by
-// mistake says so; every refusal ends saying what --since takes. Blank text is no cards: an earlier
-// NDJSON run that showed none. Errors come back as a ToolError without its source. Safe from
-// several threads on different inputs.
+// walk the text. "id", "customer_name" and "status" (texts) and "stale"
+// (true or false) are in the cards of every version, and a card without
+// them is refused, naming the card and the field, so that a snapshot file
+// given by mistake says so. "attention" (an array of texts) came later:
+// a card of 0.1.0 has none, and its caller judges the reasons from
+// "status", "stale" and "readiness". "readiness" and the two admin links
+// ("shopify_customer_url", "shopify_order_url", texts or null) are read
+// when they are there. Blank text, or none, is refused as empty input: it
+// is what a failed "> cards.json" leaves, and would make every card new.
+// Every refusal ends saying what --since takes. Errors come back as a
+// ToolError without its source. Safe from several threads on different
+// inputs.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +38,11 @@ struct EarlierCardFields {
   std::string_view customer_name;
   std::string_view status;
   bool stale = false;
+  bool has_attention = false;               // false for a card of 0.1.0
   std::vector<std::string_view> attention;  // the reasons' names, as written
+  std::string_view readiness;               // empty when the card has none
+  std::string_view customer_url;            // the admin links; empty when null or absent
+  std::string_view order_url;
 };
 
 using EarlierCardSink = std::function<void(const EarlierCardFields&)>;

@@ -383,21 +383,24 @@ class AfterASkippedSnapshot(unittest.TestCase):
 
 class BlankEarlierRun(InFolder):
     """--since a file of nothing but blanks, each of the four JSON allows,
-    after a byte-order mark or not: an earlier run that showed no card, so
-    every card is new; and the earlier cards after each blank are read."""
+    after a byte-order mark or not, or of nothing at all: refused as empty
+    input, since a failed "> cards.json" leaves such a file and every card
+    would pass for new; and the earlier cards after each blank are read."""
     FILE = "snapshots.json"
 
-    def test_every_blank_is_no_card(self):
-        for what, blank in (("space", b" "), ("tab", b"\t"), ("line feed", b"\n"),
-                            ("carriage return", b"\r"), ("all four after a byte-order mark",
-                                                          b"\xef\xbb\xbf \t\r\n")):
+    def test_no_text_or_only_blanks_is_refused_as_empty(self):
+        for what, blank in (("nothing", b""), ("space", b" "), ("tab", b"\t"),
+                            ("line feed", b"\n"), ("carriage return", b"\r"),
+                            ("a byte-order mark alone", b"\xef\xbb\xbf"),
+                            ("all four after a byte-order mark", b"\xef\xbb\xbf \t\r\n")):
             with self.subTest(what):
                 (self.path / "earlier.json").write_bytes(blank)
                 result = run_in(self.path, "--since", "earlier.json", "-f", "json", "--now", NOW,
                                 "-s", "shop", "snapshots.json")
-                self.assertEqual((result.returncode, result.stderr), (0, b""))
-                cards = json.loads(result.stdout)
-                self.assertEqual([card["changes"] for card in cards], [["new"], ["new"]])
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertEqual(result.stderr.decode("utf-8"),
+                                 "earlier.json: empty input; --since takes the cards an earlier "
+                                 "run wrote with -f json or -f ndjson\n")
 
     def test_the_array_after_each_blank_is_read(self):
         # The earlier cards start after the blanks: an array there is one.

@@ -1661,6 +1661,9 @@ DAY_TWO = [
     {"id": "same", "customer_name": "Ed", "tracking_status": "Delivered",
      "updated_at": "2026-03-02T11:30:00Z"},
 ]
+FEW_FOUND = ("{old}: only {found} of this run's 6 cards have an earlier card there; is it a "
+             "whole earlier run, not one filtered with --only, another store's or another "
+             "day's?\n")
 CHANGES_LINE = ("Changes since {old}: 1 new, 1 status changed, 1 newly stale, 2 gained "
                 "attention, 4 changed, 1 gone")
 
@@ -1766,10 +1769,135 @@ class SinceAnEarlierRun(unittest.TestCase):
         self.assertEqual(result.stdout.decode("utf-8").splitlines()[-1],
                          CHANGES_LINE.format(old="standard input"))
 
-    def test_an_earlier_run_without_cards_makes_every_card_new(self):
-        (self.path / "none.ndjson").write_bytes(b"")
-        result = self.today("--since", "none.ndjson", "--only", "new", "-f", "ndjson")
+    def test_an_earlier_run_without_cards_makes_every_card_new_and_says_so(self):
+        (self.path / "none.json").write_bytes(b"[]\n")
+        result = self.today("--since", "none.json", "--only", "new", "-f", "ndjson")
+        self.assertEqual(result.returncode, 0)
         self.assertEqual(len(shown_ids("ndjson", result.stdout)), len(DAY_TWO))
+        self.assertEqual(result.stderr.decode("utf-8"), FEW_FOUND.format(old="none.json", found=0))
+
+    def earlier_lines(self, keep=lambda card: True):
+        """yesterday.ndjson's cards that `keep` keeps, as dictionaries."""
+        lines = (self.path / "yesterday.ndjson").read_text(encoding="utf-8").splitlines()
+        return [card for card in map(json.loads, lines) if keep(card)]
+
+    def write_earlier(self, name, cards):
+        (self.path / name).write_text("".join(json.dumps(card) + "\n" for card in cards),
+                                      encoding="utf-8")
+
+    def test_an_earlier_file_with_few_of_todays_ids_is_warned_of(self):
+        made = run_in(self.path, "day1.json", "--now", YESTERDAY, "-s", "acme", "--only",
+                      "attention", "-o", "attention.ndjson")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.write_earlier("half.ndjson",
+                           self.earlier_lines(lambda card: card["id"] in ("moved", "aged", "old")))
+        self.write_earlier("less.ndjson",
+                           self.earlier_lines(lambda card: card["id"] in ("moved", "aged")))
+        # (what, the earlier file, how many of today's 6 ids are in it; None: no warning)
+        rows = [
+            ("a run filtered with --only attention", "attention.ndjson", 1),
+            ("two of six", "less.ndjson", 2),
+            ("half of them: no warning", "half.ndjson", None),
+            ("the whole earlier run: no warning", "yesterday.ndjson", None),
+        ]
+        for what, old, found in rows:
+            with self.subTest(what):
+                result = self.today("--since", old, "-f", "ndjson")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(len(shown_ids("ndjson", result.stdout)), len(DAY_TWO))
+                warning = "" if found is None else FEW_FOUND.format(old=old, found=found)
+                self.assertEqual(result.stderr.decode("utf-8"), warning)
+
+    def test_an_id_given_twice_in_the_earlier_file_compares_with_its_last_card(self):
+        # Yesterday's "moved" was In Transit; a later line says Delivered, as today.
+        cards = self.earlier_lines()
+        moved = next(card for card in cards if card["id"] == "moved")
+        self.write_earlier("twice.ndjson", cards + [dict(moved, status="Delivered")])
+        result = self.today("--since", "twice.ndjson", "-f", "ndjson")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr.decode("utf-8"),
+                         'twice.ndjson: 1 id is given by more than one card, and the last card '
+                         'of each is the one compared: "moved" (2)\n')
+        shown = {card["id"]: card for card in map(json.loads, result.stdout.splitlines())}
+        self.assertEqual((shown["moved"]["changes"], shown["moved"]["before"]["status"]),
+                         ([], "Delivered"))
+        text = self.today("--since", "twice.ndjson", "-f", "text").stdout.decode("utf-8")
+        self.assertIn("Gone since twice.ndjson (1):", text)
+
+    def test_cards_written_before_attention_was_written_compare_as_they_would_with_it(self):
+        # An earlier run of today's own snapshots, with one card for each
+        # reason, compared once as this version writes its cards and once
+        # as version 0.1.0 did, without "attention": the same cards, and
+        # each "before" judges the same reasons the card has.
+        snapshots = DAY_TWO + [
+            {"id": "back", "customer_name": "Hal", "tracking_status": "Return Underway",
+             "updated_at": "2026-03-02T11:00:00Z"},
+            {"id": "unknown", "customer_name": "Ivy", "updated_at": "2026-03-02T11:00:00Z"},
+            {"id": "blank", "customer_name": "Jo", "tracking_status": "",
+             "updated_at": "2026-03-02T11:00:00Z"},
+        ]
+        (self.path / "all.json").write_text(json.dumps(snapshots), encoding="utf-8")
+        made = run_in(self.path, "all.json", "--now", TODAY, "-s", "acme", "-o", "now.ndjson")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        cards = [json.loads(line) for line in
+                 (self.path / "now.ndjson").read_text(encoding="utf-8").splitlines()]
+        self.assertEqual(sorted({reason for card in cards for reason in card["attention"]}),
+                         ["missing-data", "no-status", "returning", "stale"])
+        old_cards = [{k: v for k, v in card.items() if k != "attention"} for card in cards]
+        (self.path / "old.json").write_text(json.dumps(old_cards), encoding="utf-8")
+        self.write_earlier("old.ndjson", old_cards)
+        compared = {}
+        for old in ("now.ndjson", "old.json", "old.ndjson"):
+            result = run_in(self.path, "all.json", "--now", TODAY, "-s", "acme", "--since", old,
+                            "-f", "ndjson")
+            self.assertEqual((result.returncode, result.stderr), (0, b""), old)
+            compared[old] = [json.loads(line) for line in result.stdout.splitlines()]
+        self.assertEqual(compared["old.json"], compared["now.ndjson"])
+        self.assertEqual(compared["old.ndjson"], compared["now.ndjson"])
+        for card in compared["old.json"]:
+            self.assertEqual((card["id"], card["changes"], card["before"]["attention"]),
+                             (card["id"], [], card["attention"]))
+
+    def test_an_empty_earlier_status_reads_as_no_tracking_status(self):
+        cards = [dict(card, status="") if card["id"] in ("moved", "gone") else card
+                 for card in self.earlier_lines()]
+        self.write_earlier("blank.ndjson", cards)
+        text = self.today("--since", "blank.ndjson", "-f", "text").stdout.decode("utf-8")
+        lines = text.splitlines()
+        self.assertIn("    gone: Gus \\u{202e}Gone (no tracking status)", lines)
+        self.assertIn("    changes    status changed (had no tracking status)", lines)
+        page = self.today("--since", "blank.ndjson", "-f", "html").stdout.decode("utf-8")
+        self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+                      "(no tracking status)</li>", page)
+
+    def test_the_earlier_run_must_be_of_this_runs_store(self):
+        # Snapshots with order ids, so that the cards carry admin links.
+        (self.path / "linked.json").write_text(
+            json.dumps([dict(snapshot, shopify_order_id="o-" + snapshot["id"])
+                        for snapshot in DAY_ONE]), encoding="utf-8")
+        for store in ("acme", "globex"):
+            made = run_in(self.path, "linked.json", "--now", YESTERDAY, "-s", store, "-o",
+                          f"{store}.ndjson")
+            self.assertEqual(made.returncode, 0, made.stderr)
+        other = ('globex.ndjson: its cards\' admin links name the store "globex", and this '
+                 'run\'s store is "acme"; compare with an earlier run of the same store\n')
+        # (what, the earlier file, this run's store or None, exit status, standard error)
+        rows = [
+            ("the same store", "acme.ndjson", "acme", 0, ""),
+            ("another store", "globex.ndjson", "acme", 2, other),
+            ("earlier cards without links", "yesterday.ndjson", "acme", 0, ""),
+            ("this run without a store cannot tell", "globex.ndjson", None, 0,
+             "dashboard_cards: shopify_customer_url and shopify_order_url are null: no store "
+             "given; name it with --store or DASHBOARD_CARDS_STORE\n"),
+        ]
+        for what, old, store, status, error in rows:
+            with self.subTest(what):
+                store_options = ["-s", store] if store else []
+                result = run_in(self.path, "day2.json", "--now", TODAY, *store_options,
+                                "--since", old, "-f", "json")
+                self.assertEqual((result.returncode, result.stderr.decode("utf-8")),
+                                 (status, error))
+                self.assertEqual(result.stdout == b"", status != 0)
 
     def check_refusal(self, result, expected_error):
         self.assertEqual((result.returncode, result.stdout), (2, b""), result.stderr)
@@ -1785,7 +1913,9 @@ class SinceAnEarlierRun(unittest.TestCase):
                     "earlier run to compare with" + SEE_HELP)
         (self.path / "notes.txt").write_text("Summary: 6 cards\n", encoding="utf-8")
         (self.path / "half.json").write_bytes(b'[{"id":"moved","status":"In Tr')
+        (self.path / "none.json").write_bytes(b"")
         rows = [
+            ("empty, as a failed > leaves it", "none.json", "none.json: empty input" + hint),
             ("yesterday's snapshots given by mistake", "day1.json",
              'day1.json: card 0: field "status": missing: this is a snapshot, not a card' + hint),
             ("not JSON", "notes.txt",

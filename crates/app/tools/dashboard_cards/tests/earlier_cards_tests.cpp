@@ -15,11 +15,15 @@
 #include <variant>
 #include <vector>
 
+#include "command_line/earlier_run_warnings.hpp"
+#include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "input/earlier_cards_reader.hpp"
 #include "input/forward_input.hpp"
 #include "input/input_bytes.hpp"
 #include "input/snapshot_reader.hpp"
+#include "view/admin_link_store.hpp"
+#include "view/attention.hpp"
 #include "view/card_changes.hpp"
 
 namespace app::dashboard::tools {
@@ -99,11 +103,114 @@ TEST(card_status, is_the_status_the_projection_gives_the_card) {
   }
 }
 
+TEST(reasons_judged, judges_a_card_without_attention_by_the_rule) {
+  using enum AttentionReason;
+  struct Row {
+    const char* what;
+    std::string_view status;
+    bool stale;
+    std::string_view readiness;
+    AttentionReasons reasons;
+  };
+  const Row rows[] = {
+      {"nothing to attend to", "In Transit", false, "Ready", {}},
+      {"stale as that run judged it", "Delivered", true, "Ready", reasons_of({Stale})},
+      {"no status: the card's word for none", "Missing", false, "Ready", reasons_of({NoStatus})},
+      {"no status: an empty one", "", false, "Ready", reasons_of({NoStatus})},
+      {"missing partial data", "Shipped", false, "MissingPartialData", reasons_of({MissingData})},
+      {"a return underway", "Return Underway", false, "Ready", reasons_of({ReturnUnderway})},
+      {"no readiness written: ready", "In Transit", false, "", {}},
+      {"every reason", "", true, "MissingPartialData", reasons_of({Stale, NoStatus, MissingData})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(reasons_judged(row.status, row.stale, row.readiness), row.reasons);
+  }
+}
+
+TEST(reasons_judged, agrees_with_the_reasons_of_the_snapshot_the_card_was_made_of) {
+  const TimePoint now{};
+  for (const OptText& status : {OptText("In Transit"), OptText("Return Underway"), OptText(""),
+                                OptText(), OptText("Returned")}) {
+    for (const bool partial : {false, true}) {
+      const DashboardSnapshot snapshot{.id = "r-1", .tracking_status = status, .partial = partial};
+      const DashboardCard card = project_snapshot(snapshot, "", now);
+      EXPECT_EQ(reasons_judged(card.status, card.stale, to_string(card.readiness)),
+                attention_reasons(snapshot, now))
+          << status.value_or("(absent)") << (partial ? ", partial" : "");
+    }
+  }
+}
+
+TEST(store_of_admin_link, reads_the_store_of_an_admin_link_alone) {
+  struct Row {
+    const char* what;
+    std::string_view url;
+    std::optional<std::string_view> store;
+  };
+  const Row rows[] = {
+      {"an order's link", "https://admin.shopify.com/store/acme/orders/o-1", "acme"},
+      {"a customer's link", "https://admin.shopify.com/store/globex-2/customers/c", "globex-2"},
+      {"another host", "https://example.com/store/acme/orders/o-1", std::nullopt},
+      {"a host that starts as the admin's", "https://admin.shopify.com.example/store/a/orders/1",
+       std::nullopt},
+      {"no store segment", "https://admin.shopify.com/orders/o-1", std::nullopt},
+      {"an empty store", "https://admin.shopify.com/store//orders/o-1", std::nullopt},
+      {"nothing after the store", "https://admin.shopify.com/store/acme", std::nullopt},
+      {"no link", "", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(store_of_admin_link(row.url), row.store);
+  }
+  // Links the projection builds give their store back.
+  EXPECT_EQ(store_of_admin_link(shopify_order_admin_url("acme", "1/2")), "acme");
+}
+
+TEST(earlier_run_warnings, warn_when_fewer_than_half_of_the_cards_were_there_before) {
+  struct Row {
+    std::size_t cards;
+    std::size_t found;
+    bool warned;
+  };
+  const Row rows[] = {{0, 0, false}, {6, 6, false}, {6, 3, false}, {6, 2, true},
+                      {7, 4, false}, {7, 3, true},  {1, 0, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.found) + " of " + std::to_string(row.cards));
+    const auto lines =
+        earlier_run_warnings({.name = "old.json", .cards = row.cards, .found = row.found});
+    EXPECT_EQ(lines.size(), row.warned ? 1U : 0U);
+    if (row.warned) {
+      EXPECT_TRUE(lines[0].starts_with("old.json: only " + std::to_string(row.found) +
+                                       " of this run's " + std::to_string(row.cards) + " cards"))
+          << lines[0];
+    }
+  }
+}
+
 TEST(reasons_named, reads_the_names_and_passes_over_unknown_ones) {
   const std::vector<std::string_view> names{"returning", "a-later-reason", "stale"};
   EXPECT_EQ(reasons_named(names),
             reasons_of({AttentionReason::Stale, AttentionReason::ReturnUnderway}));
   EXPECT_FALSE(reasons_named({}).any());
+}
+
+TEST(earlier_cards, name_each_id_given_more_than_once_with_its_count) {
+  EarlierCards earlier;
+  for (const std::string_view id : {"b", "a", "c", "b", "a", "b", "d"}) {
+    earlier.add(id, "Name", "Shipped", false, {});
+  }
+  earlier.index();
+  std::vector<std::string> named;
+  for (const RepeatedId& repeated : earlier.repeated_ids()) {
+    named.push_back(repeated.id + " " + std::to_string(repeated.cards));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"a 2", "b 3"}));
+  EarlierCards once;
+  once.add("a", "Name", "Shipped", false, {});
+  once.add("b", "Name", "Shipped", false, {});
+  once.index();
+  EXPECT_TRUE(once.repeated_ids().empty());
 }
 
 TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {
@@ -118,9 +225,13 @@ TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {
   earlier.add("a-3", "Di", "Delivered", false, {});
   earlier.index();
 
-  const auto first = earlier.find("a-1");
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->status, "Shipped");  // the first card of the id
+  const auto last = earlier.find("a-1");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->status, "Returned");  // the last card of the id, as a later line wins
+  const std::vector<RepeatedId> repeated = earlier.repeated_ids();
+  ASSERT_EQ(repeated.size(), 1U);
+  EXPECT_EQ(repeated[0].id, "a-1");
+  EXPECT_EQ(repeated[0].cards, 2U);
   const auto stale = earlier.find("a-10");
   ASSERT_TRUE(stale);
   EXPECT_TRUE(stale->stale);
@@ -150,6 +261,16 @@ std::string read_cards(std::string_view text) {
   auto error = read_earlier_cards(padded.text(), [&](const EarlierCardFields& card) {
     lines += std::string(card.id) + "|" + std::string(card.customer_name) + "|" +
              std::string(card.status) + "|" + (card.stale ? "stale" : "fresh");
+    if (!card.has_attention) {
+      lines += "|no attention, readiness ";
+      lines += card.readiness;
+    }
+    if (!card.customer_url.empty() || !card.order_url.empty()) {
+      lines += "|links ";
+      lines += card.customer_url;
+      lines += ' ';
+      lines += card.order_url;
+    }
     for (const std::string_view reason : card.attention) {
       // Appended piece by piece: GCC 12 warns falsely (-Wrestrict)
       // about a literal + std::string in a Release build.
@@ -190,7 +311,22 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
        "\xef\xbb\xbf[{\"id\":\"a-1\",\"customer_name\":\"Ann\",\"status\":\"S\",\"stale\":false,"
        "\"attention\":[]}]",
        "a-1|Ann|S|fresh\n"},
-      {"no cards at all: an NDJSON run that showed none", " \n", ""},
+      {"no cards at all: refused as empty", " \n", "old.json: empty input" + std::string(kHint)},
+      {"nothing at all", "", "old.json: empty input" + std::string(kHint)},
+      {"a card of 0.1.0, without attention",
+       R"([{"id":"a-1","customer_name":"A","status":"S","stale":true,)"
+       R"("readiness":"MissingPartialData"},{"id":"a-2","customer_name":"B","status":"S",)"
+       R"("stale":false}])",
+       "a-1|A|S|stale|no attention, readiness MissingPartialData\n"
+       "a-2|B|S|fresh|no attention, readiness \n"},
+      {"admin links, text or null",
+       R"([{"id":"a-1","customer_name":"A","status":"S","stale":false,"attention":[],)"
+       R"("shopify_customer_url":null,"shopify_order_url":"https://x/store/a/orders/1"}])",
+       "a-1|A|S|fresh|links  https://x/store/a/orders/1\n"},
+      {"a link that is a number",
+       R"([{"id":"a-1","customer_name":"A","status":"S","stale":false,"shopify_order_url":1}])",
+       "old.json: card 0: field \"shopify_order_url\": expected a string or null" +
+           std::string(kHint)},
       {"a snapshot", R"([{"id":"r-1","customer_name":"Ann","tracking_status":"Shipped"}])",
        "old.json: card 0: field \"status\": missing: this is a snapshot, not a card" +
            std::string(kHint)},

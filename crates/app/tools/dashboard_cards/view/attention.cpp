@@ -34,23 +34,29 @@ std::size_t AttentionReasons::rank() const {
   return kAttentionReasons.size();
 }
 
-AttentionReasons attention_reasons(const DashboardSnapshot& snapshot, TimePoint now) {
+AttentionReasons attention_reasons(const AttentionFacts& facts) {
   AttentionReasons reasons;
-  if (is_stale(snapshot.updated_at, now)) {
+  if (facts.stale) {
     reasons.add(AttentionReason::Stale);
   }
-  const std::string_view status =
-      snapshot.tracking_status ? std::string_view(*snapshot.tracking_status) : std::string_view();
-  if (status.empty()) {
+  if (facts.tracking_status.empty()) {
     reasons.add(AttentionReason::NoStatus);
   }
-  if (snapshot.partial) {
+  if (facts.missing_partial_data) {
     reasons.add(AttentionReason::MissingData);
   }
-  if (is_return_underway(status)) {
+  if (is_return_underway(facts.tracking_status)) {
     reasons.add(AttentionReason::ReturnUnderway);
   }
   return reasons;
+}
+
+AttentionReasons attention_reasons(const DashboardSnapshot& snapshot, TimePoint now) {
+  return attention_reasons({.stale = is_stale(snapshot.updated_at, now),
+                            .tracking_status = snapshot.tracking_status
+                                                   ? std::string_view(*snapshot.tracking_status)
+                                                   : std::string_view(),
+                            .missing_partial_data = snapshot.partial});
 }
 
 }  // namespace app::dashboard::tools

@@ -57,6 +57,17 @@ class AttentionReasons {
   std::uint8_t bits_ = 0;
 };
 
+// What the rule reads of a card, wherever it was read from: a snapshot at
+// a time, or a card an earlier run wrote.
+struct AttentionFacts {
+  bool stale = false;
+  std::string_view tracking_status{};  // empty when there is none
+  bool missing_partial_data = false;
+};
+
+// The reasons a card of `facts` needs attention; none when it needs none.
+AttentionReasons attention_reasons(const AttentionFacts& facts);
+
 // The reasons the card of `snapshot` needs attention at `now`; none when
 // it needs none.
 AttentionReasons attention_reasons(const DashboardSnapshot& snapshot, TimePoint now);

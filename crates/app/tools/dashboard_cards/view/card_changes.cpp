@@ -43,6 +43,14 @@ std::string_view card_status(const DashboardSnapshot& snapshot) {
                                   : std::string_view("Missing");
 }
 
+AttentionReasons reasons_judged(std::string_view status, bool stale, std::string_view readiness) {
+  const bool no_status = status == card_status(DashboardSnapshot{});
+  return attention_reasons(
+      {.stale = stale,
+       .tracking_status = no_status ? std::string_view() : status,
+       .missing_partial_data = readiness == to_string(CardReadiness::MissingPartialData)});
+}
+
 AttentionReasons reasons_named(const std::vector<std::string_view>& names) {
   AttentionReasons reasons;
   for (const AttentionRow& row : kAttentionReasons) {

@@ -81,6 +81,13 @@ bool is_of_change_kind(CardChanges changes, std::string_view kind);
 // snapshot's tracking status, or "Missing" when it has none.
 std::string_view card_status(const DashboardSnapshot& snapshot);
 
+// The reasons of an earlier card that does not name them (a card of 0.1.0
+// has no "attention"), judged by the rule of attention.hpp from what the
+// card shows: its stale flag as that run judged it, its status (the
+// card_status of a snapshot without one, "Missing", is none) and its
+// readiness ("MissingPartialData" is missing data; none is ready).
+AttentionReasons reasons_judged(std::string_view status, bool stale, std::string_view readiness);
+
 // The reasons of kAttentionReasons named in `names`; a name this version
 // does not know is passed over, so cards of a later version still compare.
 AttentionReasons reasons_named(const std::vector<std::string_view>& names);

@@ -7,6 +7,7 @@
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/rfc3339.hpp"
+#include "view/earlier_cards.hpp"
 
 namespace app::dashboard::tools {
 
@@ -91,7 +92,9 @@ std::string changes_wording(const CardFacts& facts) {
       wording += wording.empty() ? "" : ", ";
       wording += row.wording;
       if (row.change == CardChange::StatusChanged && facts.before) {
-        wording += " (was " + std::string(facts.before->status) + ")";
+        const std::string_view was = facts.before->status;
+        wording += was.empty() ? " (had " + std::string(no_status_wording()) + ")"
+                               : " (was " + std::string(was) + ")";
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace app::dashboard::tools {
@@ -77,12 +78,31 @@ std::optional<EarlierState> EarlierCards::match(std::string_view id) {
   for (const std::uint32_t row : rows) {
     records_[row].met = true;
   }
-  return rows.empty() ? std::nullopt : std::optional(state_of(records_[rows.front()]));
+  return rows.empty() ? std::nullopt : std::optional(state_of(records_[rows.back()]));
 }
 
 std::optional<EarlierState> EarlierCards::find(std::string_view id) const {
   const std::vector<std::uint32_t> rows = rows_of(id);
-  return rows.empty() ? std::nullopt : std::optional(state_of(records_[rows.front()]));
+  return rows.empty() ? std::nullopt : std::optional(state_of(records_[rows.back()]));
+}
+
+std::vector<RepeatedId> EarlierCards::repeated_ids() const {
+  // Cards of one id are neighbours in by_hash_, among those of its hash.
+  std::map<std::string_view, std::size_t> counted;
+  for (std::size_t at = 1; at < by_hash_.size(); ++at) {
+    const Record& record = records_[by_hash_[at]];
+    if (record.id_hash == records_[by_hash_[at - 1]].id_hash && !counted.contains(id_of(record))) {
+      if (const std::size_t cards = rows_of(id_of(record)).size(); cards > 1) {
+        counted.emplace(id_of(record), cards);
+      }
+    }
+  }
+  std::vector<RepeatedId> repeated;
+  repeated.reserve(counted.size());
+  for (const auto& [id, cards] : counted) {
+    repeated.push_back({.id = std::string(id), .cards = cards});
+  }
+  return repeated;
 }
 
 std::size_t EarlierCards::gone_count() const {
@@ -99,6 +119,18 @@ void EarlierCards::for_each_gone(const std::function<void(const GoneCard&)>& vis
              .status = statuses_[record.status]});
     }
   }
+}
+
+std::string_view no_status_wording() {
+  return std::ranges::find(kAttentionReasons, AttentionReason::NoStatus, &AttentionRow::reason)
+      ->wording;
+}
+
+LastStatusWording last_status_wording(std::string_view status) {
+  if (status.empty()) {
+    return {.lead = no_status_wording()};
+  }
+  return {.lead = "last status ", .status = status};
 }
 
 void add_changes(CardFacts& facts, const DashboardSnapshot& snapshot,

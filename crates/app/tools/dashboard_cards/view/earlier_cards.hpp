@@ -8,7 +8,8 @@
 // Cards are added in the earlier run's order, then indexed once; lookups
 // go by a hash of the id and compare the id itself, so ids that share a
 // hash are still told apart. When an id is there more than once, the
-// first card of it counts.
+// last card of it counts, as a later line of an export would win, and
+// repeated_ids() names such ids for a warning.
 //
 // Threads: adding, indexing and match() on one thread; after that, find()
 // and the gone cards may be read from any thread while nothing matches.
@@ -36,6 +37,25 @@ struct GoneCard {
   std::string_view status{};  // its last status, as the earlier run wrote it
 };
 
+// An id that more than one earlier card has, and how many have it.
+struct RepeatedId {
+  std::string id{};
+  std::size_t cards = 0;
+};
+
+// What the views say of an earlier card's status, as the gone list's note
+// reads it: "last status " and the status, or, for an empty status, the
+// no-status reason's wording alone, "no tracking status". The writers set
+// the status apart from the lead.
+struct LastStatusWording {
+  std::string_view lead{};
+  std::string_view status{};
+};
+LastStatusWording last_status_wording(std::string_view status);
+
+// The wording of the no-status reason, "no tracking status".
+std::string_view no_status_wording();
+
 class EarlierCards {
  public:
   void add(std::string_view id, std::string_view customer_name, std::string_view status, bool stale,
@@ -49,6 +69,9 @@ class EarlierCards {
   std::optional<EarlierState> match(std::string_view id);
   // The same without marking it.
   std::optional<EarlierState> find(std::string_view id) const;
+
+  // The ids more than one card has, ordered by id; after index().
+  std::vector<RepeatedId> repeated_ids() const;
 
   // The earlier cards that match() never met, in the earlier run's order.
   std::size_t gone_count() const;

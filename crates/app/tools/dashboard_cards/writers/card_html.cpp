@@ -323,9 +323,15 @@ void append_gone_html(std::string& out, const GoneCard& card) {
   append_html_escaped(out, card.id);
   out += "</bdi>: <bdi>";
   append_html_escaped(out, card.customer_name);
-  out += "</bdi> (last status <bdi>";
-  append_html_escaped(out, card.status);
-  out += "</bdi>)</li>\n";
+  const LastStatusWording last = last_status_wording(card.status);
+  out += "</bdi> (";
+  out += last.lead;
+  if (!last.status.empty()) {
+    out += "<bdi>";
+    append_html_escaped(out, last.status);
+    out += "</bdi>";
+  }
+  out += ")</li>\n";
 }
 
 void append_gone_end(std::string& out) { out += "</ul>\n"; }

@@ -193,8 +193,9 @@ void append_gone_heading_text(std::string& out, const SummaryView& summary, std:
 }
 
 void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& style) {
-  const std::string text = shown_text(card.id) + ": " + shown_text(card.customer_name) +
-                           " (last status " + shown_text(card.status) + ")";
+  const LastStatusWording last = last_status_wording(card.status);
+  const std::string text = shown_text(card.id) + ": " + shown_text(card.customer_name) + " (" +
+                           std::string(last.lead) + shown_text(last.status) + ")";
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const auto lines = wrapped_lines(text, width == 0 ? 0 : width - kLabelIndent,
                                    width == 0 ? 0 : width - kValueIndent);

@@ -42,7 +42,8 @@ void append_card_text(std::string& out, const CardView& view, const TextStyle& s
 void append_summary_text(std::string& out, const SummaryView& summary, const TextStyle& style);
 
 // With --since, the heading of the cards gone, "Gone since yesterday.json
-// (2):", and one line per card gone, "r-1009: Name (last status Delivered)".
+// (2):", and one line per card gone, "r-1009: Name (last status Delivered)",
+// or "(no tracking status)" for an empty one.
 void append_gone_heading_text(std::string& out, const SummaryView& summary, std::size_t gone,
                               const TextStyle& style);
 void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& style);
