@@ -23,7 +23,7 @@ bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
 package=("${tool[@]}" dpkg-dev file)
 docs=(cmake g++ make doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" libbenchmark-dev libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq)
+  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq cmark-gfm)
 
 wanted=()
 for group in "${@:-tool}"; do
