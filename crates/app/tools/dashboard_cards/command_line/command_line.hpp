@@ -201,8 +201,11 @@ inline constexpr std::array kOptions{
               "returning and returned are the labels the carrier's statuses get: shipped is "
               "the status \"In Transit\". other is a status without a label; status=TEXT is "
               "the status TEXT exactly (status=Shipped for the text \"Shipped\"). With --since: "
-              "new, status-changed, newly-stale, and changed for any of them or an attention "
-              "reason gained. The text view and the page still count every card, and say how "
+              "new, status-changed, newly-stale, changed for any of them or an attention "
+              "reason gained, and gone for the earlier cards that no card has the id of now "
+              "(JSON and NDJSON write them after the other cards, as the earlier run wrote "
+              "them, with \"changes\": [\"gone\"]). The text view and the page still count every "
+              "card, and say how "
               "many they show.",
               ValueCompletion::Words, only_kind_names},
     OptionRow{option_actions::keep_going,

@@ -41,6 +41,7 @@
 #include "common/tool_error.hpp"
 #include "dashboard/projection.hpp"
 #include "input/avatar_image.hpp"
+#include "input/earlier_card_members.hpp"
 #include "input/earlier_cards_reader.hpp"
 #include "input/forward_input.hpp"
 #include "input/input_bytes.hpp"
@@ -110,6 +111,29 @@ struct SnapshotSource {
 ReadPolicy later_pass_policy(const Options& options) {
   return {.on_skipped = [](const ToolError& /*skipped*/) {},
           .fields = {.refuse_unknown = options.strict}};
+}
+
+// The earlier run of --since: its cards, kept compactly, and its text when
+// the gone cards are written as it wrote them (plan.gone_cards_written).
+struct EarlierRun {
+  EarlierCards cards;
+  std::optional<ForwardInput> text;
+};
+
+const EarlierCards* cards_of(const EarlierRun* earlier) {
+  return earlier != nullptr ? &earlier->cards : nullptr;
+}
+
+// Writes the earlier cards gone after this run's, in the earlier run's
+// order, each read again from the earlier text; only when that was kept.
+void write_gone_cards(CardWriter& writer, const EarlierRun* earlier) {
+  if (earlier == nullptr || !earlier->text) {
+    return;
+  }
+  const std::string_view text = earlier->text->text().view();
+  earlier->cards.for_each_gone([&](const GoneCard& card) {
+    writer.write_gone(card, earlier_card_members(text, card.begin));
+  });
 }
 
 // What the first pass says once the input is read, besides the cards.
@@ -217,21 +241,21 @@ int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNot
 // input's when the run is not sorted.
 int write_cards(const Options& options, const RunPlan& plan, const CardCounts& counts,
                 const SnapshotSource& snapshots, const std::vector<PlacedCard>& placed,
-                const std::string& source, const FirstPassNotes& notes,
-                const EarlierCards* earlier) {
+                const std::string& source, const FirstPassNotes& notes, const EarlierRun* earlier) {
   auto opened = open_output(options);
   if (const auto* error = std::get_if<ToolError>(&opened)) {
     return report(*error);
   }
   auto& output = std::get<Output>(opened);
-  CardWriter writer(output.stream, writer_settings(options, plan, counts, output.stream, earlier));
+  CardWriter writer(output.stream,
+                    writer_settings(options, plan, counts, output.stream, cards_of(earlier)));
   std::size_t index = 0;
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
   SnapshotRelay relay([&](const DashboardSnapshot& snapshot) {
     CardFacts facts = card_facts(snapshot, index++, plan.now);
     if (earlier != nullptr) {
-      add_changes(facts, snapshot, earlier->find(snapshot.id));
+      add_changes(facts, snapshot, earlier->cards.find(snapshot.id));
     }
     if (options.only.keeps(facts, snapshot.tracking_status)) {
       write_card(writer, options, plan, snapshot, facts);
@@ -255,10 +279,11 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
     fault.status = ExitStatus::InternalError;
     return report(fault);
   }
+  write_gone_cards(writer, earlier);
   if (auto error = finish_output(writer, output, options)) {
     return report(*error);
   }
-  return finish_run(plan, counts, notes, earlier);
+  return finish_run(plan, counts, notes, cards_of(earlier));
 }
 
 // Writes each card as soon as the line of NDJSON that ends it has arrived,
@@ -268,7 +293,7 @@ int write_cards(const Options& options, const RunPlan& plan, const CardCounts& c
 // passes. Ids given twice are not looked for: that takes a second look.
 std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan& plan,
                                           std::FILE* input, const std::string& source,
-                                          EarlierCards* earlier) {
+                                          EarlierRun* earlier) {
   std::optional<Output> output;
   std::optional<CardWriter> writer;
   CardCounts counts{.now = plan.now};
@@ -289,7 +314,8 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
       return std::move(*error);
     }
     output = std::move(std::get<Output>(opened));
-    writer.emplace(output->stream, writer_settings(options, plan, counts, output->stream, earlier));
+    writer.emplace(output->stream,
+                   writer_settings(options, plan, counts, output->stream, cards_of(earlier)));
     return std::nullopt;
   };
   // The output is opened with the first card, once the input is known to
@@ -309,7 +335,7 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
           }
           CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
           if (earlier != nullptr) {
-            add_changes(facts, snapshot, earlier->match(snapshot.id));
+            add_changes(facts, snapshot, earlier->cards.match(snapshot.id));
           }
           const bool shown = options.only.keeps(facts, snapshot.tracking_status);
           count_card(counts, facts, shown);
@@ -333,14 +359,15 @@ std::variant<int, NotNdjson> stream_cards(const Options& options, const RunPlan&
       return report(*error);
     }
   }
-  count_gone(counts, plan, earlier);
+  count_gone(counts, plan, cards_of(earlier));
   writer->set_counts(counts);
+  write_gone_cards(*writer, earlier);
   if (auto error = finish_output(*writer, *output, options, written)) {
     return report(*error);
   }
   return finish_run(plan, counts,
                     {.duplicates = {}, .unknown_fields = unknown_field_warnings(source, unknown)},
-                    earlier);
+                    cards_of(earlier));
 }
 
 // The refusal of the first snapshot the first pass would refuse, when
@@ -365,7 +392,7 @@ ToolError refusal_of_skipped(ToolError first, std::size_t skipped, bool read_thr
 // earlier run's cards: the first pass meets each card's earlier one and
 // counts the changes, and the cards it never meets are gone.
 int project(const Options& options, const RunPlan& plan, const SnapshotSource& snapshots,
-            const std::string& source, EarlierCards* earlier) {
+            const std::string& source, EarlierRun* earlier) {
   CardCounts counts{.now = plan.now};
   std::vector<PlacedCard> placed;
   DuplicateIds ids;
@@ -390,7 +417,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
         ids.note(snapshot.id);
         CardFacts facts = card_facts(snapshot, counts.cards, plan.now);
         if (earlier != nullptr) {
-          add_changes(facts, snapshot, earlier->match(snapshot.id));
+          add_changes(facts, snapshot, earlier->cards.match(snapshot.id));
         }
         const bool shown = options.only.keeps(facts, snapshot.tracking_status);
         count_card(counts, facts, shown);
@@ -407,7 +434,7 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
     return report(*error);
   }
   sort_placed_cards(placed);
-  count_gone(counts, plan, earlier);
+  count_gone(counts, plan, cards_of(earlier));
   if (ids.suspected()) {
     // Rare: a look over the input again names the ids given twice.
     static_cast<void>(snapshots.each([&ids](const DashboardSnapshot& snapshot,
@@ -424,16 +451,19 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
 // let go as it is read, and all of it before the input is read. A card
 // that does not name its attention reasons (one of 0.1.0) has them judged
 // from its fields. When this run has a store, cards whose admin links name
-// another are refused: the ids of two stores are not the same orders.
-Result<EarlierCards> read_earlier(const std::string& name, const std::string& source,
-                                  std::string_view store) {
+// another are refused: the ids of two stores are not the same orders. With
+// `keep_text`, the text is kept for reading the gone cards again: a mapped
+// file gives its pages back as it is read, and they come back from the
+// file when touched; a pipe's text stays in memory whole.
+Result<EarlierRun> read_earlier(const std::string& name, const std::string& source,
+                                std::string_view store, bool keep_text) {
   auto opened = ForwardInput::open(name, kCardNoun);
   if (auto* error = std::get_if<ToolError>(&opened)) {
     error->source = source;
     return *error;
   }
   auto& input = std::get<ForwardInput>(opened);
-  EarlierCards earlier;
+  EarlierRun earlier;
   struct OtherStore {
     std::string store;
   };
@@ -446,9 +476,11 @@ Result<EarlierCards> read_earlier(const std::string& name, const std::string& so
           throw OtherStore{std::string(*named)};
         }
       }
-      earlier.add(card.id, card.customer_name, card.status, card.stale,
-                  card.has_attention ? reasons_named(card.attention)
-                                     : reasons_judged(card.status, card.stale, card.readiness));
+      earlier.cards.add(card.id, card.customer_name, card.status, card.stale,
+                        card.has_attention
+                            ? reasons_named(card.attention)
+                            : reasons_judged(card.status, card.stale, card.readiness),
+                        card.begin);
       input.release_before(card.begin);
     });
   } catch (const OtherStore& other) {
@@ -461,7 +493,10 @@ Result<EarlierCards> read_earlier(const std::string& name, const std::string& so
     error->source = source;
     return *error;
   }
-  earlier.index();
+  earlier.cards.index();
+  if (keep_text) {
+    earlier.text.emplace(std::move(input));
+  }
   return earlier;
 }
 
@@ -494,15 +529,16 @@ int run(const std::vector<std::string>& arguments) {
       return report(*refused);
     }
   }
-  std::optional<EarlierCards> earlier;
+  std::optional<EarlierRun> earlier;
   if (options.since) {
-    auto read = read_earlier(*options.since, plan.earlier_name, options.store);
-    if (const auto* error = std::get_if<ToolError>(&read)) {
+    auto read =
+        read_earlier(*options.since, plan.earlier_name, options.store, plan.gone_cards_written);
+    if (auto* error = std::get_if<ToolError>(&read)) {
       return report(*error);
     }
-    earlier = std::move(std::get<EarlierCards>(read));
+    earlier.emplace(std::move(std::get<EarlierRun>(read)));
   }
-  EarlierCards* const compared = earlier ? &*earlier : nullptr;
+  EarlierRun* const compared = earlier ? &*earlier : nullptr;
 
   if (options.sample) {
     const std::vector<DashboardSnapshot> snapshots = sample_snapshots(plan.now);

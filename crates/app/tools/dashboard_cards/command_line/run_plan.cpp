@@ -85,6 +85,8 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   plan.now = options.now.value_or(facts.clock);
   if (options.since) {
     plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
+    plan.gone_cards_written = options.only.keeps_gone() && (plan.format == OutputFormat::Json ||
+                                                            plan.format == OutputFormat::Ndjson);
   }
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !options.store.empty();

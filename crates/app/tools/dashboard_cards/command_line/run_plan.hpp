@@ -52,6 +52,11 @@ struct RunPlan {
   // With --since: the earlier cards' file as messages and summaries name
   // it, "standard input" for -.
   std::string earlier_name{};
+  // --only gone in JSON or NDJSON: the earlier cards gone follow this run's
+  // cards, each as the earlier run wrote it, so the earlier text is kept
+  // for the run to read them again. The text view and the page always list
+  // them, from what is kept of each earlier card.
+  bool gone_cards_written = false;
 };
 
 // The plan of a run, or the usage error when the zone that --tz or TZ

@@ -6,8 +6,9 @@
 // million cards costs about the part being read rather than all of it. A
 // mapped file that shrinks while it is read ends the program with one line
 // naming it and the status of bad input, as the mapping cannot be read
-// past the file's new end; so one ForwardInput at a time, before any
-// output is opened.
+// past the file's new end; so one ForwardInput at a time. It is read
+// before any output is opened, and read again, with output open, only to
+// write the cards gone of --only gone in JSON or NDJSON.
 // Elsewhere, and for pipes and empty files, the input is read whole
 // (InputBytes) and release_before() does nothing.
 //

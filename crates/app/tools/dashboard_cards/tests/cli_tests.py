@@ -1757,10 +1757,66 @@ class SinceAnEarlierRun(unittest.TestCase):
                          ["new", "status-changed", "newly-stale", "attention-gained", "changed"])
         self.assertIn('<article class="card shipped new changed">', html)
         self.assertIn("#only-new:target ~ main .card.new { display: block; }", html)
-        self.assertIn('<h2>Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
+        # The gone list comes first in the page, where the count of them links.
+        self.assertIn('<main>\n<h2 id="gone">Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
                       '<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
-                      "(last status <bdi>Returned</bdi>)</li>\n</ul>\n</main>", html)
+                      "(last status <bdi>Returned</bdi>)</li>\n</ul>\n<", html)
+        self.assertIn('<a target="_self" href="#gone">1 gone</a>', counts[1])
         self.assertIn("<dt>Changes</dt><dd>new</dd>", html)
+
+    def gone_card(self, old_name="yesterday.ndjson"):
+        """The card gone as --only gone writes it: the earlier card with its change."""
+        earlier = next(card for card in self.earlier_lines() if card["id"] == "gone")
+        return dict(earlier, changes=["gone"],
+                    before={"status": "Returned", "stale": False, "attention": []})
+
+    def test_only_gone_gives_the_earlier_cards_gone_in_every_format(self):
+        for old in ("yesterday.json", "yesterday.ndjson"):
+            for form in ("json", "ndjson"):
+                with self.subTest(old=old, format=form):
+                    result = self.today("--since", old, "--only", "gone", "-f", form)
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    text = result.stdout.decode("utf-8")
+                    cards = (json.loads(text) if form == "json"
+                             else [json.loads(line) for line in text.splitlines()])
+                    self.assertEqual(cards, [self.gone_card()])
+            text = self.today("--since", old, "--only", "gone", "-f", "text")
+            lines = text.stdout.decode("utf-8").splitlines()
+            self.assertEqual(shown_ids("text", text.stdout), [])
+            self.assertEqual(lines[lines.index(f"Gone since {old} (1):") + 1],
+                             "    gone: Gus \\u{202e}Gone (last status Returned)")
+            page = self.today("--since", old, "--only", "gone", "-f", "html")
+            self.assertEqual(shown_ids("html", page.stdout), [])
+            self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+                          "(last status <bdi>Returned</bdi>)</li>", page.stdout.decode("utf-8"))
+
+    def test_only_changed_and_gone_gives_todays_changed_cards_then_the_gone_ones(self):
+        for form in ("json", "ndjson"):
+            with self.subTest(format=form):
+                result = self.today("--since", "yesterday.json", "--only", "changed,gone",
+                                    "-f", form, "--sort", "input")
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertEqual(shown_ids(form, result.stdout),
+                                 ["moved", "aged", "partial", "fresh", "gone"])
+                text = result.stdout.decode("utf-8")
+                last = json.loads(text)[-1] if form == "json" else json.loads(text.splitlines()[-1])
+                self.assertEqual(last, self.gone_card())
+
+    def test_a_gone_card_keeps_every_member_it_had_and_tells_only_of_now(self):
+        # A pretty-printed array, as jq writes it, of cards that a run with
+        # --since wrote, with a member of a later version: the gone card
+        # takes one line, every member as it was, its old changes replaced.
+        cards = [dict(card, changes=["new"], before=None, later={"a": [1, 2.50, "x } \" y"]})
+                 for card in self.earlier_lines()]
+        (self.path / "pretty.json").write_text(json.dumps(cards, indent=2), encoding="utf-8")
+        result = self.today("--since", "pretty.json", "--only", "gone", "-f", "ndjson")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        lines = result.stdout.decode("utf-8").splitlines()
+        self.assertEqual(len(lines), 1)
+        self.assertIn('"later":{"a":[1,2.5,"x } \\" y"]}', lines[0])
+        gone = json.loads(lines[0])
+        self.assertEqual(list(gone), CARD_KEYS + ["later", "changes", "before"])
+        self.assertEqual(gone, dict(self.gone_card(), later={"a": [1, 2.5, "x } \" y"]}))
 
     def test_the_earlier_cards_from_standard_input(self):
         old = (self.path / "yesterday.ndjson").read_bytes()
@@ -1905,7 +1961,7 @@ class SinceAnEarlierRun(unittest.TestCase):
 
     def test_refusals(self):
         hint = "; --since takes the cards an earlier run wrote with -f json or -f ndjson"
-        for kind in ("new", "status-changed", "newly-stale", "changed"):
+        for kind in ("new", "status-changed", "newly-stale", "changed", "gone"):
             with self.subTest(only=kind):
                 self.check_refusal(
                     self.today("--only", f"stale,{kind}"),

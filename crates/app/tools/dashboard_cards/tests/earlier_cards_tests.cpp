@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,7 @@
 #include "command_line/earlier_run_warnings.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
+#include "input/earlier_card_members.hpp"
 #include "input/earlier_cards_reader.hpp"
 #include "input/forward_input.hpp"
 #include "input/input_bytes.hpp"
@@ -251,6 +253,43 @@ TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {
                    std::string(card.status));
   });
   EXPECT_EQ(gone, (std::vector<std::string>{"a-10|Bo|Delivered", "a-2|Cy|Shipped"}));
+}
+
+// A gone card's members are read again from where its object starts, as
+// written, without blanks between tokens, and without the changes and
+// before of the run that wrote it.
+TEST(earlier_card_members, keeps_each_member_as_written_but_the_old_changes) {
+  const struct {
+    const char* what;
+    std::string_view text;
+    std::size_t begin;
+    std::string_view members;
+  } rows[] = {
+      {"one line", R"({"id":"a","stale":false})", 0, R"("id":"a","stale":false)"},
+      {"pretty-printed, in an array",
+       "[\n  {\n    \"id\" : \"a\",\n    \"n\": [1, 2.50, null]\n  }\n]", 4,
+       R"("id":"a","n":[1,2.50,null])"},
+      {"blanks, braces and quotes in strings stay", R"({"name":"a } \" { b ","x":{"y":["]"]}})", 0,
+       R"("name":"a } \" { b ","x":{"y":["]"]})"},
+      {"the second line of NDJSON", "{\"id\":\"a\"}\n{\"id\":\"b\",\"t\":true}\n", 11,
+       R"("id":"b","t":true)"},
+      {"old changes and before left out, nested ones kept",
+       R"({"changes":["new"],"id":"a","before":null,"x":{"before":1}})", 0,
+       R"("id":"a","x":{"before":1})"},
+      {"an escaped key stays escaped", R"({"\u0069d":"a"})", 0, R"("\u0069d":"a")"},
+      {"no members", "{ }", 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(earlier_card_members(row.text, row.begin), row.members);
+  }
+}
+
+TEST(earlier_card_members, refuses_text_that_is_not_an_object) {
+  for (const std::string_view text : {"", "[1]", R"({"id":"a")", R"({"id" "a"})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(static_cast<void>(earlier_card_members(text, 0)), std::runtime_error);
+  }
 }
 
 // The cards of `text` as "id|name|status|stale|reasons" lines, or the error

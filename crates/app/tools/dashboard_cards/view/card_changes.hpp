@@ -9,7 +9,9 @@
 //   - newly-stale: stale now, and not stale then;
 //   - attention-gained: it has an attention reason the earlier card had not;
 // and changed when any of these holds. A new card is only new: there is
-// nothing to compare it with. Pure functions, safe from any thread.
+// nothing to compare it with. An earlier card that no card of this run has
+// the id of is gone; it is no card of this run, so "changed" leaves it out.
+// Pure functions, safe from any thread.
 #pragma once
 
 #include <array>
@@ -40,10 +42,13 @@ inline constexpr std::array<ChangeRow, 4> kCardChanges{{
 }};
 
 // The kinds --only names for changes, which need --since: three of the
-// changes by name, and "changed" for any change.
+// changes by name, "changed" for any change, and "gone" for the earlier
+// cards that no card of this run has the id of. "gone" is also the one
+// change the JSON cards of those earlier cards carry.
 inline constexpr std::string_view kChangedKind = "changed";
-inline constexpr std::array<std::string_view, 4> kChangeKinds{"new", "status-changed",
-                                                              "newly-stale", kChangedKind};
+inline constexpr std::string_view kGoneKind = "gone";
+inline constexpr std::array<std::string_view, 5> kChangeKinds{
+    "new", "status-changed", "newly-stale", kChangedKind, kGoneKind};
 
 // The changes of one card: a set over kCardChanges.
 class CardChanges {

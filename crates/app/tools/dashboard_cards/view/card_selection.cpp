@@ -114,6 +114,12 @@ std::optional<std::string_view> CardFilter::change_kind() const {
   return std::nullopt;
 }
 
+bool CardFilter::keeps_gone() const {
+  const auto gone =
+      static_cast<std::size_t>(std::ranges::find(kChangeKinds, kGoneKind) - kChangeKinds.begin());
+  return (change_bits_ & (std::uint32_t{1} << gone)) != 0;
+}
+
 void CardFilter::add_status(std::string_view status) { statuses_.emplace_back(status); }
 
 bool CardFilter::keeps(const CardFacts& facts, const OptText& status) const {

@@ -98,6 +98,9 @@ class CardFilter {
   // Adds the cards whose status is exactly `status`.
   void add_status(std::string_view status);
   bool keeps_all() const { return bits_ == 0 && change_bits_ == 0 && statuses_.empty(); }
+  // True when kGoneKind was added: the earlier cards gone are wanted, which
+  // keeps() never is, as they are no cards of this run.
+  bool keeps_gone() const;
   // True when the card matches any kind or status added, or none was added.
   // `status` is the card's tracking status.
   bool keeps(const CardFacts& facts, const OptText& status) const;

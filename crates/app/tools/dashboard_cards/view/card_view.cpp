@@ -250,7 +250,7 @@ SummaryView make_summary_view(const CardCounts& counts, const TimeZone& zone) {
     }
     summary.changes.push_back(
         {.name = kChangedKind, .text = count_wording(counts.changed) + " changed"});
-    summary.changes.push_back({.name = "gone", .text = count_wording(counts.gone) + " gone"});
+    summary.changes.push_back({.name = kGoneKind, .text = count_wording(counts.gone) + " gone"});
   }
   return summary;
 }

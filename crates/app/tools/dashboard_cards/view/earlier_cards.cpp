@@ -21,7 +21,7 @@ std::uint32_t size_of(std::string_view text) {
 }  // namespace
 
 void EarlierCards::add(std::string_view id, std::string_view customer_name, std::string_view status,
-                       bool stale, AttentionReasons reasons) {
+                       bool stale, AttentionReasons reasons, std::uint64_t begin) {
   if (records_.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("more than 4 billion earlier cards");
   }
@@ -32,6 +32,7 @@ void EarlierCards::add(std::string_view id, std::string_view customer_name, std:
   }
   records_.push_back({.id_hash = hash_of(id),
                       .text_start = texts_.size(),
+                      .begin = begin,
                       .id_size = size_of(id),
                       .name_size = size_of(customer_name),
                       .status = row->second,
@@ -116,7 +117,10 @@ void EarlierCards::for_each_gone(const std::function<void(const GoneCard&)>& vis
       visit({.id = id_of(record),
              .customer_name = std::string_view(texts_).substr(record.text_start + record.id_size,
                                                               record.name_size),
-             .status = statuses_[record.status]});
+             .status = statuses_[record.status],
+             .stale = record.stale,
+             .reasons = record.reasons,
+             .begin = record.begin});
     }
   }
 }

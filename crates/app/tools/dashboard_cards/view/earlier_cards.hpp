@@ -1,9 +1,11 @@
 // The cards of an earlier run that --since compares with, kept compactly:
 // of each card its id and customer name (in one block of text), its
 // status (each different status once), whether it was stale and its
-// attention reasons, about 40 bytes and the two texts a card, so that a
-// million earlier cards take tens of megabytes, not the cards themselves.
-// The name is kept for the listing of the cards that are gone.
+// attention reasons, and where its object starts in the earlier text,
+// about 48 bytes and the two texts a card, so that a million earlier cards
+// take tens of megabytes, not the cards themselves. The name is kept for
+// the listing of the cards that are gone, the start so that a gone card's
+// whole object can be read again from the earlier text for --only gone.
 //
 // Cards are added in the earlier run's order, then indexed once; lookups
 // go by a hash of the id and compare the id itself, so ids that share a
@@ -35,6 +37,9 @@ struct GoneCard {
   std::string_view id{};
   std::string_view customer_name{};
   std::string_view status{};  // its last status, as the earlier run wrote it
+  bool stale = false;
+  AttentionReasons reasons{};
+  std::uint64_t begin = 0;  // where its "{" stands in the earlier text
 };
 
 // An id that more than one earlier card has, and how many have it.
@@ -58,8 +63,9 @@ std::string_view no_status_wording();
 
 class EarlierCards {
  public:
+  // Adds a card whose object starts at `begin` in the earlier text.
   void add(std::string_view id, std::string_view customer_name, std::string_view status, bool stale,
-           AttentionReasons reasons);
+           AttentionReasons reasons, std::uint64_t begin = 0);
   // Makes the cards added so far ready for lookups; after the last add().
   void index();
 
@@ -81,6 +87,7 @@ class EarlierCards {
   struct Record {
     std::uint64_t id_hash = 0;
     std::uint64_t text_start = 0;  // of the id in texts_, the name right after it
+    std::uint64_t begin = 0;       // of the card's object in the earlier text
     std::uint32_t id_size = 0;
     std::uint32_t name_size = 0;
     std::uint32_t status = 0;  // the row in statuses_

@@ -217,13 +217,19 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
   append_count_links(out, summary.statuses);
   if (!summary.changes.empty()) {
     // Every change a link to its cards but the last, the cards gone, which
-    // are listed below the others.
+    // links to their list, when there is one.
     out += "</p>\n<p class=\"counts\">Changes ";
     append_html_escaped(out, summary.since + ": ");
     const std::vector<CountWording> linked(summary.changes.begin(), summary.changes.end() - 1);
     append_count_links(out, linked);
     out += " · ";
-    append_html_escaped(out, summary.changes.back().text);
+    if (counts.gone != 0) {
+      out.append(R"(<a target="_self" href="#)").append(kGoneListId).append(R"(">)");
+      append_html_escaped(out, summary.changes.back().text);
+      out += "</a>";
+    } else {
+      append_html_escaped(out, summary.changes.back().text);
+    }
   }
   out +=
       "</p>\n<p class=\"show-all\"><a target=\"_self\" href=\"#\">Show all "
@@ -313,7 +319,7 @@ void append_empty_note(std::string& out, const CardCounts& counts) {
 }
 
 void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone) {
-  out += "<h2>Gone ";
+  out.append(R"(<h2 id=")").append(kGoneListId).append(R"(">Gone )");
   append_html_escaped(out, summary.since + " (" + count_wording(gone) + ")");
   out += "</h2>\n<ul class=\"gone\">\n";
 }

@@ -172,6 +172,16 @@ void append_card_members(std::string& out, const DashboardCard& card, AttentionR
   append_reason_names(out, reasons);
 }
 
+// {"status":"In Transit","stale":false,"attention":[]}: what an earlier run said of a card.
+void append_before(std::string& out, const EarlierState& before) {
+  out += "{\"status\":";
+  append_json_string(out, before.status);
+  out += before.stale ? ",\"stale\":true" : ",\"stale\":false";
+  out += ",\"attention\":";
+  append_reason_names(out, before.reasons);
+  out += '}';
+}
+
 }  // namespace
 
 void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons) {
@@ -197,12 +207,19 @@ void append_card_json(std::string& out, const DashboardCard& card, AttentionReas
     out += "null}";
     return;
   }
-  out += "{\"status\":";
-  append_json_string(out, before->status);
-  out += before->stale ? ",\"stale\":true" : ",\"stale\":false";
-  out += ",\"attention\":";
-  append_reason_names(out, before->reasons);
-  out += "}}";
+  append_before(out, *before);
+  out += '}';
+}
+
+void append_gone_card_json(std::string& out, std::string_view members, const EarlierState& before) {
+  out += '{';
+  out += members;
+  out += members.empty() ? "" : ",";
+  out += "\"changes\":[\"";
+  out += kGoneKind;
+  out += "\"],\"before\":";
+  append_before(out, before);
+  out += '}';
 }
 
 }  // namespace app::dashboard::tools

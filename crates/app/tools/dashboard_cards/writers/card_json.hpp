@@ -1,6 +1,7 @@
 // Writes cards as JSON: one object per card, every field of the card in the
 // record's order, under its own name, and the tool's own "attention" list
-// (with --since, "changes" and "before" after it). `readiness` is written
+// (with --since, "changes" and "before" after it), and the cards of an
+// earlier run that are gone, as that run wrote them, with the same two. `readiness` is written
 // as its name, `updated_at` in RFC 3339 (UTC), absent values as null. Bytes that are not UTF-8
 // (which the reader never lets in) would be written as U+FFFD, so the output is always valid JSON.
 // Pure functions, safe from any thread.
@@ -34,5 +35,11 @@ void append_card_json(std::string& out, const DashboardCard& card, AttentionReas
 // card.
 void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
                       CardChanges changes, const std::optional<EarlierState>& before);
+
+// Appends an earlier card that is gone (--only gone): `members`, its own
+// members as the earlier run wrote them (earlier_card_members.hpp), then
+// "changes":["gone"] and "before" with the earlier card's state, in the
+// shape of a card of this run: {...,"changes":["gone"],"before":{...}}.
+void append_gone_card_json(std::string& out, std::string_view members, const EarlierState& before);
 
 }  // namespace app::dashboard::tools

@@ -20,6 +20,7 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
     buffer_ += '[';
   } else if (settings_.format == OutputFormat::Html) {
     append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);
+    append_gone_list_html();
   } else if (settings_.format == OutputFormat::Text && !settings_.links_left_out.empty() &&
              settings_.counts.shown != 0) {
     buffer_ += "(" + settings_.links_left_out + ")\n\n";
@@ -67,6 +68,21 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
   flush_if_full();
 }
 
+void CardWriter::write_gone(const GoneCard& card, std::string_view members) {
+  if (settings_.format == OutputFormat::Json) {
+    buffer_ += written_ == 0 ? "\n" : ",\n";
+  } else if (settings_.format != OutputFormat::Ndjson) {
+    return;
+  }
+  append_gone_card_json(buffer_, members,
+                        {.status = card.status, .stale = card.stale, .reasons = card.reasons});
+  if (settings_.format == OutputFormat::Ndjson) {
+    buffer_ += '\n';
+  }
+  ++written_;
+  flush_if_full();
+}
+
 bool CardWriter::flush_now() {
   flush();
   return std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
@@ -98,15 +114,6 @@ bool CardWriter::finish() {
         append_section_end(buffer_);
       }
       append_empty_note(buffer_, settings_.counts);
-      if (settings_.earlier != nullptr && settings_.counts.gone != 0) {
-        append_gone_start(buffer_, make_summary_view(settings_.counts, settings_.zone),
-                          settings_.counts.gone);
-        settings_.earlier->for_each_gone([this](const GoneCard& card) {
-          append_gone_html(buffer_, card);
-          flush_if_full();
-        });
-        append_gone_end(buffer_);
-      }
       append_page_end(buffer_);
       break;
   }
@@ -120,6 +127,22 @@ bool CardWriter::finish() {
     errno = failure_errno_;
   }
   return false;
+}
+
+// The page lists the cards gone before this run's, where the header's
+// count of them leads: what vanished is seen first. The page is made only
+// once every card is matched, so the list is whole here.
+void CardWriter::append_gone_list_html() {
+  if (settings_.earlier == nullptr || settings_.counts.gone == 0) {
+    return;
+  }
+  append_gone_start(buffer_, make_summary_view(settings_.counts, settings_.zone),
+                    settings_.counts.gone);
+  settings_.earlier->for_each_gone([this](const GoneCard& card) {
+    append_gone_html(buffer_, card);
+    flush_if_full();
+  });
+  append_gone_end(buffer_);
 }
 
 void CardWriter::append_json(const CardView& view) {

@@ -1,7 +1,8 @@
 // Writes card views to an output stream as they come, in one of the output
 // formats, with no document of the whole output in memory: text goes out
 // in blocks of about a megabyte. JSON and NDJSON carry the cards
-// themselves; the text view and the page lay out the views.
+// themselves, and with --only gone the earlier cards gone after them; the
+// text view and the page lay out the views, and list the cards gone.
 //
 // A write that fails is remembered; `finish` reports it after the last
 // card, so the caller has one place to turn it into exit status 1.
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
@@ -34,8 +36,8 @@ struct WriterSettings {
   // text view and the page say it once, at the top.
   std::string links_left_out{};
   // With --since (counts.since): the earlier cards, whose cards gone the
-  // text view and the page list after the cards. Not owned; outlives the
-  // writer.
+  // text view lists after the cards, and the page before them. Not owned;
+  // outlives the writer.
   const EarlierCards* earlier = nullptr;
 };
 
@@ -48,6 +50,11 @@ class CardWriter {
 
   // Writes one card; `avatar_png` is its avatar image for the page.
   void write(const CardView& view, const std::optional<std::string>& avatar_png = std::nullopt);
+
+  // Writes a gone card of the earlier run after this run's cards, in JSON
+  // or NDJSON (the other formats list the gone cards themselves): its
+  // `members` as the earlier run wrote them, and "changes":["gone"].
+  void write_gone(const GoneCard& card, std::string_view members);
 
   // Passes on what is written so far, for output read while it is made.
   // False when a write failed.
@@ -63,6 +70,7 @@ class CardWriter {
 
  private:
   void append_json(const CardView& view);
+  void append_gone_list_html();
   void flush_if_full();
   void flush();
 
