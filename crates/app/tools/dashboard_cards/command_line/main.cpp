@@ -452,12 +452,12 @@ int project(const Options& options, const RunPlan& plan, const SnapshotSource& s
 // that does not name its attention reasons (one of 0.1.0) has them judged
 // from its fields. When this run has a store, cards whose admin links name
 // another are refused: the ids of two stores are not the same orders. With
-// `keep_text`, the text is kept for reading the gone cards again: a mapped
-// file gives its pages back as it is read, and they come back from the
-// file when touched; a pipe's text stays in memory whole.
+// `keep_text`, the text is kept whole in memory for reading the gone cards
+// again once the output is open: a mapped file that shrank then would end
+// the run with the output's temporary file left behind.
 Result<EarlierRun> read_earlier(const std::string& name, const std::string& source,
                                 std::string_view store, bool keep_text) {
-  auto opened = ForwardInput::open(name, kCardNoun);
+  auto opened = ForwardInput::open(name, kCardNoun, keep_text);
   if (auto* error = std::get_if<ToolError>(&opened)) {
     error->source = source;
     return *error;

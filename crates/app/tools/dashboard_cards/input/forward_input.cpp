@@ -2,10 +2,10 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
-#include <csignal>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include <utility>
@@ -84,10 +84,10 @@ char* map_file(const std::string& name, std::size_t& file_size, std::size_t& map
 
 }  // namespace
 
-Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun) {
+Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun, bool in_memory) {
   ForwardInput input;
 #if defined(__linux__)
-  if (name != "-") {
+  if (name != "-" && !in_memory) {
     input.mapped_ = map_file(name, input.size_, input.mapped_size_);
     if (input.mapped_ != nullptr) {
       catch_shrinking(name);

@@ -30,8 +30,11 @@ namespace app::dashboard::tools {
 class ForwardInput {
  public:
   // The file `name`, or standard input for "-". `noun` names the records
-  // that a refusal of its first bytes expected.
-  static Result<ForwardInput> open(const std::string& name, RecordNoun noun);
+  // that a refusal of its first bytes expected. `in_memory` reads it into
+  // memory rather than mapping it: for text read again after the output is
+  // opened, which a file that shrinks under a mapping must not cut short.
+  static Result<ForwardInput> open(const std::string& name, RecordNoun noun,
+                                   bool in_memory = false);
 
   ForwardInput(ForwardInput&& other) noexcept;
   ForwardInput& operator=(ForwardInput&& other) = delete;

@@ -100,7 +100,7 @@ TEST(parse_options, reads_every_form_alike) {
 TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
   const std::string kinds =
       "expected attention, stale, no-status, missing-data, returning, shipped, delivered, "
-      "returned, other, new, status-changed, newly-stale, changed or status=TEXT, got ";
+      "returned, other, new, status-changed, newly-stale, changed, gone or status=TEXT, got ";
   const std::string handle =
       "a store handle is the ASCII letters, digits and hyphens of the store's admin address, "
       "admin.shopify.com/store/HANDLE (the address itself, or HANDLE.myshopify.com, will do); "
