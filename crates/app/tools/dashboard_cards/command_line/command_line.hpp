@@ -232,7 +232,7 @@ inline constexpr std::array kOptions{
               {}},
     OptionRow{option_actions::colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
-              "empty; always; never.",
+              "empty and TERM is set and not dumb; always; never.",
               ValueCompletion::Words, when_names},
     OptionRow{option_actions::hyperlink, "hyperlink", '\0', "WHEN",
               "write admin links as terminal hyperlinks",
@@ -315,6 +315,9 @@ struct EnvironmentRow {
 inline constexpr std::array kEnvironment{
     EnvironmentRow{kStoreVariable, "the store handle when --store gives none"},
     EnvironmentRow{"NO_COLOR", "when set and not empty, --color auto does not colour"},
+    EnvironmentRow{"TERM",
+                   "when dumb, or unset on a terminal, --color auto and --hyperlink auto "
+                   "write no escape sequences"},
     EnvironmentRow{"COLUMNS",
                    "the width the text view fits its lines to; by default the "
                    "terminal's, and none off a terminal"},

@@ -94,7 +94,9 @@ OutputFacts output_facts(std::FILE* stream) {
   return {.is_terminal = is_terminal(stream),
           .terminal_width = terminal_width(stream),
           .no_colour = environment_variable("NO_COLOR"),
-          .columns = environment_variable("COLUMNS")};
+          .columns = environment_variable("COLUMNS"),
+          .terminal_type = environment_variable("TERM"),
+          .terminal_type_expected = terminals_name_their_type()};
 }
 
 // The snapshots of a run: walked in the input's order, each with its

@@ -67,10 +67,15 @@ struct OutputFacts {
   std::optional<std::size_t> terminal_width{};  // when it is a terminal that says
   std::optional<std::string> no_colour{};       // NO_COLOR, if set
   std::optional<std::string> columns{};         // COLUMNS, if set
+  std::optional<std::string> terminal_type{};   // TERM, if set
+  // A terminal here names its type in TERM, so one without it is taken for
+  // one that reads no escape sequences (a Windows console names none).
+  bool terminal_type_expected = false;
 };
 
 // The text view's style: coloured on a terminal unless NO_COLOR is set to
-// anything but an empty text, or as --color says; as wide as COLUMNS when
+// anything but an empty text, or TERM is "dumb" (or unset where terminals
+// set it), or as --color says; as wide as COLUMNS when
 // it holds a number, else the terminal's width, else without limit; admin
 // links as hyperlinks on a coloured terminal, or as --hyperlink says. No
 // style for the other formats.

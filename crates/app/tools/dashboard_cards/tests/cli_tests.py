@@ -1119,19 +1119,33 @@ class TextView(InFolder):
         if UNDER_RUNNER:
             self.skipTest("a pseudo-terminal is a Linux device")
 
-        def on_terminal(extra):
-            env = {key: value for key, value in os.environ.items() if key != "NO_COLOR"}
-            env.update(COLUMNS="80", **extra)
-            status, out = run_on_terminal(["--now", NOW, str(self.file)], env)
+        def on_terminal(extra, options=()):
+            env = {key: value for key, value in os.environ.items()
+                   if key not in ("NO_COLOR", "TERM")}
+            env.update(COLUMNS="80", TERM="xterm-256color")
+            env.update(extra)
+            env = {key: value for key, value in env.items() if value is not None}
+            status, out = run_on_terminal(["--now", NOW, "-s", "acme", *options, str(self.file)],
+                                          env)
             self.assertEqual(status, 0, out[-300:])
             return out
 
-        # Without --format and --color, a terminal gets the text view in colour...
-        self.assertIn("\x1b[1;31mStale: updated", on_terminal({}))
-        # ...unless NO_COLOR is set.
-        plain = on_terminal({"NO_COLOR": "1"})
-        self.assertIn("Stale: updated 9 d ago", plain)
-        self.assertNotIn("\x1b", plain)
+        # Without --format and --color, a terminal gets the text view in
+        # colour, its links as hyperlinks...
+        coloured = on_terminal({})
+        self.assertIn("\x1b[1;31mStale: updated", coloured)
+        self.assertIn("\x1b]8;;https://", coloured)
+        # ...unless NO_COLOR is set, or TERM names a terminal without escapes.
+        for what, extra in (("NO_COLOR", {"NO_COLOR": "1"}), ("TERM dumb", {"TERM": "dumb"}),
+                            ("TERM unset", {"TERM": None})):
+            with self.subTest(what):
+                plain = on_terminal(extra)
+                self.assertIn("Stale: updated 9 d ago", plain)
+                self.assertNotIn("\x1b", plain)
+        # --color always and --hyperlink always still write them.
+        forced = on_terminal({"TERM": "dumb"}, ("--color", "always", "--hyperlink", "always"))
+        self.assertIn("\x1b[1;31mStale: updated", forced)
+        self.assertIn("\x1b]8;;https://", forced)
 
 
 def measure_module():
@@ -1758,7 +1772,8 @@ class SinceAnEarlierRun(unittest.TestCase):
         self.assertIn('<article class="card shipped new changed">', html)
         self.assertIn("#only-new:target ~ main .card.new { display: block; }", html)
         self.assertIn('<h2>Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
-                      '<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+                      '<li><bdi class="id">gone</bdi>: <bdi>Gus '
+                      '<span class="shown-control">\\u{202e}</span>Gone</bdi> '
                       "(last status <bdi>Returned</bdi>)</li>\n</ul>\n</main>", html)
         self.assertIn("<dt>Changes</dt><dd>new</dd>", html)
 
@@ -1867,7 +1882,8 @@ class SinceAnEarlierRun(unittest.TestCase):
         self.assertIn("    gone: Gus \\u{202e}Gone (no tracking status)", lines)
         self.assertIn("    changes    status changed (had no tracking status)", lines)
         page = self.today("--since", "blank.ndjson", "-f", "html").stdout.decode("utf-8")
-        self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+        self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus '
+                      '<span class="shown-control">\\u{202e}</span>Gone</bdi> '
                       "(no tracking status)</li>", page)
 
     def test_the_earlier_run_must_be_of_this_runs_store(self):

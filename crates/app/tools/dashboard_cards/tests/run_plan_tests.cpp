@@ -174,6 +174,23 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
       {"a file", {}, {}, false, 0},
       {"NO_COLOR set", {}, {.is_terminal = true, .no_colour = "1"}, false, 0},
       {"NO_COLOR empty", {}, {.is_terminal = true, .no_colour = ""}, true, 0},
+      {"TERM dumb", {}, {.is_terminal = true, .terminal_type = "dumb"}, false, 0},
+      {"TERM unset where terminals set it",
+       {},
+       {.is_terminal = true, .terminal_type_expected = true},
+       false,
+       0},
+      {"TERM unset on a console that sets none", {}, {.is_terminal = true}, true, 0},
+      {"TERM xterm",
+       {},
+       {.is_terminal = true, .terminal_type = "xterm", .terminal_type_expected = true},
+       true,
+       0},
+      {"--color always, TERM dumb",
+       {"--color", "always"},
+       {.is_terminal = true, .terminal_type = "dumb"},
+       true,
+       0},
       {"--color always, a file", {"--color", "always"}, {}, true, 0},
       {"--color never, a terminal", {"--color", "never"}, {.is_terminal = true}, false, 0},
       {"COLUMNS over the terminal",
@@ -198,6 +215,8 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
     const RunPlan plan = planned(options, {.stdout_is_terminal = true});
     const TextStyle style = text_style(options, plan, row.output);
     EXPECT_EQ(style.colour, row.colour);
+    // --hyperlink auto links on a coloured terminal only.
+    EXPECT_EQ(style.hyperlinks, row.colour && row.output.is_terminal);
     EXPECT_EQ(style.width, row.width);
   }
 }
