@@ -110,6 +110,7 @@ std::optional<std::string> sort(Options& options, std::string_view value);
 std::optional<std::string> only(Options& options, std::string_view value);
 std::optional<std::string> keep_going(Options& options, std::string_view value);
 std::optional<std::string> strict(Options& options, std::string_view value);
+std::optional<std::string> quiet(Options& options, std::string_view value);
 std::optional<std::string> colour(Options& options, std::string_view value);
 std::optional<std::string> hyperlink(Options& options, std::string_view value);
 std::optional<std::string> zone(Options& options, std::string_view value);
@@ -228,6 +229,17 @@ inline constexpr std::array kOptions{
               "By default such fields are passed over, with one warning line for each name "
               "saying how many snapshots carry it, and which known field it may have been "
               "meant to be.",
+              ValueCompletion::None,
+              {}},
+    OptionRow{option_actions::quiet,
+              "quiet",
+              'q',
+              "",
+              "write no warnings on standard error",
+              "For cron and scripts: the lines that warn but stop nothing (admin links left "
+              "out for want of a store, unknown fields passed over, ids given twice, what "
+              "--since finds amiss in OLD) are not written. Errors, and the line for each "
+              "snapshot --keep-going skips, still are.",
               ValueCompletion::None,
               {}},
     OptionRow{option_actions::colour, "color", '\0', "WHEN", "colour the text view",

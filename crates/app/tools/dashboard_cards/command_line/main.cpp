@@ -189,9 +189,15 @@ void write_card(CardWriter& writer, const Options& options, const RunPlan& plan,
   writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
 }
 
-// The lines on standard error after the cards, and the run's exit status.
+// The warnings on standard error after the cards, unless the plan leaves
+// them out, and the run's exit status.
 int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNotes& notes,
                const EarlierCards* earlier) {
+  const auto status =
+      static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+  if (!plan.warnings) {
+    return status;
+  }
   if (!plan.null_links_note.empty() && counts.shown != 0) {
     std::cerr << plan.null_links_note << '\n';
   }
@@ -211,7 +217,7 @@ int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNot
       std::cerr << line << '\n';
     }
   }
-  return static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+  return status;
 }
 
 // Projects each snapshot that --only keeps and writes its card, to

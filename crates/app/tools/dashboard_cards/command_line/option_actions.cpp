@@ -211,6 +211,11 @@ std::optional<std::string> strict(Options& options, std::string_view /*value*/) 
   return std::nullopt;
 }
 
+std::optional<std::string> quiet(Options& options, std::string_view /*value*/) {
+  options.quiet = true;
+  return std::nullopt;
+}
+
 std::optional<std::string> colour(Options& options, std::string_view value) {
   std::optional<WhenChoice> choice;
   auto problem = choose(choice, kWhenChoices, "color", value);

@@ -92,6 +92,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   plan.cards_as_lines_arrive = options.keep_going && !options.sample &&
                                plan.order == CardOrder::Input && plan.format != OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
+  plan.warnings = !options.quiet;
   if (options.since) {
     plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
   }

@@ -52,6 +52,9 @@ struct RunPlan {
   // With --since: the earlier cards' file as messages and summaries name
   // it, "standard input" for -.
   std::string earlier_name{};
+  // Whether the lines that warn but stop nothing go to standard error:
+  // not under --quiet. Errors and skipped snapshots are always written.
+  bool warnings = true;
 };
 
 // The plan of a run, or the usage error when the zone that --tz or TZ

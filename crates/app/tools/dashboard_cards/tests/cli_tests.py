@@ -1486,6 +1486,34 @@ class UnknownFields(unittest.TestCase):
                          "1 other snapshot would be refused too; --keep-going skips them\n")
 
 
+class Quiet(unittest.TestCase):
+    """-q leaves out the lines that warn and stop nothing, for cron; errors
+    and the lines for skipped snapshots stay."""
+
+    def test_silences_warnings_not_errors(self):
+        unknown = json.dumps(UnknownFields.SNAPSHOTS).encode()
+        twice = json.dumps([{"id": "a", "customer_name": "b"},
+                            {"id": "a", "customer_name": "c"}]).encode()
+        bad = b'{"id": "a", "customer_name": "b"}\n{"id": 5}\n'
+        # (what, options, input, exit status, the standard error with -q)
+        rows = [
+            ("links left out for want of a store", ["-f", "json"], twice, 0, ""),
+            ("unknown fields", ["-f", "ndjson", "-s", "acme"], unknown, 0, ""),
+            ("ids given twice", ["-f", "json", "-s", "acme"], twice, 0, ""),
+            ("a skipped snapshot is still named", ["-k", "-f", "ndjson", "-s", "acme"], bad, 5,
+             'standard input: line 2: field "customer_name": missing\n'),
+            ("an error is still written", ["-f", "ndjson", "-s", "acme"], bad, 2, None),
+        ]
+        for what, options, data, status, quiet_error in rows:
+            with self.subTest(what):
+                loud = run(*options, "--now", NOW, "-", stdin=data)
+                quiet = run("-q", *options, "--now", NOW, "-", stdin=data)
+                self.assertNotEqual(loud.stderr, b"")
+                self.assertEqual((quiet.returncode, quiet.stdout), (status, loud.stdout))
+                self.assertEqual(quiet.stderr.decode(),
+                                 loud.stderr.decode() if quiet_error is None else quiet_error)
+
+
 class RefusesBadInput(InFolder):
 
     def check_refusal(self, result, expected_error):

@@ -96,6 +96,21 @@ TEST(parse_options, reads_every_form_alike) {
   EXPECT_EQ(std::get<Options>(dashes).output, std::nullopt);
 }
 
+TEST(parse_options, reads_quiet_in_each_form) {
+  struct Row {
+    std::vector<std::string> arguments;
+    bool quiet;
+  };
+  const Row rows[] = {{{}, false},      {{"-q"}, true},  {{"--quiet"}, true},
+                      {{"--qu"}, true}, {{"-kq"}, true}, {{"--", "-q"}, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.arguments));
+    const auto parsed = parse_options(row.arguments);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << describe(std::get<ToolError>(parsed));
+    EXPECT_EQ(std::get<Options>(parsed).quiet, row.quiet);
+  }
+}
+
 // What the command line refuses, as the one line the user reads.
 TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
   const std::string kinds =

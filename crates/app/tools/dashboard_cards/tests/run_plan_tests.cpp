@@ -98,6 +98,13 @@ TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
   }
 }
 
+TEST(plan_run, writes_warnings_unless_quiet) {
+  EXPECT_TRUE(planned(parsed({}), {}).warnings);
+  EXPECT_FALSE(planned(parsed({"--quiet"}), {}).warnings);
+  // Quiet leaves the note out of standard error, not out of the plan.
+  EXPECT_FALSE(planned(parsed({"-q", "-f", "json"}), {}).null_links_note.empty());
+}
+
 TEST(plan_run, shows_times_in_the_zone_of_tz_then_TZ_then_the_system) {
   // Offsets name the zones here, so the rows read the same with or
   // without a zone database; 2026-03-01T12:00:00Z is the instant read.
