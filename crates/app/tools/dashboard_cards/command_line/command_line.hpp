@@ -196,7 +196,8 @@ inline constexpr std::array kOptions{
               "show only the cards of any of these kinds",
               "A list separated by commas, or the option repeated: attention, stale, "
               "no-status, missing-data, returning, shipped, delivered, returned, other, or "
-              "status=TEXT, which takes the rest of the list as one status. A card needs "
+              "status=TEXT, whose TEXT ends at the next comma, or is in double quotes when it "
+              "holds commas (status=\"Held, see note\"; \\\" for a quote inside). A card needs "
               "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
               "status, is missing partial data, or has a return underway. shipped, delivered, "
               "returning and returned are the labels the carrier's statuses get: shipped is "
