@@ -110,6 +110,7 @@ std::optional<std::string> sort(Options& options, std::string_view value);
 std::optional<std::string> only(Options& options, std::string_view value);
 std::optional<std::string> keep_going(Options& options, std::string_view value);
 std::optional<std::string> strict(Options& options, std::string_view value);
+std::optional<std::string> quiet(Options& options, std::string_view value);
 std::optional<std::string> colour(Options& options, std::string_view value);
 std::optional<std::string> hyperlink(Options& options, std::string_view value);
 std::optional<std::string> zone(Options& options, std::string_view value);
@@ -195,7 +196,8 @@ inline constexpr std::array kOptions{
               "show only the cards of any of these kinds",
               "A list separated by commas, or the option repeated: attention, stale, "
               "no-status, missing-data, returning, shipped, delivered, returned, other, or "
-              "status=TEXT, which takes the rest of the list as one status. A card needs "
+              "status=TEXT, whose TEXT ends at the next comma, or is in double quotes when it "
+              "holds commas (status=\"Held, see note\"; \\\" for a quote inside). A card needs "
               "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
               "status, is missing partial data, or has a return underway. shipped, delivered, "
               "returning and returned are the labels the carrier's statuses get: shipped is "
@@ -233,9 +235,20 @@ inline constexpr std::array kOptions{
               "meant to be.",
               ValueCompletion::None,
               {}},
+    OptionRow{option_actions::quiet,
+              "quiet",
+              'q',
+              "",
+              "write no warnings on standard error",
+              "For cron and scripts: the lines that warn but stop nothing (admin links left "
+              "out for want of a store, unknown fields passed over, ids given twice, what "
+              "--since finds amiss in OLD) are not written. Errors, and the line for each "
+              "snapshot --keep-going skips, still are.",
+              ValueCompletion::None,
+              {}},
     OptionRow{option_actions::colour, "color", '\0', "WHEN", "colour the text view",
               "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
-              "empty; always; never.",
+              "empty and TERM is set and not dumb; always; never.",
               ValueCompletion::Words, when_names},
     OptionRow{option_actions::hyperlink, "hyperlink", '\0', "WHEN",
               "write admin links as terminal hyperlinks",
@@ -318,6 +331,9 @@ struct EnvironmentRow {
 inline constexpr std::array kEnvironment{
     EnvironmentRow{kStoreVariable, "the store handle when --store gives none"},
     EnvironmentRow{"NO_COLOR", "when set and not empty, --color auto does not colour"},
+    EnvironmentRow{"TERM",
+                   "when dumb, or unset on a terminal, --color auto and --hyperlink auto "
+                   "write no escape sequences"},
     EnvironmentRow{"COLUMNS",
                    "the width the text view fits its lines to; by default the "
                    "terminal's, and none off a terminal"},

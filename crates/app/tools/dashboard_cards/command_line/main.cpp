@@ -95,7 +95,9 @@ OutputFacts output_facts(std::FILE* stream) {
   return {.is_terminal = is_terminal(stream),
           .terminal_width = terminal_width(stream),
           .no_colour = environment_variable("NO_COLOR"),
-          .columns = environment_variable("COLUMNS")};
+          .columns = environment_variable("COLUMNS"),
+          .terminal_type = environment_variable("TERM"),
+          .terminal_type_expected = terminals_name_their_type()};
 }
 
 // The snapshots of a run: walked in the input's order, each with its
@@ -211,9 +213,15 @@ void write_card(CardWriter& writer, const Options& options, const RunPlan& plan,
   writer.write(view, image ? read_avatar_image(*view.card.avatar_path) : std::nullopt);
 }
 
-// The lines on standard error after the cards, and the run's exit status.
+// The warnings on standard error after the cards, unless the plan leaves
+// them out, and the run's exit status.
 int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNotes& notes,
                const EarlierCards* earlier) {
+  const auto status =
+      static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+  if (!plan.warnings) {
+    return status;
+  }
   if (!plan.null_links_note.empty() && counts.shown != 0) {
     std::cerr << plan.null_links_note << '\n';
   }
@@ -233,7 +241,7 @@ int finish_run(const RunPlan& plan, const CardCounts& counts, const FirstPassNot
       std::cerr << line << '\n';
     }
   }
-  return static_cast<int>(counts.skipped == 0 ? ExitStatus::Success : ExitStatus::Skipped);
+  return status;
 }
 
 // Projects each snapshot that --only keeps and writes its card, to

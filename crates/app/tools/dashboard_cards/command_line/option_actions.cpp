@@ -23,20 +23,60 @@ auto named(const Rows& rows, std::string_view name) -> std::optional<decltype(ro
   return std::nullopt;
 }
 
-// Adds each kind of the comma-separated `names` to `filter`; the first
-// unknown name, if any.
+// The status in double quotes at the start of `names`, \" and \\ standing
+// for " and \, and `names` from the end of the quotes on; absent when the
+// quotes are not closed.
+std::optional<std::string> take_quoted(std::string_view& names) {
+  std::string status;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (names[i] == '"') {
+      names.remove_prefix(i + 1);
+      return status;
+    }
+    if (names[i] == '\\' && i + 1 < names.size()) {
+      ++i;
+    }
+    status += names[i];
+  }
+  return std::nullopt;
+}
+
+// Adds each kind of the comma-separated `names` to `filter`: nothing, or
+// what is wrong with the first kind it cannot take. A status ends at the
+// next comma, unless it is in double quotes: status="Held, see note".
 std::optional<std::string> add_kinds(CardFilter& filter, std::string_view names) {
   constexpr std::string_view kStatusPrefix = "status=";
+  const std::string_view all = names;
   for (;;) {
-    if (names.starts_with(kStatusPrefix)) {
-      // A status may hold commas: it takes the rest of the list.
-      filter.add_status(names.substr(kStatusPrefix.size()));
-      return std::nullopt;
+    if (names.starts_with(kStatusPrefix) && names.substr(kStatusPrefix.size()).starts_with('"')) {
+      std::string_view rest = names.substr(kStatusPrefix.size());
+      const auto status = take_quoted(rest);
+      if (!status || !(rest.empty() || rest.starts_with(','))) {
+        return "a quoted status ends with \" before a comma or the end of the list, got " +
+               quoted_excerpt(all);
+      }
+      filter.add_status(*status);
+      if (rest.empty()) {
+        return std::nullopt;
+      }
+      names = rest.substr(1);
+      continue;
     }
     const std::size_t comma = names.find(',');
+    if (names.starts_with(kStatusPrefix)) {
+      filter.add_status(
+          names.substr(kStatusPrefix.size(), comma - std::min(comma, kStatusPrefix.size())));
+      if (comma == std::string_view::npos) {
+        return std::nullopt;
+      }
+      names.remove_prefix(comma + 1);
+      continue;
+    }
     const std::string_view name = names.substr(0, comma);
     if (!filter.add(name)) {
-      return std::string(name);
+      std::vector<std::string_view> words = only_kinds();
+      words.emplace_back("status=TEXT");
+      return "expected " + listed(words) + ", got " + quoted_excerpt(name);
     }
     if (comma == std::string_view::npos) {
       return std::nullopt;
@@ -193,10 +233,8 @@ std::optional<std::string> sort(Options& options, std::string_view value) {
 }
 
 std::optional<std::string> only(Options& options, std::string_view value) {
-  if (const auto unknown = add_kinds(options.only, value)) {
-    std::vector<std::string_view> words = only_kinds();
-    words.emplace_back("status=TEXT");
-    return "option --only: expected " + listed(words) + ", got " + quoted_excerpt(*unknown);
+  if (const auto problem = add_kinds(options.only, value)) {
+    return "option --only: " + *problem;
   }
   return std::nullopt;
 }
@@ -208,6 +246,11 @@ std::optional<std::string> keep_going(Options& options, std::string_view /*value
 
 std::optional<std::string> strict(Options& options, std::string_view /*value*/) {
   options.strict = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> quiet(Options& options, std::string_view /*value*/) {
+  options.quiet = true;
   return std::nullopt;
 }
 

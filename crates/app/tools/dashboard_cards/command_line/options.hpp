@@ -32,6 +32,7 @@ struct Options {
   CardFilter only;                     // the kinds of card to keep; none: every card
   bool keep_going = false;             // skip the snapshots that would be refused
   bool strict = false;                 // refuse members that no field takes
+  bool quiet = false;                  // no warnings on standard error
   std::optional<std::string> since;    // an earlier run's cards to tell changes by
   WhenChoice colour = WhenChoice::Auto;
   WhenChoice hyperlink = WhenChoice::Auto;

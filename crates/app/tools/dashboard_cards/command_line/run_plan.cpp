@@ -26,6 +26,15 @@ std::optional<std::size_t> columns_of(const std::optional<std::string>& columns)
   return width;
 }
 
+// False for a terminal that TERM says reads no escape sequences: "dumb",
+// or none named where terminals name themselves.
+bool reads_escapes(const OutputFacts& output) {
+  if (!output.terminal_type) {
+    return !output.terminal_type_expected;
+  }
+  return *output.terminal_type != "dumb";
+}
+
 // "SOURCE: unknown time zone "VALUE"; expected ...", with what this system can
 // read in place of the dots.
 std::string zone_problem(std::string_view source, std::string_view value) {
@@ -83,6 +92,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   plan.cards_as_lines_arrive = options.keep_going && !options.sample &&
                                plan.order == CardOrder::Input && plan.format != OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
+  plan.warnings = !options.quiet;
   if (options.since) {
     plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
     plan.gone_cards_written = options.only.keeps_gone() && (plan.format == OutputFormat::Json ||
@@ -123,7 +133,8 @@ TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFa
     case WhenChoice::Never:
       break;
     case WhenChoice::Auto:
-      colour = output.is_terminal && (!output.no_colour || output.no_colour->empty());
+      colour = output.is_terminal && (!output.no_colour || output.no_colour->empty()) &&
+               reads_escapes(output);
       break;
   }
   bool hyperlinks = false;

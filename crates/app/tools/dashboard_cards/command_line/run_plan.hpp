@@ -57,6 +57,9 @@ struct RunPlan {
   // for the run to read them again. The text view and the page always list
   // them, from what is kept of each earlier card.
   bool gone_cards_written = false;
+  // Whether the lines that warn but stop nothing go to standard error:
+  // not under --quiet. Errors and skipped snapshots are always written.
+  bool warnings = true;
 };
 
 // The plan of a run, or the usage error when the zone that --tz or TZ
@@ -72,10 +75,15 @@ struct OutputFacts {
   std::optional<std::size_t> terminal_width{};  // when it is a terminal that says
   std::optional<std::string> no_colour{};       // NO_COLOR, if set
   std::optional<std::string> columns{};         // COLUMNS, if set
+  std::optional<std::string> terminal_type{};   // TERM, if set
+  // A terminal here names its type in TERM, so one without it is taken for
+  // one that reads no escape sequences (a Windows console names none).
+  bool terminal_type_expected = false;
 };
 
 // The text view's style: coloured on a terminal unless NO_COLOR is set to
-// anything but an empty text, or as --color says; as wide as COLUMNS when
+// anything but an empty text, or TERM is "dumb" (or unset where terminals
+// set it), or as --color says; as wide as COLUMNS when
 // it holds a number, else the terminal's width, else without limit; admin
 // links as hyperlinks on a coloured terminal, or as --hyperlink says. No
 // style for the other formats.

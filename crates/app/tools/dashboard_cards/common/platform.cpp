@@ -143,6 +143,8 @@ bool names_same_regular_file(const std::string& name, const std::string& other) 
   return identity && identity == other_identity;
 }
 
+bool terminals_name_their_type() { return false; }
+
 bool is_terminal(std::FILE* stream) {
   // A console, not merely a character device such as NUL.
   DWORD mode = 0;
@@ -216,6 +218,8 @@ bool is_regular_file(std::FILE* stream) {
   struct stat status {};
   return ::fstat(::fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
 }
+
+bool terminals_name_their_type() { return true; }
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 

@@ -48,6 +48,10 @@ bool is_regular_file(std::FILE* stream);
 // True when `stream` is a terminal or a console.
 bool is_terminal(std::FILE* stream);
 
+// True where terminals name their type in TERM: everywhere but Windows,
+// whose console names none.
+bool terminals_name_their_type();
+
 // The width in columns of the terminal or console `stream` shows on;
 // absent when it is none.
 std::optional<std::size_t> terminal_width(std::FILE* stream);

@@ -12,15 +12,6 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-// Controls, every character of the Unicode Bidi_Control property (which
-// reorder a line or change its direction unseen), and the line and
-// paragraph separators (which break a line where none shows).
-bool is_hidden_control(char32_t scalar) {
-  return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F) || scalar == 0x061C ||
-         scalar == 0x200E || scalar == 0x200F || (scalar >= 0x2028 && scalar <= 0x202E) ||
-         (scalar >= 0x2066 && scalar <= 0x2069);
-}
-
 void append_hex(std::string& out, std::uint32_t value) {
   std::array<char, 8> digits{};
   auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
@@ -57,9 +48,7 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t li
         out += kHexDigits[byte & 0xFU];
       }
     } else if (is_hidden_control(decoded.scalar)) {
-      out += "\\u{";
-      append_hex(out, decoded.scalar);
-      out += '}';
+      out += scalar_escape(decoded.scalar);
     } else if (escape_quotes && (decoded.scalar == '"' || decoded.scalar == '\\')) {
       out += '\\';
       out += static_cast<char>(decoded.scalar);
@@ -72,6 +61,22 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t li
 }
 
 }  // namespace
+
+// Controls, every character of the Unicode Bidi_Control property (which
+// reorder a line or change its direction unseen), and the line and
+// paragraph separators (which break a line where none shows).
+bool is_hidden_control(char32_t scalar) {
+  return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F) || scalar == 0x061C ||
+         scalar == 0x200E || scalar == 0x200F || (scalar >= 0x2028 && scalar <= 0x202E) ||
+         (scalar >= 0x2066 && scalar <= 0x2069);
+}
+
+std::string scalar_escape(char32_t scalar) {
+  std::string out = "\\u{";
+  append_hex(out, scalar);
+  out += '}';
+  return out;
+}
 
 std::string shown_text(std::string_view text) {
   std::string out;

@@ -15,6 +15,13 @@
 
 namespace app::dashboard::tools {
 
+// True for the characters shown_text escapes: the controls (C0, DEL and
+// C1), the Bidi_Control characters and the line and paragraph separators.
+bool is_hidden_control(char32_t scalar);
+
+// U+202E -> "\\u{202e}": the escape shown_text shows a hidden control as.
+std::string scalar_escape(char32_t scalar);
+
 // "a\x1b[31mb" -> "a\\x1b[31mb"; "caf\xe9" -> "caf\\xe9": the escapes are
 // shown as visible backslashes and hex digits.
 std::string shown_text(std::string_view text);

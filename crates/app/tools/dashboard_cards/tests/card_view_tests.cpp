@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_line/command_line.hpp"
+#include "common/time_zone.hpp"
 #include "dashboard/projection.hpp"
 #include "view/attention.hpp"
 #include "view/card_selection.hpp"
@@ -21,6 +22,7 @@ namespace app::dashboard::tools {
 namespace {
 
 using std::chrono::hours;
+using std::chrono::minutes;
 using std::chrono::seconds;
 
 const TimePoint kNow{seconds{1'772'366'400}};  // 2026-03-01T12:00:00Z
@@ -39,6 +41,11 @@ TEST(age_wording, words_the_age_at_each_edge) {
       {"60 s", kNow - seconds{60}, "updated 1 min ago"},
       {"3,599 s", kNow - seconds{3599}, "updated 59 min ago"},
       {"3,600 s", kNow - seconds{3600}, "updated 1 h ago"},
+      {"12 h: not stale yet", kNow - hours{12}, "updated 12 h ago"},
+      {"a tick past 12 h", kNow - hours{12} - Ticks{1}, "updated 12 h 1 min ago"},
+      {"12 h 15 min", kNow - hours{12} - minutes{15}, "updated 12 h 15 min ago"},
+      {"12 h 59 min 30 s", kNow - hours{12} - minutes{59} - seconds{30}, "updated 13 h ago"},
+      {"13 h", kNow - hours{13}, "updated 13 h ago"},
       {"a tick under 48 h", kNow - hours{48} + Ticks{1}, "updated 47 h ago"},
       {"48 h", kNow - hours{48}, "updated 2 d ago"},
       {"after now: no age", kNow + seconds{90}, "updated in the future"},
@@ -314,6 +321,71 @@ TEST(card_text, fits_the_width_and_puts_the_flags_beside_the_name_or_under_it) {
       EXPECT_NE(out.find("\n               xxxx"), std::string::npos);  // a hanging indent
       // The name's second line, or a flag under it, hangs by the labels' indent.
       EXPECT_TRUE(lines.at(1).starts_with("    ") && lines.at(1).at(4) != ' ') << lines.at(1);
+    }
+  }
+}
+
+// The lines of `out`, without their line feeds.
+std::vector<std::string> lines_of(const std::string& out) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < out.size();) {
+    const std::size_t end = out.find('\n', start);
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A time is read whole or misread, so it is never cut: one that does not
+// fit after its value goes whole onto the next line. An id is cut only
+// when it is wider than a line of its own. No line ends in blanks.
+TEST(card_text, keeps_times_and_ids_whole_and_ends_no_line_in_blanks) {
+  struct Row {
+    const char* what;
+    const char* zone;
+    const char* id;
+    std::size_t width;
+  };
+  const Row rows[] = {
+      {"an offset at the narrowest width", "+01:00", "r-1", 40},
+      {"an offset at 41 columns", "+01:00", "r-1", 41},
+      {"an offset a little wider", "-05:30", "r-1", 47},
+      {"UTC at the narrowest width", "UTC", "r-1", 40},
+      {"an id with blanks at the narrowest width", "+01:00", "order 1234 of spring 2026", 40},
+      {"an id with blanks at 60 columns", "+01:00", "order 1234 of spring 2026", 60},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DashboardSnapshot snapshot = fresh(row.id);
+    snapshot.customer_name = "Maximiliane Theodora Wolkenstein";
+    snapshot.updated_at = kNow - hours{30};
+    snapshot.items = {"Mug  ", "   "};  // blanks at the end of a value, and a value of blanks
+    const auto zone = time_zone_named(row.zone);
+    ASSERT_TRUE(zone.has_value());
+    const CardView view =
+        make_card_view(project_snapshot(snapshot, "shop", kNow), card_facts(snapshot, 0, kNow),
+                       {.now = kNow, .zone = *zone});
+    std::string out;
+    append_card_text(out, view, {.width = row.width});
+    const std::string time = "(" + shown_time(*snapshot.updated_at, *zone).local + ")";
+    const std::string id = "(" + std::string(row.id) + ")";
+    const std::vector<std::string> lines = lines_of(out);
+    EXPECT_EQ(
+        std::ranges::count_if(
+            lines, [&](const std::string& line) { return line.find(time) != std::string::npos; }),
+        1)
+        << out;
+    EXPECT_EQ(
+        std::ranges::count_if(
+            lines, [&](const std::string& line) { return line.find(id) != std::string::npos; }),
+        1)
+        << out;
+    for (const std::string& line : lines) {
+      EXPECT_FALSE(line.ends_with(' ')) << '"' << line << '"';
+      // Only a time that fits nowhere else may go past the width.
+      if (line.find(time) == std::string::npos) {
+        EXPECT_LE(line.size(), row.width) << line;
+      }
     }
   }
 }

@@ -982,8 +982,10 @@ class ChoosesAndOrders(InFolder):
          ["fresh", "stale-1d", "no-status"]),
         ("a status no card has, and one in other capitals", ["--only", "status=Shipped",
                                                              "--only", "status=delivered"], []),
-        ("status= takes the rest of the list, commas and all",
-         ["--only", "status=Exception,stale"], []),
+        ("status= ends at the next comma",
+         ["--only", "status=Exception,stale"], ["stale-1d", "stale-3d", "never"]),
+        ("a quoted status holds its commas, then a kind",
+         ["--only", 'status="Exception,stale",no-status'], ["no-status"]),
         ("status= then a kind in an option of its own", ["--only", "status=Exception",
                                                           "--only", "stale"],
          ["stale-1d", "stale-3d", "never"]),
@@ -1119,19 +1121,33 @@ class TextView(InFolder):
         if UNDER_RUNNER:
             self.skipTest("a pseudo-terminal is a Linux device")
 
-        def on_terminal(extra):
-            env = {key: value for key, value in os.environ.items() if key != "NO_COLOR"}
-            env.update(COLUMNS="80", **extra)
-            status, out = run_on_terminal(["--now", NOW, str(self.file)], env)
+        def on_terminal(extra, options=()):
+            env = {key: value for key, value in os.environ.items()
+                   if key not in ("NO_COLOR", "TERM")}
+            env.update(COLUMNS="80", TERM="xterm-256color")
+            env.update(extra)
+            env = {key: value for key, value in env.items() if value is not None}
+            status, out = run_on_terminal(["--now", NOW, "-s", "acme", *options, str(self.file)],
+                                          env)
             self.assertEqual(status, 0, out[-300:])
             return out
 
-        # Without --format and --color, a terminal gets the text view in colour...
-        self.assertIn("\x1b[1;31mStale: updated", on_terminal({}))
-        # ...unless NO_COLOR is set.
-        plain = on_terminal({"NO_COLOR": "1"})
-        self.assertIn("Stale: updated 9 d ago", plain)
-        self.assertNotIn("\x1b", plain)
+        # Without --format and --color, a terminal gets the text view in
+        # colour, its links as hyperlinks...
+        coloured = on_terminal({})
+        self.assertIn("\x1b[1;31mStale: updated", coloured)
+        self.assertIn("\x1b]8;;https://", coloured)
+        # ...unless NO_COLOR is set, or TERM names a terminal without escapes.
+        for what, extra in (("NO_COLOR", {"NO_COLOR": "1"}), ("TERM dumb", {"TERM": "dumb"}),
+                            ("TERM unset", {"TERM": None})):
+            with self.subTest(what):
+                plain = on_terminal(extra)
+                self.assertIn("Stale: updated 9 d ago", plain)
+                self.assertNotIn("\x1b", plain)
+        # --color always and --hyperlink always still write them.
+        forced = on_terminal({"TERM": "dumb"}, ("--color", "always", "--hyperlink", "always"))
+        self.assertIn("\x1b[1;31mStale: updated", forced)
+        self.assertIn("\x1b]8;;https://", forced)
 
 
 def measure_module():
@@ -1472,6 +1488,34 @@ class UnknownFields(unittest.TestCase):
                          "1 other snapshot would be refused too; --keep-going skips them\n")
 
 
+class Quiet(unittest.TestCase):
+    """-q leaves out the lines that warn and stop nothing, for cron; errors
+    and the lines for skipped snapshots stay."""
+
+    def test_silences_warnings_not_errors(self):
+        unknown = json.dumps(UnknownFields.SNAPSHOTS).encode()
+        twice = json.dumps([{"id": "a", "customer_name": "b"},
+                            {"id": "a", "customer_name": "c"}]).encode()
+        bad = b'{"id": "a", "customer_name": "b"}\n{"id": 5}\n'
+        # (what, options, input, exit status, the standard error with -q)
+        rows = [
+            ("links left out for want of a store", ["-f", "json"], twice, 0, ""),
+            ("unknown fields", ["-f", "ndjson", "-s", "acme"], unknown, 0, ""),
+            ("ids given twice", ["-f", "json", "-s", "acme"], twice, 0, ""),
+            ("a skipped snapshot is still named", ["-k", "-f", "ndjson", "-s", "acme"], bad, 5,
+             'standard input: line 2: field "customer_name": missing\n'),
+            ("an error is still written", ["-f", "ndjson", "-s", "acme"], bad, 2, None),
+        ]
+        for what, options, data, status, quiet_error in rows:
+            with self.subTest(what):
+                loud = run(*options, "--now", NOW, "-", stdin=data)
+                quiet = run("-q", *options, "--now", NOW, "-", stdin=data)
+                self.assertNotEqual(loud.stderr, b"")
+                self.assertEqual((quiet.returncode, quiet.stdout), (status, loud.stdout))
+                self.assertEqual(quiet.stderr.decode(),
+                                 loud.stderr.decode() if quiet_error is None else quiet_error)
+
+
 class RefusesBadInput(InFolder):
 
     def check_refusal(self, result, expected_error):
@@ -1759,7 +1803,8 @@ class SinceAnEarlierRun(unittest.TestCase):
         self.assertIn("#only-new:target ~ main .card.new { display: block; }", html)
         # The gone list comes first in the page, where the count of them links.
         self.assertIn('<main>\n<h2 id="gone">Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
-                      '<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+                      '<li><bdi class="id">gone</bdi>: <bdi>Gus '
+                      '<span class="shown-control">\\u{202e}</span>Gone</bdi> '
                       "(last status <bdi>Returned</bdi>)</li>\n</ul>\n<", html)
         self.assertIn('<a target="_self" href="#gone">1 gone</a>', counts[1])
         self.assertIn("<dt>Changes</dt><dd>new</dd>", html)
@@ -1787,7 +1832,8 @@ class SinceAnEarlierRun(unittest.TestCase):
                              "    gone: Gus \\u{202e}Gone (last status Returned)")
             page = self.today("--since", old, "--only", "gone", "-f", "html")
             self.assertEqual(shown_ids("html", page.stdout), [])
-            self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+            self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus '
+                          '<span class="shown-control">\\u{202e}</span>Gone</bdi> '
                           "(last status <bdi>Returned</bdi>)</li>", page.stdout.decode("utf-8"))
 
     def test_only_changed_and_gone_gives_todays_changed_cards_then_the_gone_ones(self):
@@ -1923,7 +1969,8 @@ class SinceAnEarlierRun(unittest.TestCase):
         self.assertIn("    gone: Gus \\u{202e}Gone (no tracking status)", lines)
         self.assertIn("    changes    status changed (had no tracking status)", lines)
         page = self.today("--since", "blank.ndjson", "-f", "html").stdout.decode("utf-8")
-        self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus \u202eGone</bdi> '
+        self.assertIn('<li><bdi class="id">gone</bdi>: <bdi>Gus '
+                      '<span class="shown-control">\\u{202e}</span>Gone</bdi> '
                       "(no tracking status)</li>", page)
 
     def test_the_earlier_run_must_be_of_this_runs_store(self):

@@ -33,8 +33,10 @@ TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
       {"no-break space, just past C1", "\xC2\xA0", "\xC2\xA0"},
       {"letters and emoji of every length", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
        "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
-      // NOLINTNEXTLINE(misc-misleading-bidirectional): the override is the case under test
-      {"bidi controls kept for the page to isolate", "\xE2\x80\xAE", "\xE2\x80\xAE"},
+      {"a bidi override shown, not obeyed",
+       "a\xE2\x80\xAE"
+       "b",
+       "a\\u{202e}b"},
       {"a byte that is not UTF-8",
        "a\xFF"
        "b",
@@ -47,6 +49,41 @@ TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
     std::string out = "kept:";
     append_html_escaped(out, c.text);
     EXPECT_EQ(out, "kept:" + c.escaped);
+  }
+}
+
+// Each character that would reorder or break a line unseen is shown as the
+// text view shows it; in element text, set apart in an element of its own.
+TEST(append_html_text, shows_bidi_controls_and_separators_as_marked_escapes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  };
+  const auto marked = [](const char* escape) {
+    return std::string(R"(<span class="shown-control">)") + escape + "</span>";
+  };
+  const Case cases[] = {
+      {"plain text", "Gus Gone", "Gus Gone"},
+      {"an override and its pop", "Evil \xE2\x80\xAERTL\xE2\x80\xAC name",
+       "Evil " + marked("\\u{202e}") + "RTL" + marked("\\u{202c}") + " name"},
+      {"the first embedding", "\xE2\x80\xAA", marked("\\u{202a}")},
+      {"the isolates, first and last", "\xE2\x81\xA6\xE2\x81\xA9",
+       marked("\\u{2066}") + marked("\\u{2069}")},
+      {"just outside the isolates", "\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},
+      {"the marks", "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F",
+       marked("\\u{61c}") + marked("\\u{200e}") + marked("\\u{200f}")},
+      {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9",
+       marked("\\u{2028}") + marked("\\u{2029}")},
+      {"a zero-width joiner stays", "\xE2\x80\x8D", "\xE2\x80\x8D"},
+      {"markup still escaped", "<b>\xE2\x80\xAE", "&lt;b&gt;" + marked("\\u{202e}")},
+      {"C1 controls still replaced", "\xC2\x85", std::string(kReplacement)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = "kept:";
+    append_html_text(out, c.text);
+    EXPECT_EQ(out, "kept:" + c.shown);
   }
 }
 

@@ -96,6 +96,48 @@ TEST(parse_options, reads_every_form_alike) {
   EXPECT_EQ(std::get<Options>(dashes).output, std::nullopt);
 }
 
+TEST(parse_options, reads_quiet_in_each_form) {
+  struct Row {
+    std::vector<std::string> arguments;
+    bool quiet;
+  };
+  const Row rows[] = {{{}, false},      {{"-q"}, true},  {{"--quiet"}, true},
+                      {{"--qu"}, true}, {{"-kq"}, true}, {{"--", "-q"}, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.arguments));
+    const auto parsed = parse_options(row.arguments);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << describe(std::get<ToolError>(parsed));
+    EXPECT_EQ(std::get<Options>(parsed).quiet, row.quiet);
+  }
+}
+
+// A status ends at the next comma, unless it is in double quotes.
+TEST(parse_options, reads_a_status_up_to_a_comma_or_in_quotes) {
+  struct Row {
+    const char* what;
+    std::string only;
+    const char* status;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"a plain status", "status=Held", "Held", true},
+      {"ends at the comma", "status=Held,stale", "Held", true},
+      {"a comma does not join the next kind", "status=Held,stale", "Held,stale", false},
+      {"a quoted status holds commas", R"(status="Held, see note")", "Held, see note", true},
+      {"only the whole of it", R"(status="Held, see note")", "Held", false},
+      {"a kind after the quotes", R"(status="A, B",stale)", "A, B", true},
+      {"an escaped quote and backslash", R"(status="say \"hi\" \\ bye")", R"(say "hi" \ bye)",
+       true},
+      {"an empty status", R"(status="")", "", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const auto parsed = parse_options({"--only", row.only});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << describe(std::get<ToolError>(parsed));
+    EXPECT_EQ(std::get<Options>(parsed).only.keeps(CardFacts{}, OptText(row.status)), row.kept);
+  }
+}
+
 // What the command line refuses, as the one line the user reads.
 TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
   const std::string kinds =
@@ -117,6 +159,14 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
       {{"--s", "x"}, {}, "option --s is ambiguous: --store --sort --strict --since --sample"},
       {{"--format"}, {}, "option --format needs a value"},
       {{"-f"}, {}, "option -f needs a value"},
+      {{"--only", R"(status="Held, see)"},
+       {},
+       R"(option --only: a quoted status ends with " before a comma or the end of the list, )"
+       R"(got "status=\"Held, see")"},
+      {{"--only", R"(status="Held"x,stale)"},
+       {},
+       R"(option --only: a quoted status ends with " before a comma or the end of the list, )"
+       R"(got "status=\"Held\"x,stale")"},
       {{"--format", "xml"},
        {},
        R"(option --format: expected json, ndjson, text or html, got "xml")"},

@@ -309,6 +309,34 @@ JSON.stringify([...document.querySelectorAll('dd')].filter(dd => dd.querySelecto
             "[...document.querySelectorAll('h3, .contact, .badge, .id')]"
             ".every(e => e.dir === 'auto')"), True)
 
+    def test_bidi_controls_are_shown_not_obeyed(self):
+        # In every field the page shows of the data, an override, an
+        # isolate or a mark is shown as the text view shows it, set apart,
+        # and the page holds none of them.
+        controls = [{
+            "id": "r\u2066-1",
+            "customer_name": "Evil \u202eRTL override\u202c name",
+            "contact_handle": "h\u200fandle",
+            "tracking_status": "In \u202dTransit",
+            "items": ["Mug\u2028two", "cup\u061c"],
+            "notes": [{"date": "2026-02-27", "body": "note \u061c"}],
+            "updated_at": "2026-03-01T11:00:00Z",
+        }]
+        page = LoadedPage(self.browser, self.page(
+            "controls.html", "--store", "acme", "-", stdin=json.dumps(controls).encode()))
+        cards = json.loads(page.evaluate(CARDS_JS))
+        self.assertEqual(len(cards), 1)
+        self.assertEqual(cards[0]["heading"], "Evil \\u{202e}RTL override\\u{202c} name")
+        shown = page.evaluate(
+            "[...document.querySelectorAll('.shown-control')].map(e => e.textContent)")
+        self.assertEqual(set(shown), {"\\u{2066}", "\\u{202e}", "\\u{202c}", "\\u{200f}",
+                                      "\\u{202d}", "\\u{2028}", "\\u{61c}"})
+        text = page.evaluate("document.documentElement.outerHTML")
+        for control in "\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069\u061c\u200e\u200f\u2028":
+            self.assertNotIn(control, text, hex(ord(control)))
+        # The page's own isolation stays.
+        self.assertEqual(page.evaluate("document.querySelector('h3').dir"), "auto")
+
     def test_hostile_data_is_shown_as_text(self):
         hostile = [{
             "id": "\"><script>alert(2)</script>",

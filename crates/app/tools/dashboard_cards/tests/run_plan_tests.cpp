@@ -98,6 +98,13 @@ TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
   }
 }
 
+TEST(plan_run, writes_warnings_unless_quiet) {
+  EXPECT_TRUE(planned(parsed({}), {}).warnings);
+  EXPECT_FALSE(planned(parsed({"--quiet"}), {}).warnings);
+  // Quiet leaves the note out of standard error, not out of the plan.
+  EXPECT_FALSE(planned(parsed({"-q", "-f", "json"}), {}).null_links_note.empty());
+}
+
 TEST(plan_run, shows_times_in_the_zone_of_tz_then_TZ_then_the_system) {
   // Offsets name the zones here, so the rows read the same with or
   // without a zone database; 2026-03-01T12:00:00Z is the instant read.
@@ -174,6 +181,23 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
       {"a file", {}, {}, false, 0},
       {"NO_COLOR set", {}, {.is_terminal = true, .no_colour = "1"}, false, 0},
       {"NO_COLOR empty", {}, {.is_terminal = true, .no_colour = ""}, true, 0},
+      {"TERM dumb", {}, {.is_terminal = true, .terminal_type = "dumb"}, false, 0},
+      {"TERM unset where terminals set it",
+       {},
+       {.is_terminal = true, .terminal_type_expected = true},
+       false,
+       0},
+      {"TERM unset on a console that sets none", {}, {.is_terminal = true}, true, 0},
+      {"TERM xterm",
+       {},
+       {.is_terminal = true, .terminal_type = "xterm", .terminal_type_expected = true},
+       true,
+       0},
+      {"--color always, TERM dumb",
+       {"--color", "always"},
+       {.is_terminal = true, .terminal_type = "dumb"},
+       true,
+       0},
       {"--color always, a file", {"--color", "always"}, {}, true, 0},
       {"--color never, a terminal", {"--color", "never"}, {.is_terminal = true}, false, 0},
       {"COLUMNS over the terminal",
@@ -198,6 +222,8 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
     const RunPlan plan = planned(options, {.stdout_is_terminal = true});
     const TextStyle style = text_style(options, plan, row.output);
     EXPECT_EQ(style.colour, row.colour);
+    // --hyperlink auto links on a coloured terminal only.
+    EXPECT_EQ(style.hyperlinks, row.colour && row.output.is_terminal);
     EXPECT_EQ(style.width, row.width);
   }
 }

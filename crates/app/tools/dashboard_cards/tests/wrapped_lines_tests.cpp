@@ -76,6 +76,46 @@ TEST(wrapped_lines, breaks_at_blanks_and_cuts_long_words) {
   }
 }
 
+// A part that is not broken at blanks goes whole onto the next line; an id
+// is cut only when a line of its own cannot hold it, a time never.
+TEST(wrapped_lines, keeps_whole_parts_whole) {
+  struct Case {
+    const char* what;
+    std::vector<TextPart> parts;
+    std::size_t first;
+    std::size_t rest;
+    Lines lines;
+  };
+  constexpr auto kId = PartBreaks::WhenTooLong;
+  constexpr auto kTime = PartBreaks::Never;
+  const Case cases[] = {
+      {"no limit joins the parts", {{"a b"}, {"(c d)", kTime}}, 0, 0, {"a b (c d)"}},
+      {"fits beside", {{"due"}, {"(07:00 +01:00)", kTime}}, 20, 20, {"due (07:00 +01:00)"}},
+      {"goes whole to the next line",
+       {{"due soon"}, {"(07:00 +01:00)", kTime}},
+       12,
+       20,
+       {"due soon", "(07:00 +01:00)"}},
+      {"a time wider than any line stands alone",
+       {{"due"}, {"(2026-03-10T07:00)", kTime}, {"x"}},
+       10,
+       10,
+       {"due", "(2026-03-10T07:00)", "x"}},
+      {"a time first on the line", {{"(2026-03-10T07:00)", kTime}}, 10, 10, {"(2026-03-10T07:00)"}},
+      {"an id with blanks kept whole", {{"Name "}, {"(r 1 2)", kId}}, 8, 8, {"Name ", "(r 1 2)"}},
+      {"an id wider than a line is cut",
+       {{"Name"}, {"(r-123456)", kId}},
+       6,
+       6,
+       {"Name", "(r-123", "456)"}},
+      {"an id first, then words", {{"r-1:", kId}, {"Gus Gone"}}, 8, 8, {"r-1: Gus", "Gone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wrapped_lines(c.parts, c.first, c.rest), c.lines);
+  }
+}
+
 // The promises for texts that hung or crawled before: each line fits, or
 // is one cluster; every cluster of the text is on a line, in order.
 TEST(wrapped_lines, every_line_fits_or_is_one_cluster_and_nothing_is_lost) {

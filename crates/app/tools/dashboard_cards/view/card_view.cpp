@@ -187,6 +187,20 @@ std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint no
   if (count < 3600) {
     return "updated " + std::to_string(count / 60) + " min ago";
   }
+  // A stale card must not read as the threshold it is past: between the
+  // threshold and the next hour its age gives the minutes over, rounded up.
+  const auto threshold = static_cast<std::uint64_t>(STALE_AFTER.count());
+  const std::uint64_t ticks_per_minute = std::uint64_t{60} * Ticks::period::den;
+  const std::uint64_t threshold_hours = threshold / ticks_per_minute / 60;
+  if (ticks > threshold && count / 3600 == threshold_hours) {
+    const std::uint64_t minutes_over =
+        (ticks - threshold + ticks_per_minute - 1) / ticks_per_minute;
+    if (minutes_over == 60) {
+      return "updated " + std::to_string(threshold_hours + 1) + " h ago";
+    }
+    return "updated " + std::to_string(threshold_hours) + " h " + std::to_string(minutes_over) +
+           " min ago";
+  }
   if (count < std::uint64_t{48} * 3600) {
     return "updated " + std::to_string(count / 3600) + " h ago";
   }

@@ -151,7 +151,9 @@ SummaryView make_summary_view(const CardCounts& counts, const TimeZone& zone);
 
 // "updated 14 h ago", "updated 3 min ago", "updated 2 d ago" for an instant
 // `now` is after (whole minutes under an hour, whole hours under 48, then
-// whole days); "updated just now" under a minute; "updated in the future"
+// whole days), except that a stale card's age never reads as the stale
+// threshold: "updated 12 h 15 min ago" past it, the minutes over rounded up
+// ("12 h 1 min" a tick past it); "updated just now" under a minute; "updated in the future"
 // for one after `now`, which has no age; "never updated" when absent.
 std::string age_wording(const std::optional<TimePoint>& updated_at, TimePoint now);
 

@@ -63,7 +63,7 @@ void append_filter_style(std::string& out, const std::vector<std::string_view>& 
 
 void append_count_link(std::string& out, const CountWording& count) {
   out.append(R"(<a target="_self" href="#only-)").append(count.name).append(R"(">)");
-  append_html_escaped(out, count.text);
+  append_html_text(out, count.text);
   out += "</a>";
 }
 
@@ -108,7 +108,7 @@ void append_badge(std::string& out, const CardView& view) {
       break;
   }
   out += R"(" dir="auto">)";
-  append_html_escaped(out, view.status.value.text);
+  append_html_text(out, view.status.value.text);
   out += "</span>";
 }
 
@@ -127,18 +127,18 @@ std::string_view reason_name(AttentionReason reason) {
 void append_value(std::string& out, const ShownValue& value) {
   if (value.empty) {
     out += R"(<span class="empty">)";
-    append_html_escaped(out, value.text);
+    append_html_text(out, value.text);
     out += "</span>";
     return;
   }
   if (value.list.empty()) {
-    append_html_escaped(out, value.text);
+    append_html_text(out, value.text);
     return;
   }
-  append_html_escaped(out, value.lead);
+  append_html_text(out, value.lead);
   for (std::size_t i = 0; i < value.list.size(); ++i) {
     out += i == 0 ? "<bdi>" : ", <bdi>";
-    append_html_escaped(out, value.list[i]);
+    append_html_text(out, value.list[i]);
     out += "</bdi>";
   }
 }
@@ -149,7 +149,7 @@ void append_time(std::string& out, const ShownTime& time) {
   out += R"(<time datetime=")";
   append_html_escaped(out, time.utc);
   out += R"(">)";
-  append_html_escaped(out, time.local);
+  append_html_text(out, time.local);
   out += "</time>";
 }
 
@@ -201,12 +201,12 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
     out.append(R"(<i id="only-)").append(kind).append(R"(" class="only"></i>)");
   }
   out += "\n<header>\n<h1>Order dashboard</h1>\n<p class=\"summary\">";
-  append_html_escaped(out, summary.cards + " · " + summary.shown + " · now ");
+  append_html_text(out, summary.cards + " · " + summary.shown + " · now ");
   append_time(out, summary.now);
   out += "</p>\n";
   if (!links_left_out.empty()) {
     out += R"(<p class="summary">)";
-    append_html_escaped(out, links_left_out);
+    append_html_text(out, links_left_out);
     out += "</p>\n";
   }
   out += R"(<p class="counts">)";
@@ -219,16 +219,16 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
     // Every change a link to its cards but the last, the cards gone, which
     // links to their list, when there is one.
     out += "</p>\n<p class=\"counts\">Changes ";
-    append_html_escaped(out, summary.since + ": ");
+    append_html_text(out, summary.since + ": ");
     const std::vector<CountWording> linked(summary.changes.begin(), summary.changes.end() - 1);
     append_count_links(out, linked);
     out += " · ";
     if (counts.gone != 0) {
       out.append(R"(<a target="_self" href="#)").append(kGoneListId).append(R"(">)");
-      append_html_escaped(out, summary.changes.back().text);
+      append_html_text(out, summary.changes.back().text);
       out += "</a>";
     } else {
-      append_html_escaped(out, summary.changes.back().text);
+      append_html_text(out, summary.changes.back().text);
     }
   }
   out +=
@@ -271,23 +271,23 @@ void append_card_html(std::string& out, const CardView& view,
     out += R"(">)";
   } else {
     out += R"(<i class="avatar" aria-hidden="true">)";
-    append_html_escaped(out, card.initials);
+    append_html_text(out, card.initials);
     out += "</i>";
   }
   // Each text of the data in an element of its own direction (dir="auto"),
   // isolated from its neighbours by the style sheet.
   out += R"(<h3 dir="auto">)";
-  append_html_escaped(out, card.customer_name);
+  append_html_text(out, card.customer_name);
   out += R"(</h3><p class="contact" dir="auto">)";
-  append_html_escaped(out, view.contact.value.text);
+  append_html_text(out, view.contact.value.text);
   out += R"(</p><p class="status">)";
   append_badge(out, view);
   out += R"(<span class="id" dir="auto">)";
-  append_html_escaped(out, card.id);
+  append_html_text(out, card.id);
   out += "</span>";
   for (const CardFlag& flag : view.flags) {
     out.append(R"(<span class="flag )").append(reason_name(flag.reason)).append(R"(">)");
-    append_html_escaped(out, flag.wording);
+    append_html_text(out, flag.wording);
     out += "</span>";
   }
   out += "</p><dl>";
@@ -320,21 +320,21 @@ void append_empty_note(std::string& out, const CardCounts& counts) {
 
 void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone) {
   out.append(R"(<h2 id=")").append(kGoneListId).append(R"(">Gone )");
-  append_html_escaped(out, summary.since + " (" + count_wording(gone) + ")");
+  append_html_text(out, summary.since + " (" + count_wording(gone) + ")");
   out += "</h2>\n<ul class=\"gone\">\n";
 }
 
 void append_gone_html(std::string& out, const GoneCard& card) {
   out += R"(<li><bdi class="id">)";
-  append_html_escaped(out, card.id);
+  append_html_text(out, card.id);
   out += "</bdi>: <bdi>";
-  append_html_escaped(out, card.customer_name);
+  append_html_text(out, card.customer_name);
   const LastStatusWording last = last_status_wording(card.status);
   out += "</bdi> (";
   out += last.lead;
   if (!last.status.empty()) {
     out += "<bdi>";
-    append_html_escaped(out, last.status);
+    append_html_text(out, last.status);
     out += "</bdi>";
   }
   out += ")</li>\n";

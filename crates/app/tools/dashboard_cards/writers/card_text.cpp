@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,22 @@ constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest
 // Columns a text takes on a terminal.
 std::size_t columns(std::string_view text) { return display_width(text); }
 
+// `text` without the blanks that end it, which no one sees and which get in
+// the way of whoever copies or compares the lines.
+std::string_view without_end_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// Ends the line `out` ends with, dropping its closing blanks (the padding
+// before a value that turned out empty).
+void end_line(std::string& out) {
+  while (!out.empty() && out.back() == ' ') {
+    out.pop_back();
+  }
+  out += '\n';
+}
+
 class Painter {
  public:
   explicit Painter(bool colour) : colour_(colour) {}
@@ -40,7 +57,7 @@ class Painter {
 };
 
 // One labelled line, its value wrapped under itself.
-void append_labelled(std::string& out, std::string_view label, std::string_view value,
+void append_labelled(std::string& out, std::string_view label, std::span<const TextPart> value,
                      std::string_view sgr, const TextStyle& style) {
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const std::size_t room = width == 0 ? 0 : width - kValueIndent;
@@ -54,19 +71,19 @@ void append_labelled(std::string& out, std::string_view label, std::string_view 
     } else {
       out.append(kValueIndent, ' ');
     }
-    out += paint(lines[i], sgr);
-    out += '\n';
+    out += paint(without_end_blanks(lines[i]), sgr);
+    end_line(out);
   }
 }
 
 // A card's row: its value made safe to show on a terminal, and the instant
-// after it.
+// after it, never cut.
 void append_row(std::string& out, const CardRow& row, const TextStyle& style) {
-  std::string value = shown_text(row.value.text);
-  if (row.time) {
-    value += " (" + row.time->local + ")";
-  }
-  append_labelled(out, row.label, value, sgr_of(row.tone), style);
+  const std::string value = shown_text(row.value.text);
+  const std::string time = row.time ? "(" + row.time->local + ")" : std::string();
+  const std::array parts{TextPart{value}, TextPart{time, PartBreaks::Never}};
+  append_labelled(out, row.label, std::span(parts.data(), row.time ? 2 : 1), sgr_of(row.tone),
+                  style);
 }
 
 // An admin link's row. The link is never cut, so that it can be clicked and
@@ -79,7 +96,7 @@ void append_link_row(std::string& out, std::string_view label, std::string_view 
   out.append(kLabelIndent, ' ');
   out += label;
   if (width != 0 && columns(url) > width - kValueIndent) {
-    out += '\n';
+    end_line(out);
   } else {
     out.append(kValueIndent - kLabelIndent - label.size(), ' ');
   }
@@ -90,7 +107,7 @@ void append_link_row(std::string& out, std::string_view label, std::string_view 
   } else {
     out += url;
   }
-  out += '\n';
+  end_line(out);
 }
 
 // The card's name and id in bold, and its flags in their tones: beside the
@@ -98,9 +115,12 @@ void append_link_row(std::string& out, std::string_view label, std::string_view 
 // of its own under it.
 void append_name_line(std::string& out, const CardView& view, const TextStyle& style) {
   const DashboardCard& card = view.card;
+  // Two blanks before the id: the name part ends with one.
   std::string name = "[";
   name.append(shown_text(card.initials)).append("] ").append(shown_text(card.customer_name));
-  name.append("  (").append(shown_text(card.id)).append(")");
+  name += ' ';
+  const std::string id = "(" + shown_text(card.id) + ")";
+  const std::array parts{TextPart{name}, TextPart{id, PartBreaks::WhenTooLong}};
   std::size_t marker_room = 0;
   for (const CardFlag& flag : view.flags) {
     marker_room += columns(flag.wording) + 2;  // after "  " or ", "
@@ -108,31 +128,31 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
   const Painter paint(style.colour);
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const bool beside = width == 0 || marker_room * 2 <= width;
-  const auto lines = wrapped_lines(name, width == 0 ? 0 : width - (beside ? marker_room : 0),
+  const auto lines = wrapped_lines(parts, width == 0 ? 0 : width - (beside ? marker_room : 0),
                                    width == 0 ? 0 : width - kLabelIndent);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i != 0) {
       out.append(kLabelIndent, ' ');
     }
-    out += paint(lines[i], kBold);
+    out += paint(without_end_blanks(lines[i]), kBold);
     for (std::size_t f = 0; i == 0 && beside && f < view.flags.size(); ++f) {
       out += f == 0 ? "  " : ", ";
       out += paint(view.flags[f].wording, sgr_of(view.flags[f].tone));
     }
-    out += '\n';
+    end_line(out);
   }
   for (std::size_t f = 0; !beside && f < view.flags.size(); ++f) {
     for (const std::string& line :
          wrapped_lines(view.flags[f].wording, width - kLabelIndent, width - kLabelIndent)) {
       out.append(kLabelIndent, ' ');
-      out += paint(line, sgr_of(view.flags[f].tone));
-      out += '\n';
+      out += paint(without_end_blanks(line), sgr_of(view.flags[f].tone));
+      end_line(out);
     }
   }
 }
 
 // `text` as a bold paragraph, its lines after the first indented.
-void append_paragraph(std::string& out, std::string_view text, const TextStyle& style) {
+void append_paragraph(std::string& out, std::span<const TextPart> text, const TextStyle& style) {
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const auto lines = wrapped_lines(text, width, width == 0 ? 0 : width - kLabelIndent);
   const Painter paint(style.colour);
@@ -140,8 +160,8 @@ void append_paragraph(std::string& out, std::string_view text, const TextStyle& 
     if (i != 0) {
       out.append(kLabelIndent, ' ');
     }
-    out += paint(lines[i], kBold);
-    out += '\n';
+    out += paint(without_end_blanks(lines[i]), kBold);
+    end_line(out);
   }
 }
 
@@ -159,7 +179,8 @@ void append_card_text(std::string& out, const CardView& view, const TextStyle& s
       if (link.url) {
         append_link_row(out, link.name, shown_text(*link.url), style);
       } else {
-        append_labelled(out, link.name, kNoneWording, sgr_of(Tone::Muted), style);
+        const TextPart none{kNoneWording};
+        append_labelled(out, link.name, std::span(&none, 1), sgr_of(Tone::Muted), style);
       }
     }
   }
@@ -175,34 +196,40 @@ void append_summary_text(std::string& out, const SummaryView& summary, const Tex
   for (std::size_t i = 0; i < summary.statuses.size(); ++i) {
     text += (i == 0 ? "" : ", ") + summary.statuses[i].text;
   }
-  text += "; now " + summary.now.local;
-  append_paragraph(out, text, style);
+  text += "; now";
+  const std::array parts{TextPart{text}, TextPart{summary.now.local, PartBreaks::Never}};
+  append_paragraph(out, parts, style);
   if (!summary.changes.empty()) {
     std::string changes = "Changes " + shown_text(summary.since) + ": ";
     for (std::size_t i = 0; i < summary.changes.size(); ++i) {
       changes += (i == 0 ? "" : ", ") + summary.changes[i].text;
     }
-    append_paragraph(out, changes, style);
+    const TextPart part{changes};
+    append_paragraph(out, std::span(&part, 1), style);
   }
 }
 
 void append_gone_heading_text(std::string& out, const SummaryView& summary, std::size_t gone,
                               const TextStyle& style) {
-  append_paragraph(out,
-                   "Gone " + shown_text(summary.since) + " (" + count_wording(gone) + "):", style);
+  const std::string heading =
+      "Gone " + shown_text(summary.since) + " (" + count_wording(gone) + "):";
+  const TextPart part{heading};
+  append_paragraph(out, std::span(&part, 1), style);
 }
 
 void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& style) {
   const LastStatusWording last = last_status_wording(card.status);
-  const std::string text = shown_text(card.id) + ": " + shown_text(card.customer_name) + " (" +
-                           std::string(last.lead) + shown_text(last.status) + ")";
+  const std::string id = shown_text(card.id) + ":";
+  const std::string rest = shown_text(card.customer_name) + " (" + std::string(last.lead) +
+                           shown_text(last.status) + ")";
+  const std::array parts{TextPart{id, PartBreaks::WhenTooLong}, TextPart{rest}};
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
-  const auto lines = wrapped_lines(text, width == 0 ? 0 : width - kLabelIndent,
+  const auto lines = wrapped_lines(parts, width == 0 ? 0 : width - kLabelIndent,
                                    width == 0 ? 0 : width - kValueIndent);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out.append(i == 0 ? kLabelIndent : kValueIndent, ' ');
-    out += lines[i];
-    out += '\n';
+    out += without_end_blanks(lines[i]);
+    end_line(out);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/shown_text.hpp"
 #include "dashboard/utf8.hpp"
 
 namespace app::dashboard::tools {
@@ -11,13 +12,13 @@ namespace {
 
 // An ASCII byte that stands for itself in markup and attribute values.
 bool is_plain(unsigned char byte) {
-  return byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' &&
-         byte != '"' && byte != '\'';
+  return byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' && byte != '"' &&
+         byte != '\'';
 }
 
-}  // namespace
-
-void append_html_escaped(std::string& out, std::string_view text) {
+// Appends `text` escaped, its hidden controls' escapes marked as such when
+// `marked`.
+void append_escaped(std::string& out, std::string_view text, bool marked) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     // A run of plain ASCII, most of any text, goes as it is at once.
@@ -34,7 +35,11 @@ void append_html_escaped(std::string& out, std::string_view text) {
     if (byte >= 0x80) {
       const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
       const bool c1_control = decoded.valid && decoded.scalar >= 0x80 && decoded.scalar <= 0x9F;
-      if (decoded.valid && !c1_control) {
+      if (decoded.valid && !c1_control && is_hidden_control(decoded.scalar)) {
+        out += marked ? R"(<span class="shown-control">)" : "";
+        out += scalar_escape(decoded.scalar);
+        out += marked ? "</span>" : "";
+      } else if (decoded.valid && !c1_control) {
         out.append(text, pos, decoded.length);
       } else {
         append_utf8(out, kReplacementCharacter);
@@ -68,6 +73,14 @@ void append_html_escaped(std::string& out, std::string_view text) {
     ++pos;
   }
 }
+
+}  // namespace
+
+void append_html_escaped(std::string& out, std::string_view text) {
+  append_escaped(out, text, false);
+}
+
+void append_html_text(std::string& out, std::string_view text) { append_escaped(out, text, true); }
 
 void append_base64(std::string& out, std::string_view bytes) {
   constexpr std::string_view kDigits =

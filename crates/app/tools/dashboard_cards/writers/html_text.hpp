@@ -9,11 +9,20 @@
 
 namespace app::dashboard::tools {
 
-// Appends `text` escaped for HTML element text and quoted attribute values:
-// & < > " ' as entities; a control character other than tab and line feed,
-// a C1 control, and bytes that are not UTF-8 as U+FFFD, so that whatever the
-// data holds, the page stays well-formed and shows no invisible controls.
+// Appends `text` escaped for quoted attribute values: & < > " ' as
+// entities; a control character other than tab and line feed, a C1
+// control, and bytes that are not UTF-8 as U+FFFD, so that whatever the
+// data holds, the page stays well-formed and shows no invisible controls;
+// and the characters that would reorder a line or break it unseen (the
+// bidi controls and marks, the line and paragraph separators) as the
+// escape the text view shows: U+202E -> "\u{202e}".
 void append_html_escaped(std::string& out, std::string_view text);
+
+// Appends `text` as element text: as append_html_escaped does, with each
+// escape of a character that would reorder or break the line in an element
+// of its own, <span class="shown-control">\u{202e}</span>, so that the page
+// can set it apart from the data's own text.
+void append_html_text(std::string& out, std::string_view text);
 
 // Appends `bytes` in base64 (RFC 4648's alphabet, padded with "=").
 void append_base64(std::string& out, std::string_view bytes);

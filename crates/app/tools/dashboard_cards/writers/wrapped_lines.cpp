@@ -49,6 +49,31 @@ class LineBreaker {
     }
   }
 
+  // Adds `part` whole after a blank when it fits on the current line, else
+  // whole on the next; one that breaks WhenTooLong and is wider than a
+  // line of its own is cut as a word is.
+  void add_whole(std::string_view part, PartBreaks breaks) {
+    const std::size_t gap = words_ == 0 ? 0 : 1;
+    const std::size_t width = display_width(part);
+    if (used_ + gap + width <= limit_) {
+      lines_.back().append(gap, ' ').append(part);
+      used_ += gap + width;
+      ++words_;
+      return;
+    }
+    const std::size_t next_limit = words_ == 0 ? limit_ : rest_;
+    if (breaks == PartBreaks::WhenTooLong && width > next_limit) {
+      add_word(part);
+      return;
+    }
+    if (words_ != 0) {
+      next_line();
+    }
+    lines_.back().assign(part);
+    used_ = width;
+    words_ = 1;
+  }
+
   std::vector<std::string> take() { return std::move(lines_); }
 
  private:
@@ -69,14 +94,31 @@ class LineBreaker {
 }  // namespace
 
 std::vector<std::string> wrapped_lines(std::string_view text, std::size_t first, std::size_t rest) {
+  const TextPart part{text};
+  return wrapped_lines(std::span(&part, 1), first, rest);
+}
+
+std::vector<std::string> wrapped_lines(std::span<const TextPart> parts, std::size_t first,
+                                       std::size_t rest) {
   if (first == 0) {
-    return {std::string(text)};
+    std::string line;
+    for (const TextPart& part : parts) {
+      line.append(&part == parts.data() ? "" : " ").append(part.text);
+    }
+    return {line};
   }
   LineBreaker breaker(first, rest);
-  for (std::size_t pos = 0; pos <= text.size();) {
-    const std::size_t end = std::min(text.find(' ', pos), text.size());
-    breaker.add_word(text.substr(pos, end - pos));
-    pos = end + 1;
+  for (const TextPart& part : parts) {
+    if (part.breaks != PartBreaks::AtBlanks) {
+      breaker.add_whole(part.text, part.breaks);
+      continue;
+    }
+    const std::string_view text = part.text;
+    for (std::size_t pos = 0; pos <= text.size();) {
+      const std::size_t end = std::min(text.find(' ', pos), text.size());
+      breaker.add_word(text.substr(pos, end - pos));
+      pos = end + 1;
+    }
   }
   return breaker.take();
 }
