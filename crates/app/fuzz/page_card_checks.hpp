@@ -3,7 +3,8 @@
 // its tags are closed in the order opened and no '<', '>' or '"' of the
 // data breaks out of its place; every '&' starts one of the writer's
 // entities; and a customer name and id that are UTF-8 without controls
-// read back from their elements unchanged. A check that fails aborts
+// read back from their elements as the text view shows them (bidi
+// controls as visible escapes). A check that fails aborts
 // (fuzz_check.hpp).
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/shown_text.hpp"
 #include "dashboard/records.hpp"
 #include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
@@ -94,15 +96,47 @@ inline void check_markup(std::string_view html) {
   FUZZ_CHECK(open.empty());
 }
 
+// `html` without its tags: the text a reader sees.
+inline std::string without_tags(std::string_view html) {
+  std::string text;
+  for (std::size_t pos = 0; pos < html.size();) {
+    const std::size_t tag = html.find('<', pos);
+    text += html.substr(pos, tag == std::string_view::npos ? html.size() - pos : tag - pos);
+    pos = tag == std::string_view::npos ? html.size() : html.find('>', tag) + 1;
+  }
+  return text;
+}
+
+// A clean name or id reads back as the text view shows it: the page shows
+// bidi controls as the same visible escapes, in a span of their own.
 inline void check_page_card(std::string_view html, const DashboardCard& card) {
   FUZZ_CHECK(is_utf8_without_controls(html, U"\t\n"));
   check_markup(html);
   if (is_utf8_without_controls(card.customer_name, U"")) {
-    FUZZ_CHECK(unescaped(element_text(html, "<h3 dir=\"auto\">", "</h3>")) == card.customer_name);
+    FUZZ_CHECK(unescaped(without_tags(element_text(html, "<h3 dir=\"auto\">", "</h3>"))) ==
+               tools::shown_text(card.customer_name));
   }
   if (is_utf8_without_controls(card.id, U"")) {
-    FUZZ_CHECK(unescaped(element_text(html, "<span class=\"id\" dir=\"auto\">", "</span>")) ==
-               card.id);
+    // The id's span holds no span of its own: a control's escape would end
+    // it early, so the id is read up to the span that closes it.
+    const std::string_view open = "<span class=\"id\" dir=\"auto\">";
+    const std::size_t start = html.find(open);
+    FUZZ_CHECK(start != std::string_view::npos);
+    std::size_t end = start + open.size();
+    for (std::size_t depth = 1; depth != 0;) {
+      const std::size_t next_open = html.find("<span", end);
+      const std::size_t next_close = html.find("</span>", end);
+      FUZZ_CHECK(next_close != std::string_view::npos);
+      if (next_open < next_close) {
+        ++depth;
+        end = next_open + 5;
+      } else {
+        --depth;
+        end = next_close + (depth == 0 ? 0 : 7);
+      }
+    }
+    const std::string_view inner = html.substr(start + open.size(), end - start - open.size());
+    FUZZ_CHECK(unescaped(without_tags(inner)) == tools::shown_text(card.id));
   }
 }
 

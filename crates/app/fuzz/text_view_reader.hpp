@@ -79,21 +79,26 @@ class TextViewReader {
 
   // A row: "    label" and blanks to the values' column, then the first
   // part of `shown`; the rest of it on lines under it, from that column.
+  // Lines end without blanks: a value that is blank, or a line of it that
+  // is, leaves the label alone or an empty line.
   void take_row(std::string_view label, std::string_view shown) {
     std::string head(kLabelIndent, ' ');
     head += label;
-    head.resize(kValueIndent, ' ');
     const std::string hanging(kValueIndent, ' ');
     FUZZ_CHECK(next_starts_with(head));
     std::string parts;
     do {
       const std::string_view line = take();
-      const std::string_view part = line.substr(kValueIndent);
+      FUZZ_CHECK(!line.ends_with(' '));
+      const std::string_view part = line.substr(std::min(line.size(), kValueIndent));
       check_fits(line, part, width_ - kValueIndent);
       parts += without_blanks(part);
-    } while (next_starts_with(hanging));
+    } while (next_starts_with(hanging) || next_starts_with_nothing());
     FUZZ_CHECK(parts == without_blanks(shown));
   }
+
+  // The next line is empty: a line of blanks, with its blanks cut.
+  bool next_starts_with_nothing() const { return !at_end() && lines_[next_].empty(); }
 
   // The name's lines: the first from column 0, `beside` after it, then
   // lines from the labels' column.
@@ -129,8 +134,10 @@ class TextViewReader {
     const std::string indent(kLabelIndent, ' ');
     while (parts.size() < wanted.size() && wanted.starts_with(parts)) {
       const std::string_view line = take();
-      FUZZ_CHECK(line.starts_with(indent));
-      const std::string_view part = line.substr(kLabelIndent);
+      // A line of blanks alone has had them cut.
+      FUZZ_CHECK(line.empty() || line.starts_with(indent));
+      FUZZ_CHECK(!line.ends_with(' '));
+      const std::string_view part = line.substr(std::min(line.size(), kLabelIndent));
       check_fits(line, part, width_ - kLabelIndent);
       parts += without_blanks(part);
     }
