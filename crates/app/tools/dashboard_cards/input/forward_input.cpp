@@ -84,7 +84,8 @@ char* map_file(const std::string& name, std::size_t& file_size, std::size_t& map
 
 }  // namespace
 
-Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun, bool in_memory) {
+Result<ForwardInput> ForwardInput::open(const std::string& name, RecordNoun noun,
+                                        [[maybe_unused]] bool in_memory) {
   ForwardInput input;
 #if defined(__linux__)
   if (name != "-" && !in_memory) {
