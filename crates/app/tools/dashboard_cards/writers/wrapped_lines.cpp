@@ -16,17 +16,17 @@ class LineBreaker {
   // Adds `word` after a blank on the current line when it fits there, else
   // on the next line, cut into as many lines as it needs.
   void add_word(std::string_view word) {
-    std::string& line = lines_.back();
     // Words, not bytes: an empty word (between two blanks) keeps its blank.
     const std::size_t gap = words_ == 0 ? 0 : 1;
-    // Only as much of the word is measured as the line has room for.
-    const std::size_t room = limit_ - std::min(limit_, used_ + gap);
-    const TextPrefix fits = used_ + gap <= limit_ ? fitting_prefix(word, room) : TextPrefix{};
-    if (fits.bytes == word.size() && used_ + gap <= limit_) {
-      line.append(gap, ' ').append(word);
-      used_ += gap + fits.width;
-      ++words_;
-      return;
+    if (used_ + gap <= limit_) {
+      // Only as much of the word is measured as the line has room for.
+      const TextPrefix fits = fitting_prefix(word, limit_ - used_ - gap);
+      if (fits.bytes == word.size()) {
+        lines_.back().append(gap, ' ').append(word);
+        used_ += gap + fits.width;
+        ++words_;
+        return;
+      }
     }
     if (words_ != 0) {
       next_line();
