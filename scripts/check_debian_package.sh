@@ -51,7 +51,7 @@ if [[ $found != "$root/install/usr/"* ]]; then
   echo "check_debian_package.sh: find_package took $found, not the unpacked package" >&2
   exit 1
 fi
-cmake --build "$consumer" --parallel 2 >/dev/null
+cmake --build "$consumer" --parallel "$(nproc)" >/dev/null
 for program in consumer_cxx20 consumer_cxx23 consumer_plugin_user; do
   "$consumer/$program" >/dev/null
 done

@@ -10,19 +10,19 @@
 #              dpkg-shlibdeps and finds the programs with file)
 #     docs     write the API reference with Doxygen
 #     ci       everything CI runs: the tests, the sanitizer and fuzz builds,
-#              the benchmarks' build, the Debian package with its lintian
+#              the benchmarks and their runs, the Debian package with its lintian
 #              check and man page, the API reference, and the Windows build
 #              and zip under Wine, which compile simdjson and utf8proc from
 #              Debian's source packages (see below)
 set -euo pipefail
 
-tool=(cmake g++ make libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
+tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
   mandoc clang pkgconf python3-wcwidth python3-regex)
-bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine)
+bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
 package=("${tool[@]}" dpkg-dev file)
-docs=(cmake g++ make doxygen)  # configuring the project needs its compiler
-ci=("${test[@]}" "${package[@]}" "${docs[@]}" libbenchmark-dev libclang-rt-14-dev
+docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler
+ci=("${test[@]}" "${package[@]}" "${docs[@]}" "${bench[@]}" libclang-rt-14-dev
   googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq cmark-gfm)
 
 wanted=()

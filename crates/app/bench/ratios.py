@@ -2,12 +2,18 @@
 """Prints the projection's cost against its floor from one benchmark run.
 
     projection_bench --benchmark_format=json --benchmark_out=run.json ...
-    ratios.py run.json
+    ratios.py run.json [--fail-above FACTOR]
 
 Takes the median of repetitions when the run has them. Exits 1 when a ratio
-misses its target.
+misses its target; with --fail-above (CI gives 3), only when it passes
+FACTOR times its target, so that a shared machine's noise never fails a run
+and a cliff always does. There a target below 1 counts as 1: such a ratio
+already sits near its floor, where noise moves it most. The growth of the
+cost per card is then taken over the floor's own growth, since both grow
+alike once 100,000 cards leave the caches (see README.md).
 """
 
+import argparse
 import json
 import sys
 
@@ -28,9 +34,12 @@ def medians(run, field="real_time"):
     return by_name
 
 
-def rows(t):
-    """(what, measured ratio, target, met?) for each target."""
+def rows(t, factor=None):
+    """(what, measured ratio, target, met?) for each target; with `factor`,
+    met means within FACTOR times the target (at least 1)."""
     def at_most(label, value, limit):
+        if factor is not None:
+            limit = factor * max(limit, 1.0)
         return (label, value, f"<= {limit:.2f}", value <= limit)
 
     out = []
@@ -38,8 +47,13 @@ def rows(t):
         out.append(at_most(f"project_snapshots / copy of its cards, {n} snapshots",
                            t[f"BM_project_snapshots/{n}"] / t[f"BM_copy_cards/{n}"], 1.2))
     per_card = (t["BM_project_snapshots/100000"] / 100000) / (t["BM_project_snapshots/1000"] / 1000)
-    out.append(("cost per card, 100000 / 1000 snapshots", per_card, "0.80-1.20",
-                0.8 <= per_card <= 1.2))
+    if factor is None:
+        out.append(("cost per card, 100000 / 1000 snapshots", per_card, "0.80-1.20",
+                     0.8 <= per_card <= 1.2))
+    else:
+        floor_growth = (t["BM_copy_cards/100000"] / 100000) / (t["BM_copy_cards/1000"] / 1000)
+        out.append(at_most("cost per card, 100000 / 1000 snapshots, over the copy's own",
+                           per_card / floor_growth, 1.2))
     for present, what in ((1, "present"), (0, "missing")):
         out.append(at_most(f"cached_avatar_path / bare stat, file {what}",
                            t[f"BM_cached_avatar_path/present:{present}"]
@@ -55,14 +69,19 @@ def rows(t):
 
 
 def main():
-    with open(sys.argv[1]) as source:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("run")
+    parser.add_argument("--fail-above", type=float, default=None)
+    args = parser.parse_args()
+    with open(args.run) as source:
         run = json.load(source)
     t = medians(run)
     faults = medians(run, "page_faults")
-    table = rows(t)
+    table = rows(t, args.fail_above)
     width = max(len(row[0]) for row in table)
     for label, value, target, met in table:
-        print(f"{label:<{width}}  {value:5.2f}  (target {target}) {'ok' if met else 'MISSED'}")
+        kind = "target" if args.fail_above is None else "bound"
+        print(f"{label:<{width}}  {value:5.2f}  ({kind} {target}) {'ok' if met else 'MISSED'}")
     floor_growth = (t["BM_copy_cards/100000"] / 100000) / (t["BM_copy_cards/1000"] / 1000)
     print(f"for context: the copy of the cards, per card, 100000 / 1000 snapshots: "
           f"{floor_growth:.2f}")

@@ -6,6 +6,7 @@ resident memory of each process, in every mode of the tool that reads the
 whole input before it writes in an order of its own.
 
     tool_vs_jq.py DASHBOARD_CARDS JSON_FLOOR DATA_DIR [--counts 200000,1000000] [--runs 3]
+                  [--fail-above FACTOR]
 
 The files are generated into DATA_DIR (generate_snapshots.py) once and kept.
 Each round runs every command once, in turn, so drift on a shared machine
@@ -23,7 +24,10 @@ The targets: plain at most 0.3 times jq's time, stdin at most 0.2 times
 (at 1,000,000 snapshots and more; 0.3 below);
 every sorted mode at most 1.5 times the plain run's time; every mode's peak
 memory at most the input's size plus 64 MiB. The aim: plain at most 3 times
-the floor's time. It exits 1 when a target is missed.
+the floor's time. It exits 1 when a target is missed; with --fail-above
+(CI gives 3), only when a time passes FACTOR times its bound or the memory
+passes the input's size plus FACTOR times 64 MiB, so that a shared
+machine's noise never fails a run and a cliff always does.
 """
 
 import argparse
@@ -71,7 +75,9 @@ def main():
     parser.add_argument("data_dir")
     parser.add_argument("--counts", default="200000,1000000")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--fail-above", type=float, default=None)
     args = parser.parse_args()
+    factor = 1.0 if args.fail_above is None else args.fail_above
 
     data_dir = pathlib.Path(args.data_dir)
     data_dir.mkdir(parents=True, exist_ok=True)
@@ -107,8 +113,9 @@ def main():
             jq_bound = JQ_BOUND.get(name)
             if jq_bound is not None and count < 1_000_000:
                 jq_bound = max(jq_bound, 0.3)  # the stdin target is set at a million
-            ok = ok and over <= 64 and (plain_bound is None or to_plain <= plain_bound)
-            ok = ok and (jq_bound is None or times[name] <= jq_bound * jq)
+            ok = ok and over <= 64 * factor
+            ok = ok and (plain_bound is None or to_plain <= plain_bound * factor)
+            ok = ok and (jq_bound is None or times[name] <= jq_bound * factor * jq)
             print(f"| {count:,} | {size / MiB:.1f} MiB | {name} | {times[name]:.2f} s | "
                   f"{peaks[name] / MiB:.0f} MiB | {over:+.0f} MiB | "
                   f"{to_plain:.2f}" + (f" ({plain_bound})" if plain_bound else "") + " | "

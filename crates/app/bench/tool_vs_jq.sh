@@ -9,6 +9,6 @@ cd "$(dirname "$0")/../../.."
 scripts/install_packages.sh bench
 build=build/tool-bench
 cmake --preset release -B "$build" -DZEPHRIN_DASHBOARD_BUILD_BENCHMARKS=ON > /dev/null
-cmake --build "$build" -j2 --target zephrin_dashboard_cards zephrin_dashboard_json_floor > /dev/null
+cmake --build "$build" --parallel "$(nproc)" --target zephrin_dashboard_cards zephrin_dashboard_json_floor > /dev/null
 python3 crates/app/bench/tool_vs_jq.py "$build/crates/app/tools/dashboard_cards/dashboard_cards" \
   "$build/crates/app/bench/json_floor" build/bench-data --runs "${1:-3}"

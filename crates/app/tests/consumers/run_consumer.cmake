@@ -11,7 +11,9 @@
 # pkg_config: the strict program built with `pkg-config --cflags --libs`.
 # version_request: a request for 0.2 is accepted, one for 0.1 or 0.3 refused.
 # shared_build: builds this repo's library alone with BUILD_SHARED_LIBS=ON,
-#   checks what it exports, and builds the find_package consumer against it.
+#   checks what it exports, and builds the find_package consumer against it
+#   with CXX and with CLANGXX, and the strict program with pkg-config's
+#   flags, which must find the shared object at run time.
 # cxx17: every public header included as C++17 stops with one error, which
 #   names C++20.
 # debug_mix: the strict program in libstdc++'s debug mode against the
@@ -49,15 +51,20 @@ endfunction()
 function(build_find_package_consumer prefix compiler build)
   run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${build}
       -DCMAKE_CXX_COMPILER=${compiler} -DCMAKE_BUILD_TYPE=Debug -DCMAKE_PREFIX_PATH=${prefix})
-  run(${CMAKE_COMMAND} --build ${build} --parallel 2)
+  run(${CMAKE_COMMAND} --build ${build} --parallel ${cores})
   foreach(program consumer_cxx20 consumer_cxx23 consumer_plugin_user)
     run(${build}/${program})
   endforeach()
 endfunction()
 
-# The flags `pkg-config --cflags --libs` gives for the install in PREFIX.
+# The flags `pkg-config --cflags --libs` gives for the install in PREFIX, or
+# in the prefix given after `out`.
 function(installed_package_flags out)
-  set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+  set(prefix ${PREFIX})
+  if(ARGC GREATER 1)
+    set(prefix ${ARGV1})
+  endif()
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
   run(pkg-config --cflags --libs zephrin_dashboard)
   string(STRIP "${output}" flags)
   separate_arguments(flags UNIX_COMMAND "${flags}")
@@ -65,6 +72,8 @@ function(installed_package_flags out)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
+# The consumers' builds use every core; ctest may run several at once.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 string(TOLOWER "${BUILD_TYPE}" build_type)
 # Programs built against a shared library find it in the prefix.
 set(ENV{LD_LIBRARY_PATH} ${PREFIX}/lib)
@@ -169,7 +178,7 @@ elseif(CONSUMER STREQUAL "mingw")
   run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/find_package -B ${WORK_DIR}/build
       --toolchain ${SOURCE_DIR}/cmake/mingw-w64-x86_64-consumer.cmake
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${PREFIX})
-  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel 2 --target consumer_cxx20)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel ${cores} --target consumer_cxx20)
   run(${EMULATOR} ${WORK_DIR}/build/consumer_cxx20.exe)
 elseif(CONSUMER STREQUAL "version_request")
   foreach(request_and_answer "0.2;found" "0.2.0;found" "0.1;not found" "0.3;not found"
@@ -188,7 +197,7 @@ elseif(CONSUMER STREQUAL "shared_build")
       -DCMAKE_BUILD_TYPE=Debug -DBUILD_SHARED_LIBS=ON -DZEPHRIN_DASHBOARD_INSTALL=ON
       -DZEPHRIN_DASHBOARD_BUILD_TESTS=OFF -DZEPHRIN_DASHBOARD_BUILD_TOOLS=OFF
       -DZEPHRIN_DASHBOARD_WARNINGS_AS_ERRORS=ON)
-  run(${CMAKE_COMMAND} --build ${WORK_DIR}/library --parallel 2)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/library --parallel ${cores})
   run(${CMAKE_COMMAND} --install ${WORK_DIR}/library --prefix ${prefix})
   file(GLOB libraries RELATIVE ${prefix}/lib ${prefix}/lib/libzephrin_dashboard*)
   list(SORT libraries)
@@ -252,12 +261,18 @@ elseif(CONSUMER STREQUAL "shared_build")
     message(FATAL_ERROR "the shared library lacks public functions; it exports:\n  ${symbols}")
   endif()
 
+  set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
   build_find_package_consumer(${prefix} ${CXX} ${WORK_DIR}/build)
+  build_find_package_consumer(${prefix} ${CLANGXX} ${WORK_DIR}/build_clang)
+  installed_package_flags(flags ${prefix})
+  run(${CXX} ${strict_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags}
+      -o ${WORK_DIR}/pkg_config_consumer)
+  run(${WORK_DIR}/pkg_config_consumer)
 elseif(CONSUMER STREQUAL "add_subdirectory")
   run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/add_subdirectory -B ${WORK_DIR}/build
       -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
       -DZEPHRIN_DASHBOARD_SOURCE_DIR=${SOURCE_DIR})
-  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel 2)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel ${cores})
   run(${WORK_DIR}/build/app)
   execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -N WORKING_DIRECTORY ${WORK_DIR}/build
                   OUTPUT_VARIABLE listed)
