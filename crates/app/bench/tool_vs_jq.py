@@ -6,7 +6,7 @@ resident memory of each process, in every mode of the tool that reads the
 whole input before it writes in an order of its own.
 
     tool_vs_jq.py DASHBOARD_CARDS JSON_FLOOR DATA_DIR [--counts 200000,1000000] [--runs 3]
-                  [--fail-above FACTOR]
+                  [--fail-above FACTOR] [--time-limit SECONDS]
 
 The files are generated into DATA_DIR (generate_snapshots.py) once and kept.
 Each round runs every command once, in turn, so drift on a shared machine
@@ -27,7 +27,8 @@ memory at most the input's size plus 64 MiB. The aim: plain at most 3 times
 the floor's time. It exits 1 when a target is missed; with --fail-above
 (CI gives 3), only when a time passes FACTOR times its bound or the memory
 passes the input's size plus FACTOR times 64 MiB, so that a shared
-machine's noise never fails a run and a cliff always does.
+machine's noise never fails a run and a cliff always does. A run past
+--time-limit seconds (600 unless set) is stopped and fails the script.
 """
 
 import argparse
@@ -54,16 +55,24 @@ MODES = [
 JQ_BOUND = {"plain": 0.3, "stdin": 0.2}
 
 
-def measure(command, data, through_pipe):
-    """(wall seconds, peak resident bytes) of one run, output discarded."""
+def measure(command, data, through_pipe, limit):
+    """(wall seconds, peak resident bytes) of one run, output discarded;
+    None when it runs past `limit` seconds and is stopped."""
     with tempfile.NamedTemporaryFile(mode="r") as report:
         timed = ["/usr/bin/time", "-f", "%e %M", "-o", report.name, *command]
-        if through_pipe:
-            with subprocess.Popen(["cat", str(data)], stdout=subprocess.PIPE) as cat:
-                subprocess.run(timed, stdin=cat.stdout, stdout=subprocess.DEVNULL, check=True)
-        else:
-            subprocess.run([*timed, str(data)], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, check=True)
+        try:
+            if through_pipe:
+                with subprocess.Popen(["cat", str(data)], stdout=subprocess.PIPE) as cat:
+                    try:
+                        subprocess.run(timed, stdin=cat.stdout, stdout=subprocess.DEVNULL,
+                                       check=True, timeout=limit)
+                    finally:
+                        cat.kill()
+            else:
+                subprocess.run([*timed, str(data)], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, check=True, timeout=limit)
+        except subprocess.TimeoutExpired:
+            return None
         wall, peak_kb = report.read().split()[-2:]
         return float(wall), int(peak_kb) * 1024
 
@@ -76,6 +85,8 @@ def main():
     parser.add_argument("--counts", default="200000,1000000")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--fail-above", type=float, default=None)
+    parser.add_argument("--time-limit", type=float, default=600,
+                        help="seconds after which a run is stopped and counts as a cliff")
     args = parser.parse_args()
     factor = 1.0 if args.fail_above is None else args.fail_above
 
@@ -102,7 +113,12 @@ def main():
         results = {name: [] for name in commands}
         for _ in range(args.runs):
             for name, (command, piped) in commands.items():
-                results[name].append(measure(command, data, piped))
+                result = measure(command, data, piped, args.time_limit)
+                if result is None:
+                    print(f"{name} ran past {args.time_limit:g} s at {count:,} snapshots and "
+                          f"was stopped: a cliff")
+                    return 1
+                results[name].append(result)
         print(f"{count} done", file=sys.stderr)
         times = {name: statistics.median(r[0] for r in runs) for name, runs in results.items()}
         peaks = {name: max(r[1] for r in runs) for name, runs in results.items()}
@@ -124,7 +140,11 @@ def main():
         for name in ("jq", "jq, stdin", "floor"):
             print(f"| {count:,} | {size / MiB:.1f} MiB | {name} | {times[name]:.2f} s | "
                   f"{peaks[name] / MiB:.0f} MiB | | | | |")
-    print("targets met" if ok else "a target is missed")
+    if args.fail_above is None:
+        print("targets met" if ok else "a target is missed")
+    else:
+        print(f"within {factor:g} times every target" if ok
+              else f"a run passes {factor:g} times its target: a cliff")
     return 0 if ok else 1
 
 
