@@ -9,11 +9,13 @@
 #include <date/tz.h>
 // ptz.h's time_zone::name() reads hh_mm_ss unqualified under using-directives
 // for both date and std::chrono, which C++20 makes ambiguous; a name in
-// its own namespace is found first.
+// its own namespace is found first. The names are the header's.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace Posix {
 template <class Duration>
 using hh_mm_ss = date::hh_mm_ss<Duration>;
 }  // namespace Posix
+// NOLINTEND(readability-identifier-naming)
 #include <date/ptz.h>
 #include <cstdlib>
 #include <deque>
