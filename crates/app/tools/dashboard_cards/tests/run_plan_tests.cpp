@@ -238,6 +238,7 @@ TEST(text_style, takes_the_width_from_the_first_terminal_that_tells_it) {
     OutputFacts output;
     std::optional<std::size_t> own_terminal;  // /dev/tty's width
     std::size_t width;
+    bool asks_own_terminal;  // opened only when nothing before it told a width
   };
   const std::vector<std::string> forced{"--color", "always"};
   const std::vector<Row> rows{
@@ -245,22 +246,35 @@ TEST(text_style, takes_the_width_from_the_first_terminal_that_tells_it) {
        forced,
        {.terminal_width = 100, .error_terminal_width = 90, .columns = "60"},
        70,
-       60},
+       60,
+       false},
       {"the output's terminal over standard error's",
        forced,
        {.is_terminal = true, .terminal_width = 100, .error_terminal_width = 90},
        70,
-       100},
+       100,
+       false},
       {"an output terminal that tells no width: no limit, not standard error's",
        forced,
        {.is_terminal = true, .error_terminal_width = 90},
        70,
-       0},
-      {"piped and forced: standard error's terminal", forced, {.error_terminal_width = 90}, 70, 90},
-      {"piped and forced, standard error redirected: the own terminal", forced, {}, 70, 70},
-      {"piped and forced, no terminal at all: no limit", forced, {}, std::nullopt, 0},
-      {"piped, colour left to auto: no limit", {}, {.error_terminal_width = 90}, 70, 0},
-      {"piped, colour never: no limit", {"--color", "never"}, {.error_terminal_width = 90}, 70, 0},
+       0,
+       false},
+      {"piped and forced: standard error's terminal",
+       forced,
+       {.error_terminal_width = 90},
+       70,
+       90,
+       false},
+      {"piped and forced, standard error redirected: the own terminal", forced, {}, 70, 70, true},
+      {"piped and forced, no terminal at all: no limit", forced, {}, std::nullopt, 0, true},
+      {"piped, colour left to auto: no limit", {}, {.error_terminal_width = 90}, 70, 0, false},
+      {"piped, colour never: no limit",
+       {"--color", "never"},
+       {.error_terminal_width = 90},
+       70,
+       0,
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -273,10 +287,7 @@ TEST(text_style, takes_the_width_from_the_first_terminal_that_tells_it) {
       return row.own_terminal;
     };
     EXPECT_EQ(text_style(options, plan, output).width, row.width);
-    // The own terminal is opened only when nothing before it told a width.
-    const bool needed = !output.columns && !output.is_terminal && !output.error_terminal_width &&
-                        options.colour == WhenChoice::Always;
-    EXPECT_EQ(asked, needed);
+    EXPECT_EQ(asked, row.asks_own_terminal);
   }
 }
 
