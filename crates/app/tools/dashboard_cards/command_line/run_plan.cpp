@@ -84,8 +84,8 @@ Result<TimeZone> shown_zone(const Options& options, const RunFacts& facts, Outpu
     return TimeZone();  // JSON and NDJSON write UTC
   }
   if (facts.zone_variable) {
-    // A leading ":" marks a zone file's name in POSIX; an empty TZ is UTC,
-    // as the C library reads it.
+    // An empty TZ is UTC, as the C library reads it, and so is one of only
+    // the ":" that marks a zone file's name.
     const std::string_view value = *facts.zone_variable;
     if (value.empty() || value == ":") {
       return TimeZone();
