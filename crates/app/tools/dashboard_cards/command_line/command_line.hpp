@@ -260,12 +260,15 @@ inline constexpr std::array kOptions{
               '\0',
               "ZONE",
               "show times in the time zone ZONE",
-              "A zone of the system's zone database such as Europe/Berlin, UTC, or an offset "
-              "from UTC: +02:00, -05:30, +0530 or +02 (Windows has no zone database: UTC or an "
-              "offset there). The text view and the page show times in it, with their offset; "
-              "JSON and NDJSON stay in UTC. Default: $TZ, in the same forms (a leading : is "
-              "dropped; empty is UTC), else the system's own setting (/etc/localtime; "
-              "Windows' time zone).",
+              "A zone of the system's zone database such as Europe/Berlin, or the path of its "
+              "file there (/usr/share/zoneinfo/Asia/Tokyo; /etc/localtime, a link into it); "
+              "POSIX rules such as CET-1CEST,M3.5.0,M10.5.0/3, EST5EDT or <+0330>-3:30; UTC "
+              "(also Etc/UTC, Zulu and UTC's other names), shown with Z; or an offset from "
+              "UTC: +02:00, -05:30, +0530 or +02. Any of them may follow a colon, "
+              "as in TZ=:Europe/Berlin. Windows has no zone database and no rules: UTC or an "
+              "offset there. The text view and the page show times in it, with their offset; "
+              "JSON and NDJSON stay in UTC. Default: $TZ, in the same forms (empty is UTC), "
+              "else the system's own setting (/etc/localtime; Windows' time zone).",
               ValueCompletion::None,
               {}},
     OptionRow{option_actions::since,
@@ -336,7 +339,8 @@ inline constexpr std::array kEnvironment{
                    "write no escape sequences"},
     EnvironmentRow{"COLUMNS",
                    "the width the text view fits its lines to; by default the "
-                   "terminal's, and none off a terminal"},
+                   "terminal's, and none off a terminal but under --color always, which "
+                   "takes the width of standard error's terminal or else the process's own"},
     EnvironmentRow{kZoneVariable,
                    "the time zone the text view and the page show times in when --tz "
                    "gives none"},

@@ -94,6 +94,8 @@ std::optional<std::string> environment_variable(const std::string& name) {
 OutputFacts output_facts(std::FILE* stream) {
   return {.is_terminal = is_terminal(stream),
           .terminal_width = terminal_width(stream),
+          .error_terminal_width = terminal_width(stderr),
+          .controlling_terminal_width = &controlling_terminal_width,
           .no_colour = environment_variable("NO_COLOR"),
           .columns = environment_variable("COLUMNS"),
           .terminal_type = environment_variable("TERM"),

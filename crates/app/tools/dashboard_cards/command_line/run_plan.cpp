@@ -26,6 +26,24 @@ std::optional<std::size_t> columns_of(const std::optional<std::string>& columns)
   return width;
 }
 
+// The columns the text view fits its lines to, 0 for no limit: see
+// text_style.
+std::size_t view_width(const Options& options, const OutputFacts& output) {
+  if (const auto columns = columns_of(output.columns)) {
+    return *columns;
+  }
+  if (output.is_terminal || options.colour != WhenChoice::Always) {
+    return output.terminal_width.value_or(0);
+  }
+  // Piped, yet coloured for a person: the terminal that person reads on.
+  if (output.error_terminal_width) {
+    return *output.error_terminal_width;
+  }
+  const auto own =
+      output.controlling_terminal_width ? output.controlling_terminal_width() : std::nullopt;
+  return own.value_or(0);
+}
+
 // False for a terminal that TERM says reads no escape sequences: "dumb",
 // or none named where terminals name themselves.
 bool reads_escapes(const OutputFacts& output) {
@@ -38,6 +56,12 @@ bool reads_escapes(const OutputFacts& output) {
 // "SOURCE: unknown time zone "VALUE"; expected ...", with what this system can
 // read in place of the dots.
 std::string zone_problem(std::string_view source, std::string_view value) {
+  const std::string_view path = value.starts_with(':') ? value.substr(1) : value;
+  if (path.starts_with('/') && has_zone_database()) {
+    // Only the path is echoed: a file outside the database is never read.
+    return std::string(source) + ": " + quoted_excerpt(value) +
+           " is not a zone file of the zone database, " + std::string(zone_database_folder());
+  }
   // Windows has no zone database to find a name in.
   const std::string_view expected =
       has_zone_database()
@@ -60,13 +84,10 @@ Result<TimeZone> shown_zone(const Options& options, const RunFacts& facts, Outpu
     return TimeZone();  // JSON and NDJSON write UTC
   }
   if (facts.zone_variable) {
-    // A leading ":" marks a zone file's name in POSIX; an empty TZ is UTC,
-    // as the C library reads it.
-    std::string_view value = *facts.zone_variable;
-    if (value.starts_with(':')) {
-      value.remove_prefix(1);
-    }
-    if (value.empty()) {
+    // An empty TZ is UTC, as the C library reads it, and so is one of only
+    // the ":" that marks a zone file's name.
+    const std::string_view value = *facts.zone_variable;
+    if (value.empty() || value == ":") {
       return TimeZone();
     }
     if (auto zone = time_zone_named(value)) {
@@ -149,9 +170,7 @@ TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFa
       hyperlinks = output.is_terminal && colour;
       break;
   }
-  return {.colour = colour,
-          .width = columns_of(output.columns).value_or(output.terminal_width.value_or(0)),
-          .hyperlinks = hyperlinks};
+  return {.colour = colour, .width = view_width(options, output), .hyperlinks = hyperlinks};
 }
 
 }  // namespace app::dashboard::tools

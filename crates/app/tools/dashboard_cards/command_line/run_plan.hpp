@@ -73,9 +73,14 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts);
 struct OutputFacts {
   bool is_terminal = false;
   std::optional<std::size_t> terminal_width{};  // when it is a terminal that says
-  std::optional<std::string> no_colour{};       // NO_COLOR, if set
-  std::optional<std::string> columns{};         // COLUMNS, if set
-  std::optional<std::string> terminal_type{};   // TERM, if set
+  // Standard error's terminal width, when it is a terminal that says.
+  std::optional<std::size_t> error_terminal_width{};
+  // The width of the process's own terminal (/dev/tty), asked only when
+  // neither the output nor standard error tells one.
+  std::function<std::optional<std::size_t>()> controlling_terminal_width{};
+  std::optional<std::string> no_colour{};      // NO_COLOR, if set
+  std::optional<std::string> columns{};        // COLUMNS, if set
+  std::optional<std::string> terminal_type{};  // TERM, if set
   // A terminal here names its type in TERM, so one without it is taken for
   // one that reads no escape sequences (a Windows console names none).
   bool terminal_type_expected = false;
@@ -83,10 +88,13 @@ struct OutputFacts {
 
 // The text view's style: coloured on a terminal unless NO_COLOR is set to
 // anything but an empty text, or TERM is "dumb" (or unset where terminals
-// set it), or as --color says; as wide as COLUMNS when
-// it holds a number, else the terminal's width, else without limit; admin
-// links as hyperlinks on a coloured terminal, or as --hyperlink says. No
-// style for the other formats.
+// set it), or as --color says; admin links as hyperlinks on a coloured
+// terminal, or as --hyperlink says. No style for the other formats.
+//
+// The width is the first of: COLUMNS when it holds a number; the output's
+// terminal when it is one; and, when the output is not a terminal but
+// --color always says a person reads it (through a pager, say), standard
+// error's terminal, else the process's own terminal. Else without limit.
 TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFacts& output);
 
 }  // namespace app::dashboard::tools

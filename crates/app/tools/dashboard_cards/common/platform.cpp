@@ -162,6 +162,19 @@ std::optional<std::size_t> terminal_width(std::FILE* stream) {
   return width > 0 ? std::optional<std::size_t>(width) : std::nullopt;
 }
 
+std::optional<std::size_t> controlling_terminal_width() {
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const bool known = GetConsoleScreenBufferInfo(console, &info) != 0;
+  CloseHandle(console);
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return known && width > 0 ? std::optional<std::size_t>(width) : std::nullopt;
+}
+
 #else
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) {
@@ -229,6 +242,18 @@ std::optional<std::size_t> terminal_width(std::FILE* stream) {
     return std::nullopt;
   }
   return size.ws_col;
+}
+
+std::optional<std::size_t> controlling_terminal_width() {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic
+  const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal == -1) {
+    return std::nullopt;  // no controlling terminal
+  }
+  winsize size{};
+  const bool known = ::ioctl(terminal, TIOCGWINSZ, &size) == 0 && size.ws_col != 0;
+  ::close(terminal);
+  return known ? std::optional<std::size_t>(size.ws_col) : std::nullopt;
 }
 
 #endif

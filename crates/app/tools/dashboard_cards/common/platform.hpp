@@ -56,4 +56,9 @@ bool terminals_name_their_type();
 // absent when it is none.
 std::optional<std::size_t> terminal_width(std::FILE* stream);
 
+// The width in columns of the process's own terminal (/dev/tty; on Windows
+// its console, CONOUT$), whatever its standard streams are; absent when it
+// has none, or one that tells no width.
+std::optional<std::size_t> controlling_terminal_width();
+
 }  // namespace app::dashboard::tools

@@ -7,8 +7,21 @@
 #include <limits>
 #else
 #include <date/tz.h>
-
+// ptz.h's time_zone::name() reads hh_mm_ss unqualified under using-directives
+// for both date and std::chrono, which C++20 makes ambiguous; a name in
+// its own namespace is found first. The names are the header's.
+// NOLINTBEGIN(readability-identifier-naming)
+namespace Posix {
+template <class Duration>
+using hh_mm_ss = date::hh_mm_ss<Duration>;
+}  // namespace Posix
+// NOLINTEND(readability-identifier-naming)
+#include <date/ptz.h>
+#include <cstdlib>
+#include <deque>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #endif
 
 namespace app::dashboard::tools {
@@ -37,9 +50,19 @@ std::int64_t ticks_of(const FILETIME& time) {
 
 bool has_zone_database() { return false; }
 
+std::string_view zone_database_folder() { return {}; }
+
 std::optional<SystemZone> SystemZone::named(std::string_view /*name*/) { return std::nullopt; }
 
-std::optional<SystemZone> SystemZone::local() { return SystemZone(nullptr); }
+std::optional<SystemZone> SystemZone::at_path(std::string_view /*path*/) { return std::nullopt; }
+
+std::optional<SystemZone> SystemZone::posix_rules(std::string_view /*rules*/) {
+  return std::nullopt;
+}
+
+std::optional<SystemZone> SystemZone::local() { return SystemZone(Kind::Database, nullptr); }
+
+std::string_view SystemZone::name() const { return {}; }
 
 std::chrono::seconds SystemZone::offset_at(TimePoint instant) const {
   // The system's rules for the year of `instant` turn its UTC reading
@@ -65,11 +88,35 @@ std::chrono::seconds SystemZone::offset_at(TimePoint instant) const {
 
 #else
 
+namespace {
+
+// The path with every link followed, "." and ".." resolved; none for a
+// path that leads to no file.
+std::optional<std::string> resolved(const std::string& path) {
+  const std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+  return real ? std::optional<std::string>(real.get()) : std::nullopt;
+}
+
+// `text` read as rules, kept until the program ends as the database's
+// zones are; null when it writes none.
+const Posix::time_zone* read_rules(std::string_view text) {
+  static std::deque<Posix::time_zone> kept;
+  try {
+    return &kept.emplace_back(text);
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 bool has_zone_database() { return true; }
+
+std::string_view zone_database_folder() { return "/usr/share/zoneinfo"; }
 
 std::optional<SystemZone> SystemZone::named(std::string_view name) {
   try {
-    return SystemZone(date::locate_zone(name));
+    return SystemZone(Kind::Database, date::locate_zone(name));
   } catch (const std::runtime_error&) {
     // The library's answer for a name the database lacks, or for a
     // database it cannot read.
@@ -77,9 +124,34 @@ std::optional<SystemZone> SystemZone::named(std::string_view name) {
   }
 }
 
+std::optional<SystemZone> SystemZone::at_path(std::string_view path) {
+  if (!path.starts_with('/')) {
+    return std::nullopt;
+  }
+  const auto file = resolved(std::string(path));
+  const auto folder = resolved(std::string(zone_database_folder()));
+  if (!file || !folder || !file->starts_with(*folder + '/')) {
+    return std::nullopt;
+  }
+  // The database reads the file by its name there; nothing else is read.
+  return named(std::string_view(*file).substr(folder->size() + 1));
+}
+
+std::optional<SystemZone> SystemZone::posix_rules(std::string_view rules) {
+  const Posix::time_zone* read = nullptr;
+  if (rules.find(',') == std::string_view::npos) {
+    // A summer time without dates takes the C library's; the reader
+    // refuses these dates after rules without a summer time.
+    read = read_rules(std::string(rules) + ",M3.2.0,M11.1.0");
+  }
+  read = read != nullptr ? read : read_rules(rules);
+  return read != nullptr ? std::optional<SystemZone>(SystemZone(Kind::PosixRules, read))
+                         : std::nullopt;
+}
+
 std::optional<SystemZone> SystemZone::local() {
   try {
-    return SystemZone(date::current_zone());
+    return SystemZone(Kind::Database, date::current_zone());
   } catch (const std::runtime_error&) {
     // No /etc/localtime, or one that names no zone of the database.
     return std::nullopt;
@@ -87,8 +159,18 @@ std::optional<SystemZone> SystemZone::local() {
 }
 
 std::chrono::seconds SystemZone::offset_at(TimePoint instant) const {
-  const auto* zone = static_cast<const date::time_zone*>(rules_);
-  return zone->get_info(std::chrono::floor<std::chrono::seconds>(instant)).offset;
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(instant);
+  if (kind_ == Kind::PosixRules) {
+    return static_cast<const Posix::time_zone*>(rules_)->get_info(seconds).offset;
+  }
+  return static_cast<const date::time_zone*>(rules_)->get_info(seconds).offset;
+}
+
+std::string_view SystemZone::name() const {
+  if (kind_ == Kind::PosixRules) {
+    return {};
+  }
+  return static_cast<const date::time_zone*>(rules_)->name();
 }
 
 #endif

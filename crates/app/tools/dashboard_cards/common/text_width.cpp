@@ -58,7 +58,33 @@ Conjunct next_conjunct(Conjunct state, utf8proc_int32_t scalar) {
 
 int char_width(utf8proc_int32_t scalar) { return std::max(utf8proc_charwidth(scalar), 0); }
 
-// The next cluster of `text` from `pos`: its end and its width.
+bool is_conjoining_jamo(utf8proc_int32_t scalar) {
+  return (scalar >= 0x1160 && scalar <= 0x11FF) || (scalar >= 0xD7B0 && scalar <= 0xD7FF);
+}
+
+// A character's width where a terminal counts each character on its own,
+// as wcwidth(3) does, taking the wider where such counts differ: a spacing
+// mark (the vowel signs of Indic scripts) takes a column, as the C library
+// counts it; a regional indicator takes two, as Python's wcwidth counts it;
+// a Hangul vowel or final jamo and the other combining and format
+// characters take none.
+int code_point_width(utf8proc_int32_t scalar) {
+  if (is_regional_indicator(scalar)) {
+    return 2;
+  }
+  if (is_conjoining_jamo(scalar)) {
+    return 0;
+  }
+  if (utf8proc_category(scalar) == UTF8PROC_CATEGORY_MC) {
+    return 1;
+  }
+  return char_width(scalar);
+}
+
+// The next cluster of `text` from `pos`: its end and its width, the larger
+// of two counts: the cluster's own (below) and the sum of its characters'
+// widths (code_point_width), so that its line fits in a terminal that
+// counts either way.
 struct Cluster {
   std::size_t end = 0;
   std::size_t width = 0;
@@ -81,6 +107,7 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
   // wide; otherwise its characters' widths add up (a conjunct's consonants).
   const bool wide = char_width(first) == 2;
   int width = char_width(first);
+  int code_points_width = code_point_width(first);
   bool emoji = false;
   std::size_t regional_indicators = is_regional_indicator(first) ? 1U : 0U;
   utf8proc_int32_t state = 0;
@@ -99,6 +126,7 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
     }
     emoji = emoji || scalar == kEmojiPresentation || scalar == kZeroWidthJoiner;
     width += wide ? 0 : char_width(scalar);
+    code_points_width += code_point_width(scalar);
     regional_indicators += is_regional_indicator(scalar) ? 1U : 0U;
     conjunct = next_conjunct(conjunct, scalar);
     previous = scalar;
@@ -110,7 +138,7 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
   if (regional_indicators == 2 || (emoji && !wide && first != ' ')) {
     width = 2;  // a flag, or emoji presentation
   }
-  return {.end = end, .width = static_cast<std::size_t>(width)};
+  return {.end = end, .width = static_cast<std::size_t>(std::max(width, code_points_width))};
 }
 
 }  // namespace

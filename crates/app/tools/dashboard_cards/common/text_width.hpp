@@ -1,10 +1,20 @@
 // Text measured as a terminal draws it: in screen columns, by extended
 // grapheme clusters (UAX #29), so that a letter and its combining marks, an
 // emoji sequence joined by ZWJ and a flag's two regional indicators each
-// count, and are cut, as one. A cluster is as wide as its first character
-// (East Asian Wide and Fullwidth take 2, combining and other zero-width
-// characters 0, the rest 1), and 2 when it asks for emoji presentation
-// (U+FE0F) or is a flag. The tables are utf8proc's (see unicode_version).
+// count, and are cut, as one.
+//
+// Terminals disagree on a cluster's width, so it takes the larger of two
+// counts, and a line fitted to them fits in either kind of terminal:
+//  - the cluster's: as wide as its first character (East Asian Wide and
+//    Fullwidth take 2, combining and other zero-width characters 0, the
+//    rest 1), and 2 when it asks for emoji presentation (U+FE0F) or is a
+//    flag;
+//  - its characters' widths added up, as terminals that call wcwidth(3)
+//    for each character count: combining, format and Hangul vowel and
+//    final jamo characters 0, a spacing mark 1, a regional indicator 2.
+// "क्षि" takes 3 columns (the cluster 2, its characters 1+0+1+1); a ZWJ
+// family of three takes 6, a flag 4. The tables are utf8proc's (see
+// unicode_version).
 //
 // Meant for text that shown_text has made safe to show: it holds no
 // controls. A byte that is not UTF-8 counts as one column of its own.

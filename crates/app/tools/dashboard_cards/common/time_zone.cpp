@@ -53,6 +53,22 @@ std::string offset_text(std::chrono::seconds offset) {
 
 }  // namespace
 
+bool names_utc(std::string_view name) {
+  for (const std::string_view utc :
+       {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu", "Etc/Zulu"}) {
+    if (name == utc) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TimeZone::TimeZone(SystemZone rules) {
+  if (!names_utc(rules.name())) {
+    rules_ = rules;
+  }
+}
+
 TimeZone TimeZone::fixed(std::chrono::minutes offset) {
   TimeZone zone;
   zone.fixed_ = offset;
@@ -87,16 +103,22 @@ std::optional<std::chrono::minutes> parse_utc_offset(std::string_view text) {
 }
 
 std::optional<TimeZone> time_zone_named(std::string_view text) {
-  if (equal_ignoring_case(text, "UTC") || equal_ignoring_case(text, "Z")) {
+  if (text.starts_with(':')) {
+    text.remove_prefix(1);
+  }
+  if (equal_ignoring_case(text, "UTC") || equal_ignoring_case(text, "Z") || names_utc(text)) {
     return TimeZone();
   }
   if (const auto offset = parse_utc_offset(text)) {
     return TimeZone::fixed(*offset);
   }
-  if (const auto rules = SystemZone::named(text)) {
-    return TimeZone(*rules);
+  // A name of the database before rules: "EST5EDT" is both, and the
+  // database knows its history.
+  auto rules = text.starts_with('/') ? SystemZone::at_path(text) : SystemZone::named(text);
+  if (!rules && !text.starts_with('/')) {
+    rules = SystemZone::posix_rules(text);
   }
-  return std::nullopt;
+  return rules ? std::optional<TimeZone>(TimeZone(*rules)) : std::nullopt;
 }
 
 std::optional<std::string> format_local_rfc3339(TimePoint instant, const TimeZone& zone) {

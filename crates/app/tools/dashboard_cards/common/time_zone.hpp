@@ -18,10 +18,13 @@ class TimeZone {
  public:
   TimeZone() = default;  // UTC
   static TimeZone fixed(std::chrono::minutes offset);
-  explicit TimeZone(SystemZone rules) : rules_(rules) {}
+  // The system's zone; UTC itself when the database names it by one of
+  // UTC's names (names_utc), as Debian's default Etc/UTC does.
+  explicit TimeZone(SystemZone rules);
 
   // True for UTC itself, which times show with a "Z"; a zone that is at
-  // offset zero only for now shows "+00:00".
+  // offset zero only for now, or another zone always at zero (Etc/GMT,
+  // Greenwich time by name), shows "+00:00".
   bool is_utc() const { return !rules_ && !fixed_; }
 
   // The offset from UTC in force at `instant`.
@@ -32,14 +35,22 @@ class TimeZone {
   std::optional<SystemZone> rules_{};
 };
 
-// What a user may name a zone with, in --tz or TZ:
-//   "UTC", "Z" (either in any case)  -> UTC
+// What a user may name a zone with, in --tz or TZ, each form also after a
+// ":" (which the C library takes to mark a zone file's name):
+//   "UTC", "Z" (either in any case),
+//   and UTC's names in the database  -> UTC
 //   "+02:00", "-05:30", "+0530", "+02" -> that fixed offset, up to 23:59
-//   anything else                      -> a zone of the database by name,
-//                                         "Europe/Berlin"
-// None for a name the database lacks, and for every name without a
-// database (Windows).
+//   "/usr/share/zoneinfo/Asia/Tokyo"  -> the zone of that file of the
+//                                         database (SystemZone::at_path)
+//   "Europe/Berlin"                    -> the zone of the database by name
+//   "CET-1CEST,M3.5.0,M10.5.0/3"       -> those POSIX rules
+// None for anything else, and for every form but UTC and offsets without
+// a database (Windows).
 std::optional<TimeZone> time_zone_named(std::string_view text);
+
+// True for the names the zone database gives UTC itself: "UTC", "Etc/UTC",
+// "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu", "Etc/Zulu".
+bool names_utc(std::string_view name);
 
 // The fixed offset `text` writes, in the forms above; none for anything else.
 std::optional<std::chrono::minutes> parse_utc_offset(std::string_view text);

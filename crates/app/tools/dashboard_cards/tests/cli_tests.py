@@ -1229,7 +1229,12 @@ class EveryScript(InFolder):
         for columns in (40, 60, 80):
             with self.subTest(columns=columns):
                 lines = self.view(columns).splitlines()
-                too_wide = [line for line in lines if columns_of(line) > columns]
+                # By the clusters, and by each character's width added up
+                # (Python's wcwidth), as terminals count one way or the other.
+                _, wcwidth = measure_module()
+                too_wide = [line for line in lines
+                            if max(columns_of(line),
+                                   sum(max(wcwidth.wcwidth(c), 0) for c in line)) > columns]
                 self.assertEqual([line for line in too_wide if line not in urls], [])
                 for url in urls:
                     self.assertTrue(any(url in line for line in lines), url)
@@ -1568,6 +1573,20 @@ class TimeZones(unittest.TestCase):
           "2026-08-01T06:30:00-05:30"]),
         ("UTC in TZ", [], "UTC", False,
          ["2026-07-15T12:00:00Z", "2026-01-15T12:00:00Z", "2026-08-01T12:00:00Z"]),
+        ("Etc/UTC, Debian's default, is UTC", [], "Etc/UTC", False,
+         ["2026-07-15T12:00:00Z", "2026-01-15T12:00:00Z", "2026-08-01T12:00:00Z"]),
+        ("a name after a colon", [], ":Europe/Berlin", True,
+         ["2026-07-15T14:00:00+02:00", "2026-01-15T13:00:00+01:00",
+          "2026-08-01T14:00:00+02:00"]),
+        ("the path of a zone file", [], "/usr/share/zoneinfo/Asia/Tokyo", True,
+         ["2026-07-15T21:00:00+09:00", "2026-01-15T21:00:00+09:00",
+          "2026-08-01T21:00:00+09:00"]),
+        ("POSIX rules, summer and winter", ["--tz", "CET-1CEST,M3.5.0,M10.5.0/3"], "UTC", True,
+         ["2026-07-15T14:00:00+02:00", "2026-01-15T13:00:00+01:00",
+          "2026-08-01T14:00:00+02:00"]),
+        ("POSIX rules with a quoted name", [], "<+0330>-3:30", True,
+         ["2026-07-15T15:30:00+03:30", "2026-01-15T15:30:00+03:30",
+          "2026-08-01T15:30:00+03:30"]),
     ]
 
     def setUp(self):
@@ -1643,6 +1662,17 @@ class TimeZones(unittest.TestCase):
              f'dashboard_cards: TZ: unknown time zone "Mars/Olympus"; expected {expected}; '
              f"or give --tz{SEE_HELP}"),
         ]
+        if not UNDER_RUNNER:
+            # A file outside the database is named, never read.
+            rows += [
+                ("a path outside the zone database", ":/etc/passwd", ["-f", "text"],
+                 'dashboard_cards: TZ: ":/etc/passwd" is not a zone file of the zone database, '
+                 f"/usr/share/zoneinfo; or give --tz{SEE_HELP}"),
+                ("a way out of the zone database", "UTC",
+                 ["-f", "html", "--tz", "/usr/share/zoneinfo/../../../etc/passwd"],
+                 'dashboard_cards: option --tz: "/usr/share/zoneinfo/../../../etc/passwd" is '
+                 f"not a zone file of the zone database, /usr/share/zoneinfo{SEE_HELP}"),
+            ]
         for what, zone_variable, options, line in rows:
             with self.subTest(what):
                 result = self.run_with(zone_variable, *options)
@@ -1650,6 +1680,33 @@ class TimeZones(unittest.TestCase):
                                  (2, b"", line + "\n"))
         # JSON reads no zone, so a TZ it cannot use stops nothing.
         self.assertEqual(self.run_with("Mars/Olympus", "-f", "json").returncode, 0)
+
+    def test_a_link_is_followed_before_it_is_judged(self):
+        if UNDER_RUNNER:
+            self.skipTest("links and the zone database are Linux's")
+        folder = pathlib.Path(self.file).parent
+        (folder / "tokyo").symlink_to("/usr/share/zoneinfo/Asia/Tokyo")
+        (folder / "secret").write_text("root:x:0:0:root:/root:/bin/sh\n", encoding="utf-8")
+        (folder / "zoneinfo-lookalike").symlink_to(folder / "secret")
+        text = self.run_with(str(folder / "tokyo"), "-f", "text")
+        self.assertEqual((text.returncode, text.stderr), (0, b""))
+        self.assertIn(b"(2026-07-15T21:00:00+09:00)", text.stdout)
+        for name in ("secret", "zoneinfo-lookalike"):
+            with self.subTest(name):
+                refused = self.run_with(str(folder / name), "-f", "text")
+                self.assertEqual((refused.returncode, refused.stdout), (2, b""))
+                self.assertEqual(refused.stderr.count(b"\n"), 1)
+                self.assertNotIn(b"root:", refused.stderr)
+
+    def test_etc_localtime_is_the_system_zone(self):
+        localtime = pathlib.Path("/etc/localtime")
+        if UNDER_RUNNER or not str(localtime.resolve()).startswith("/usr/share/zoneinfo/"):
+            self.skipTest("/etc/localtime is no link into the zone database")
+        for form in ("text", "html"):
+            with self.subTest(form):
+                named = self.run_with(":/etc/localtime", "-f", form)
+                self.assertEqual((named.returncode, named.stderr), (0, b""))
+                self.assertEqual(named.stdout, self.run_with(None, "-f", form).stdout)
 
     def test_the_default_is_the_system_zone(self):
         if UNDER_RUNNER:

@@ -228,5 +228,68 @@ TEST(text_style, colours_and_measures_the_text_view_only) {
   }
 }
 
+// The width comes from the first source that has one: COLUMNS, the output's
+// terminal, then, for a piped view that --color always colours for a
+// person, standard error's terminal and the process's own.
+TEST(text_style, takes_the_width_from_the_first_terminal_that_tells_it) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    OutputFacts output;
+    std::optional<std::size_t> own_terminal;  // /dev/tty's width
+    std::size_t width;
+    bool asks_own_terminal;  // opened only when nothing before it told a width
+  };
+  const std::vector<std::string> forced{"--color", "always"};
+  const std::vector<Row> rows{
+      {"COLUMNS over every terminal",
+       forced,
+       {.terminal_width = 100, .error_terminal_width = 90, .columns = "60"},
+       70,
+       60,
+       false},
+      {"the output's terminal over standard error's",
+       forced,
+       {.is_terminal = true, .terminal_width = 100, .error_terminal_width = 90},
+       70,
+       100,
+       false},
+      {"an output terminal that tells no width: no limit, not standard error's",
+       forced,
+       {.is_terminal = true, .error_terminal_width = 90},
+       70,
+       0,
+       false},
+      {"piped and forced: standard error's terminal",
+       forced,
+       {.error_terminal_width = 90},
+       70,
+       90,
+       false},
+      {"piped and forced, standard error redirected: the own terminal", forced, {}, 70, 70, true},
+      {"piped and forced, no terminal at all: no limit", forced, {}, std::nullopt, 0, true},
+      {"piped, colour left to auto: no limit", {}, {.error_terminal_width = 90}, 70, 0, false},
+      {"piped, colour never: no limit",
+       {"--color", "never"},
+       {.error_terminal_width = 90},
+       70,
+       0,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Options options = parsed(row.arguments);
+    const RunPlan plan = planned(options, {.stdout_is_terminal = true});
+    OutputFacts output = row.output;
+    bool asked = false;
+    output.controlling_terminal_width = [&] {
+      asked = true;
+      return row.own_terminal;
+    };
+    EXPECT_EQ(text_style(options, plan, output).width, row.width);
+    EXPECT_EQ(asked, row.asks_own_terminal);
+  }
+}
+
 }  // namespace
 }  // namespace app::dashboard::tools

@@ -89,6 +89,46 @@ TEST(format_local_rfc3339, reads_an_instant_in_each_zone) {
        true},
       {"local mean time, to the second", "Europe/Berlin", "1850-06-01T12:00:00Z",
        "1850-06-01T12:53:28+00:53:28", true},
+      // UTC's names in the database are UTC itself, with or without one.
+      {"Etc/UTC writes Z", "Etc/UTC", "2026-07-15T12:00:00Z", "2026-07-15T12:00:00Z", false},
+      {"Zulu writes Z", "Zulu", "2026-07-15T12:00:00Z", "2026-07-15T12:00:00Z", false},
+      {"Etc/Universal writes Z", ":Etc/Universal", "2026-07-15T12:00:00Z", "2026-07-15T12:00:00Z",
+       false},
+      {"UTC's zone file writes Z", "/usr/share/zoneinfo/Etc/UTC", "2026-07-15T12:00:00Z",
+       "2026-07-15T12:00:00Z", true},
+      {"Greenwich time is a zone at zero, not UTC", "Etc/GMT", "2026-07-15T12:00:00Z",
+       "2026-07-15T12:00:00+00:00", true},
+      {"a name after a colon", ":Europe/Berlin", "2026-07-15T12:00:00Z",
+       "2026-07-15T14:00:00+02:00", true},
+      {"an offset after a colon", ":+05:30", "2026-07-15T12:00:00Z", "2026-07-15T17:30:00+05:30",
+       false},
+      {"a zone file by its path", "/usr/share/zoneinfo/Asia/Tokyo", "2026-07-15T12:00:00Z",
+       "2026-07-15T21:00:00+09:00", true},
+      {"a path with a colon, through a folder and back", ":/usr/share/zoneinfo/Asia/../Asia/Tokyo",
+       "2026-07-15T12:00:00Z", "2026-07-15T21:00:00+09:00", true},
+      // POSIX rules: the offset west of Greenwich, the dates of summer time.
+      {"POSIX rules in summer", "CET-1CEST,M3.5.0,M10.5.0/3", "2026-07-15T12:00:00Z",
+       "2026-07-15T14:00:00+02:00", true},
+      {"POSIX rules in winter", "CET-1CEST,M3.5.0,M10.5.0/3", "2026-01-15T12:00:00Z",
+       "2026-01-15T13:00:00+01:00", true},
+      {"POSIX rules, the last second of winter time", "CET-1CEST,M3.5.0,M10.5.0/3",
+       "2026-03-29T00:59:59Z", "2026-03-29T01:59:59+01:00", true},
+      {"POSIX rules, the first of summer time", "CET-1CEST,M3.5.0,M10.5.0/3",
+       "2026-03-29T01:00:00Z", "2026-03-29T03:00:00+02:00", true},
+      {"POSIX rules south of the equator, in January", "AEST-10AEDT,M10.1.0,M4.1.0/3",
+       "2026-01-15T12:00:00Z", "2026-01-15T23:00:00+11:00", true},
+      {"a quoted name and a half-hour offset", "<+0330>-3:30", "2026-07-15T12:00:00Z",
+       "2026-07-15T15:30:00+03:30", true},
+      {"UTC+2 is two hours behind, as the C library reads it", "UTC+2", "2026-07-15T12:00:00Z",
+       "2026-07-15T10:00:00-02:00", true},
+      {"a summer time without dates takes the US dates", "AAA5BBB", "2026-07-15T12:00:00Z",
+       "2026-07-15T08:00:00-04:00", true},
+      {"and so is standard time in winter", "AAA5BBB", "2026-01-15T12:00:00Z",
+       "2026-01-15T07:00:00-05:00", true},
+      {"rules without a summer time", "EST5", "2026-07-15T12:00:00Z", "2026-07-15T07:00:00-05:00",
+       true},
+      {"a name of the database before rules", "EST5EDT", "2026-07-15T12:00:00Z",
+       "2026-07-15T08:00:00-04:00", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -109,7 +149,13 @@ TEST(format_local_rfc3339, reads_an_instant_in_each_zone) {
 
 TEST(time_zone_named, knows_only_the_database_s_names) {
   for (const char* name :
-       {"Mars/Olympus", "europe/berlin", "Europe/Berlin ", "../UTC", "", "+2", "UTC+2"}) {
+       {"Mars/Olympus", "europe/berlin", "Europe/Berlin ", "../UTC", "", ":", "+2", "etc/utc",
+        // Rules that break their own form: text after them, no offset.
+        "CET-1CEST,M3.5.0,M10.5.0/3x", "ABC", "CET-1CEST,M3.5.0",
+        // Paths that lead outside the database, or to no zone in it.
+        "/etc/passwd", ":/etc/passwd", "/usr/share/zoneinfo/../../../etc/passwd",
+        "/usr/share/zoneinfo", "/usr/share/zoneinfo/", "/usr/share/zoneinfo/Mars/Olympus",
+        "/usr/share/zoneinfoX/Asia/Tokyo", "usr/share/zoneinfo/Asia/Tokyo"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(time_zone_named(name).has_value());
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "writers/card_json.hpp"
+#include "writers/wrapped_lines.hpp"
 
 namespace app::dashboard::tools {
 
@@ -23,7 +24,14 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
     append_gone_list_html();
   } else if (settings_.format == OutputFormat::Text && !settings_.links_left_out.empty() &&
              settings_.counts.shown != 0) {
-    buffer_ += "(" + settings_.links_left_out + ")\n\n";
+    // Fitted as a value is: a note is no reason for a line to run over.
+    const std::size_t width = settings_.text.width;
+    for (const std::string& line :
+         wrapped_lines("(" + settings_.links_left_out + ")", width, width)) {
+      buffer_ += line;
+      buffer_ += '\n';
+    }
+    buffer_ += '\n';
   }
 }
 
