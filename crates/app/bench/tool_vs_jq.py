@@ -34,6 +34,7 @@ machine's noise never fails a run and a cliff always does. A run past
 import argparse
 import os
 import pathlib
+import signal
 import statistics
 import subprocess
 import sys
@@ -57,22 +58,28 @@ JQ_BOUND = {"plain": 0.3, "stdin": 0.2}
 
 def measure(command, data, through_pipe, limit):
     """(wall seconds, peak resident bytes) of one run, output discarded;
-    None when it runs past `limit` seconds and is stopped."""
+    None when it runs past `limit` seconds and is stopped, with every
+    process it started."""
     with tempfile.NamedTemporaryFile(mode="r") as report:
         timed = ["/usr/bin/time", "-f", "%e %M", "-o", report.name, *command]
+        arguments = timed if through_pipe else [*timed, str(data)]
+        cat = subprocess.Popen(["cat", str(data)], stdout=subprocess.PIPE) if through_pipe else None
         try:
-            if through_pipe:
-                with subprocess.Popen(["cat", str(data)], stdout=subprocess.PIPE) as cat:
-                    try:
-                        subprocess.run(timed, stdin=cat.stdout, stdout=subprocess.DEVNULL,
-                                       check=True, timeout=limit)
-                    finally:
-                        cat.kill()
-            else:
-                subprocess.run([*timed, str(data)], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, check=True, timeout=limit)
-        except subprocess.TimeoutExpired:
-            return None
+            run = subprocess.Popen(arguments, stdin=cat.stdout if cat else subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, start_new_session=True)
+            try:
+                status = run.wait(timeout=limit)
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                run.wait()
+                return None
+        finally:
+            if cat:
+                cat.kill()
+                cat.wait()
+                cat.stdout.close()
+        if status != 0:
+            raise subprocess.CalledProcessError(status, arguments)
         wall, peak_kb = report.read().split()[-2:]
         return float(wall), int(peak_kb) * 1024
 
