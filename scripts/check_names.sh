@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build/dev}
 find crates/app/tools -name '*.cpp' -print0 |
-  xargs -0 -n 8 -P 2 clang-tidy -p "$build_dir" --quiet \
+  xargs -0 -n 8 -P "$(nproc)" clang-tidy -p "$build_dir" --quiet \
     --checks='-*,readability-identifier-naming' --extra-arg=-Wno-unknown-warning-option \
     --warnings-as-errors='readability-identifier-naming'
 echo "names: every name of the tool is in style"

@@ -23,7 +23,7 @@ bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
 package=("${tool[@]}" dpkg-dev file)
 docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" "${bench[@]}" libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq cmark-gfm)
+  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq cmark-gfm clang-format clang-tidy)
 
 wanted=()
 for group in "${@:-tool}"; do
