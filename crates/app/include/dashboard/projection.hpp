@@ -170,11 +170,11 @@ inline constexpr std::array<TrackingStatusLabel, 4> TRACKING_STATUS_LABELS{{
     {"Returned", "Returned"},
 }};
 
-// The dashboard's short label for a carrier status, compared exactly:
-// "In Transit" -> "Shipped", "Delivered" -> "Delivered",
-// "Return Underway" -> "Returning", "Returned" -> "Returned"; any other
-// text, "Shipped" and "delivered" included, has none.
-// The label is a view of static text.
+// The dashboard's short label for a carrier status, compared exactly; any
+// other text has none. The label is a view of static text.
+//   "In Transit" -> "Shipped", "Delivered" -> "Delivered"
+//   "Return Underway" -> "Returning", "Returned" -> "Returned"
+//   "Shipped", "delivered", "" -> none
 ZEPHRIN_DASHBOARD_EXPORT std::optional<std::string_view> tracking_status_label(
     std::string_view status) noexcept;
 

@@ -29,7 +29,8 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 // The instant `text` names, or none when it is not an RFC 3339 time that
 // the rules above accept.
 //   "2026-02-27T10:15:00.5+01:00" -> 2026-02-27T09:15:00.5Z
-//   "2026-02-29T00:00:00Z", "2026-02-27 10:15:00Z" -> none
+//   "2026-02-27 10:15:00z" -> 2026-02-27T10:15:00Z
+//   "2026-02-29T00:00:00Z", "2026-02-27T10:15:00", "2026-02-27" -> none
 ZEPHRIN_DASHBOARD_EXPORT std::optional<TimePoint> parse_rfc3339(std::string_view text) noexcept;
 
 // The instant in UTC with a "Z", with a fraction only when it is not zero,

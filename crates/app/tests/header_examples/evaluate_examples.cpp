@@ -1,0 +1,73 @@
+// Evaluates the calls that the public headers show as examples, so that a
+// test can hold each example to what the library does. Reads one call per
+// line from standard input, the function's name and its arguments separated
+// by tabs, and writes one line per call: the result, or "none" for an empty
+// optional, or "unknown function NAME" for a call it cannot make.
+//   initials_for<TAB>wrenna           -> W
+//   parse_rfc3339<TAB>2026-02-29T00:00:00Z -> none
+// An absent handle of contact_label is given as "none".
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard/external.hpp"
+#include "dashboard/projection.hpp"
+#include "dashboard/time.hpp"
+
+namespace {
+
+using app::dashboard::OptText;
+
+std::vector<std::string> split_at_tabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string::size_type start = 0;
+  for (;;) {
+    const auto tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) {
+      return fields;
+    }
+    start = tab + 1;
+  }
+}
+
+// The result of one call, as the headers write it.
+std::string evaluate(const std::vector<std::string>& call) {
+  namespace dashboard = app::dashboard;
+  const std::string& name = call.front();
+  const auto argument = [&call](std::size_t index) -> const std::string& { return call.at(index); };
+  if (name == "contact_label" && call.size() == 2) {
+    return dashboard::contact_label(argument(1) == "none" ? OptText{} : OptText{argument(1)});
+  }
+  if (name == "initials_for" && call.size() == 2) {
+    return dashboard::initials_for(argument(1));
+  }
+  if (name == "shopify_customer_admin_url" && call.size() == 3) {
+    return dashboard::shopify_customer_admin_url(argument(1), argument(2));
+  }
+  if (name == "shopify_order_admin_url" && call.size() == 3) {
+    return dashboard::shopify_order_admin_url(argument(1), argument(2));
+  }
+  if (name == "parse_rfc3339" && call.size() == 2) {
+    const auto time = dashboard::parse_rfc3339(argument(1));
+    return time ? dashboard::format_rfc3339(*time) : "none";
+  }
+  if (name == "tracking_status_label" && call.size() == 2) {
+    const auto label = dashboard::tracking_status_label(argument(1));
+    return label ? std::string(*label) : "none";
+  }
+  return "unknown function " + name + " of " + std::to_string(call.size() - 1) + " arguments";
+}
+
+}  // namespace
+
+int main() {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::cout << evaluate(split_at_tabs(line)) << '\n';
+  }
+  return 0;
+}
