@@ -57,7 +57,8 @@ if(WIN32)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   # Everything in one folder named like the zip, as it unpacks.
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  set(CPACK_PACKAGE_FILE_NAME ${zephrin_dashboard_package_name}-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_PACKAGE_FILE_NAME
+      ${zephrin_dashboard_package_name}-${ZEPHRIN_DASHBOARD_BUILD_VERSION}-windows-x86_64)
   set(CPACK_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
 else()
   set(CPACK_GENERATOR DEB)
@@ -68,6 +69,7 @@ else()
   # One package, tool and library together: the library is static, so the
   # tool needs nothing of it at run time and a -dev package would hold the
   # whole library alone.
+  set(CPACK_DEBIAN_PACKAGE_VERSION ${ZEPHRIN_DASHBOARD_BUILD_VERSION})
   set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)

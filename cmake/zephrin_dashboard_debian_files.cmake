@@ -24,6 +24,34 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
 endif()
 set(ZEPHRIN_DASHBOARD_DEBIAN_REVISION ${CMAKE_MATCH_2})
 
+# A build on the way to a release is a version of its own (see
+# zephrin_dashboard_build_version.cmake): the package's changelog then gives
+# the latest entry, which is that release's, the build's version, and says
+# which commit it is.
+set(debian_changelog_source ${debian_files_dir}/changelog)
+if(NOT ZEPHRIN_DASHBOARD_BUILD_VERSION STREQUAL PROJECT_VERSION)
+  file(READ ${debian_files_dir}/changelog changelog)
+  # "<package> (<version>-<revision>) <distribution>; urgency=...", then a
+  # blank line and the entry's changes.
+  string(REGEX REPLACE "^[^\n]*\n\n" "" changes "${changelog}")
+  string(REGEX REPLACE "^[^)]*\\)" "" distribution_and_urgency "${changelog_top}")
+  set(debian_changelog_source ${PROJECT_BINARY_DIR}/debian_changelog/changelog)
+  string(CONCAT build_changelog
+    "${zephrin_dashboard_package_name} "
+    "(${ZEPHRIN_DASHBOARD_BUILD_VERSION}-${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})"
+    "${distribution_and_urgency}\n\n"
+    "  * A build of commit ${ZEPHRIN_DASHBOARD_BUILD_COMMIT}, on the way to ${PROJECT_VERSION}.\n"
+    "${changes}")
+  # Written only when it changes, so the package is not made again for nothing.
+  set(written "")
+  if(EXISTS ${debian_changelog_source})
+    file(READ ${debian_changelog_source} written)
+  endif()
+  if(NOT written STREQUAL build_changelog)
+    file(WRITE ${debian_changelog_source} "${build_changelog}")
+  endif()
+endif()
+
 # zephrin_dashboard_gzip(<file> <name> <variable> [<target>...]): gzips
 # <file> at build time into <name>.gz (best compression, no name or time
 # stamp in the header, so the bytes depend on the content alone) and sets
@@ -47,7 +75,7 @@ function(zephrin_dashboard_gzip file name variable)
 endfunction()
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${zephrin_dashboard_package_name})
-zephrin_dashboard_gzip(${debian_files_dir}/changelog changelog.Debian debian_changelog)
+zephrin_dashboard_gzip(${debian_changelog_source} changelog.Debian debian_changelog)
 # The project's CHANGELOG.md is the upstream changelog, under Debian's name.
 zephrin_dashboard_gzip(${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog upstream_changelog)
 install(FILES ${debian_files_dir}/copyright ${debian_changelog} ${upstream_changelog}

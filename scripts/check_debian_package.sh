@@ -4,6 +4,7 @@
 #   - lintian reports no error (its warnings are shown; the README lists
 #     the ones that stay, with their reasons);
 #   - the package's dependencies were computed;
+#   - its version is the one its dashboard_cards and its changelog give;
 #   - unpacked with dpkg -x into a scratch root, its dashboard_cards shows
 #     the sample, man renders its man page, and the find_package consumer
 #     finds the library there through CMAKE_PREFIX_PATH, builds and runs.
@@ -41,6 +42,20 @@ if [[ ! -s $root/sample.txt ]]; then
 fi
 MANWIDTH=80 man -l "$root/install/usr/share/man/man1/dashboard_cards.1.gz" >"$root/man.txt"
 grep -q '^NAME' "$root/man.txt"
+
+# The package is the version the program says it is, and its changelog's
+# latest entry is for that version.
+version=$(dpkg-deb --field "$package" Version)
+said=$("$root/install/usr/bin/dashboard_cards" --version)
+if [[ "dashboard_cards ${version%-*}" != "$said" ]]; then
+  echo "check_debian_package.sh: the package is $version, the program says '$said'" >&2
+  exit 1
+fi
+logged=$(zcat "$root/install/usr/share/doc/zephrin-dashboard/changelog.Debian.gz" | head -n 1)
+if [[ $logged != "zephrin-dashboard ($version) "* ]]; then
+  echo "check_debian_package.sh: the changelog's latest entry is '$logged', not $version" >&2
+  exit 1
+fi
 
 consumer=$root/consumer
 cmake -S crates/app/tests/consumers/find_package -B "$consumer" -DCMAKE_BUILD_TYPE=Release \

@@ -258,7 +258,10 @@ TEST(card_readiness, lists_every_value_in_order) {
   for (std::size_t i = 0; i < ALL_CARD_READINESS.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(ALL_CARD_READINESS[i]), i);
   }
-  EXPECT_EQ(library_version(), ZEPHRIN_DASHBOARD_VERSION_STRING);
+  // A release's version, or that of the release a build is heading for.
+  const std::string release = ZEPHRIN_DASHBOARD_VERSION_STRING;
+  EXPECT_TRUE(library_version() == release || library_version().starts_with(release + "~git"))
+      << library_version();
 }
 
 TEST(card_readiness, prints_its_name) {

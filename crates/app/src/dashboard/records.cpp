@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, CardReadiness readiness) {
   return out << name;
 }
 
-std::string_view library_version() noexcept { return ZEPHRIN_DASHBOARD_VERSION_STRING; }
+std::string_view library_version() noexcept { return ZEPHRIN_DASHBOARD_BUILD_VERSION; }
 
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

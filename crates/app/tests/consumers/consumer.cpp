@@ -61,7 +61,10 @@ int main() {
                          cards.at(1).readiness == CardReadiness::MissingPartialData &&
                          to_string(cards.at(1).readiness) == "MissingPartialData",
                      "the cards");
-  right &= check(library_version() == ZEPHRIN_DASHBOARD_VERSION_STRING, "library_version");
+  const std::string_view release = ZEPHRIN_DASHBOARD_VERSION_STRING;
+  right &= check(
+      library_version() == release || library_version().starts_with(std::string(release) + "~git"),
+      "library_version");
 
   // Any range, a braced list, an output iterator, moved snapshots.
   const std::deque<DashboardSnapshot> deque(snapshots.begin(), snapshots.end());
