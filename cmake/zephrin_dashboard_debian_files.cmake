@@ -34,7 +34,8 @@ if(NOT ZEPHRIN_DASHBOARD_BUILD_VERSION STREQUAL PROJECT_VERSION)
   # "<package> (<version>-<revision>) <distribution>; urgency=...", then a
   # blank line and the entry's changes.
   string(REGEX REPLACE "^[^\n]*\n\n" "" changes "${changelog}")
-  string(REGEX REPLACE "^[^)]*\\)" "" distribution_and_urgency "${changelog_top}")
+  string(REGEX MATCH "^[^\n]*" top_line "${changelog}")
+  string(REGEX REPLACE "^[^)]*\\)" "" distribution_and_urgency "${top_line}")
   set(debian_changelog_source ${PROJECT_BINARY_DIR}/debian_changelog/changelog)
   string(CONCAT build_changelog
     "${zephrin_dashboard_package_name} "
