@@ -124,11 +124,14 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
 template <OwnedSnapshots Container>
 std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
                                              TimePoint now) {
+  // A plain loop: clang 14 cannot compile a subrange of move iterators.
   std::vector<DashboardCard> cards;
-  cards.reserve(static_cast<std::size_t>(std::ranges::distance(snapshots)));
-  project_snapshots_to(std::ranges::subrange(std::make_move_iterator(std::ranges::begin(snapshots)),
-                                             std::make_move_iterator(std::ranges::end(snapshots))),
-                       store_slug, now, std::back_inserter(cards));
+  if constexpr (std::ranges::sized_range<Container>) {
+    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
+  }
+  for (DashboardSnapshot& snapshot : snapshots) {
+    cards.push_back(project_snapshot(std::move(snapshot), store_slug, now));
+  }
   return cards;
 }
 
@@ -137,10 +140,12 @@ template <OwnedSnapshots Container>
 std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
                                              TimePoint now, const AvatarCache& avatars) {
   std::vector<DashboardCard> cards;
-  cards.reserve(static_cast<std::size_t>(std::ranges::distance(snapshots)));
-  project_snapshots_to(std::ranges::subrange(std::make_move_iterator(std::ranges::begin(snapshots)),
-                                             std::make_move_iterator(std::ranges::end(snapshots))),
-                       store_slug, now, std::back_inserter(cards), avatars);
+  if constexpr (std::ranges::sized_range<Container>) {
+    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
+  }
+  for (DashboardSnapshot& snapshot : snapshots) {
+    cards.push_back(project_snapshot(std::move(snapshot), store_slug, now, avatars));
+  }
   return cards;
 }
 

@@ -93,8 +93,10 @@ if(CONSUMER STREQUAL "install")
   list(SORT installed)
   set(expected
     bin/dashboard_cards
+    include/dashboard/attention.hpp
     include/dashboard/avatar.hpp
     include/dashboard/card_fields.hpp
+    include/dashboard/changes.hpp
     include/dashboard/export.hpp
     include/dashboard/external.hpp
     include/dashboard/projection.hpp
