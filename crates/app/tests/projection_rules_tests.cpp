@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <ranges>
+#include <span>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -210,6 +211,45 @@ TEST(project_snapshots, gives_the_same_cards_from_any_range_and_into_any_output)
   EXPECT_TRUE(std::equal(cards.begin(), cards.end(), appended.begin() + 1));
 }
 
+TEST(project_snapshots, moves_from_a_container_given_up) {
+  const AvatarFolder folder;
+  const AvatarCache avatars = folder.cache();
+  // Texts longer than any short-string buffer, so a copy would leave them whole.
+  std::vector<DashboardSnapshot> snapshots = testing::varied_snapshots(40, 2);
+  for (DashboardSnapshot& snapshot : snapshots) {
+    snapshot.customer_name += std::string(64, 'n');
+    snapshot.items.emplace_back(64, 'i');
+  }
+  const std::vector<DashboardCard> copied = project_snapshots(snapshots, "shop", t(0), avatars);
+  const std::deque<DashboardSnapshot> as_deque(snapshots.begin(), snapshots.end());
+
+  auto given_up_emptied = [](const auto& given_up) {
+    return std::ranges::all_of(given_up, [](const DashboardSnapshot& snapshot) {
+      return snapshot.customer_name.empty() && snapshot.items.empty();
+    });
+  };
+  std::vector<DashboardSnapshot> vector = snapshots;
+  EXPECT_EQ(project_snapshots(std::move(vector), "shop", t(0), avatars), copied);
+  EXPECT_TRUE(given_up_emptied(vector));  // NOLINT(bugprone-use-after-move)
+
+  std::deque<DashboardSnapshot> deque = as_deque;
+  EXPECT_EQ(project_snapshots(std::move(deque), "shop", t(0), avatars), copied);
+  EXPECT_TRUE(given_up_emptied(deque));  // NOLINT(bugprone-use-after-move)
+
+  std::vector<DashboardSnapshot> without_cache = snapshots;
+  EXPECT_EQ(project_snapshots(std::move(without_cache), "shop", t(0)),
+            project_snapshots(snapshots, "shop", t(0)));
+  EXPECT_TRUE(given_up_emptied(without_cache));  // NOLINT(bugprone-use-after-move)
+
+  // A const container, and a view of the caller's, are copied from.
+  const std::vector<DashboardSnapshot> kept = snapshots;
+  EXPECT_EQ(project_snapshots(std::move(kept), "shop", t(0), avatars), copied);  // NOLINT
+  std::vector<DashboardSnapshot> viewed = snapshots;
+  EXPECT_EQ(project_snapshots(std::span(viewed), "shop", t(0), avatars), copied);
+  EXPECT_EQ(kept, snapshots);
+  EXPECT_EQ(viewed, snapshots);
+}
+
 TEST(project_snapshot, gives_the_same_card_from_a_snapshot_moved_in) {
   const AvatarFolder folder;
   const AvatarCache avatars = folder.cache();
@@ -284,6 +324,29 @@ TEST(card_readiness, prints_its_name) {
     out << c.readiness;
     EXPECT_EQ(out.str(), c.printed);
   }
+}
+
+TEST(readiness_from_string, reads_back_every_name_exactly) {
+  for (const CardReadiness readiness : ALL_CARD_READINESS) {
+    SCOPED_TRACE(to_string(readiness));
+    EXPECT_EQ(readiness_from_string(to_string(readiness)), readiness);
+  }
+  const char* const refused[] = {
+      "",
+      "ready",
+      "READY",
+      " Ready",
+      "Ready ",
+      "Missing Note",
+      "MissingPartialDat",
+      "CardReadiness(7)",
+      "3",
+  };
+  for (const char* text : refused) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(readiness_from_string(text), std::nullopt);
+  }
+  EXPECT_EQ(readiness_from_string(std::string_view("Ready\0", 6)), std::nullopt);
 }
 
 TEST(project_snapshot, status_falls_back_only_when_absent) {

@@ -28,6 +28,7 @@
 #include <ranges>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,15 @@ concept SnapshotRange =
     std::ranges::input_range<Range> && std::convertible_to < std::ranges::range_reference_t<Range>,
 const DashboardSnapshot& > ;
 
+// A container of snapshots the caller gives up (an rvalue std::vector,
+// std::deque, std::list): not a view, and not a range of const snapshots,
+// so that its snapshots are the caller's to move from.
+template <typename Container>
+concept OwnedSnapshots =
+    !std::is_lvalue_reference_v<Container> && std::ranges::forward_range<Container> &&
+    !std::ranges::view<std::remove_cv_t<Container>> &&
+    std::same_as<std::ranges::range_reference_t<Container>, DashboardSnapshot&>;
+
 // Writes one card per snapshot, in order, through `out`, and returns `out`
 // past the last: into a vector of the caller's (std::back_inserter), a
 // preallocated span, a stream of their own. The avatars as the overloads
@@ -106,10 +116,43 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
   return out;
 }
 
+// project_snapshots for a container the caller gives up: each snapshot
+// moves into its card rather than being copied, and is left valid but
+// unspecified. The cards are those the snapshots would give as they were.
+//
+//   std::vector<DashboardCard> cards = project_snapshots(std::move(snapshots), slug, now);
+template <OwnedSnapshots Container>
+std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
+                                             TimePoint now) {
+  // A plain loop: clang 14 cannot compile a subrange of move iterators.
+  std::vector<DashboardCard> cards;
+  if constexpr (std::ranges::sized_range<Container>) {
+    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
+  }
+  for (DashboardSnapshot& snapshot : snapshots) {
+    cards.push_back(project_snapshot(std::move(snapshot), store_slug, now));
+  }
+  return cards;
+}
+
+// The same, with the avatars looked for in `avatars`.
+template <OwnedSnapshots Container>
+std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
+                                             TimePoint now, const AvatarCache& avatars) {
+  std::vector<DashboardCard> cards;
+  if constexpr (std::ranges::sized_range<Container>) {
+    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
+  }
+  for (DashboardSnapshot& snapshot : snapshots) {
+    cards.push_back(project_snapshot(std::move(snapshot), store_slug, now, avatars));
+  }
+  return cards;
+}
+
 // project_snapshots for any other range than a contiguous one, which the
-// std::span overloads take.
+// std::span overloads take, or one given up.
 template <SnapshotRange Range>
-requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
+requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>> && !OwnedSnapshots<Range>)
     std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
                                                  TimePoint now) {
   std::vector<DashboardCard> cards;
@@ -122,7 +165,7 @@ requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
 
 // The same, with the avatars looked for in `avatars`.
 template <SnapshotRange Range>
-requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>>)
+requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>> && !OwnedSnapshots<Range>)
     std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
                                                  TimePoint now, const AvatarCache& avatars) {
   std::vector<DashboardCard> cards;

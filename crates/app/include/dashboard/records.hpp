@@ -104,6 +104,13 @@ inline constexpr std::array<CardReadiness, 4> ALL_CARD_READINESS{
 // The variant's name: "Ready", "MissingImage", "MissingNote" or
 // "MissingPartialData"; empty for a value outside the enum.
 ZEPHRIN_DASHBOARD_EXPORT std::string_view to_string(CardReadiness readiness) noexcept;
+// The readiness `to_string` names `text`, compared exactly; none for any
+// other text, so a reader can refuse it.
+//
+//   readiness_from_string("MissingNote")  // CardReadiness::MissingNote
+//   readiness_from_string("ready")        // none: the case differs
+ZEPHRIN_DASHBOARD_EXPORT std::optional<CardReadiness> readiness_from_string(
+    std::string_view text) noexcept;
 // Writes the variant's name, or "CardReadiness(N)" for a value outside the
 // enum. Throws only what the stream's own exception mask asks for.
 ZEPHRIN_DASHBOARD_EXPORT std::ostream& operator<<(std::ostream& out, CardReadiness readiness);

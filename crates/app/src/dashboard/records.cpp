@@ -1,5 +1,6 @@
 #include "dashboard/records.hpp"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,6 +21,15 @@ std::string_view to_string(CardReadiness readiness) noexcept {
       return "MissingPartialData";
   }
   return {};
+}
+
+std::optional<CardReadiness> readiness_from_string(std::string_view text) noexcept {
+  for (const CardReadiness readiness : ALL_CARD_READINESS) {
+    if (text == to_string(readiness)) {
+      return readiness;
+    }
+  }
+  return std::nullopt;
 }
 
 std::ostream& operator<<(std::ostream& out, CardReadiness readiness) {

@@ -4,8 +4,9 @@
 // folder resolved once (here: none), the version macros, and every call a
 // team reaches for: any range of snapshots, a braced list, cards written
 // through an output iterator, snapshots moved in, RFC 3339 times, the card's
-// fields visited, the readiness values listed and printed, and the version
-// of the library loaded.
+// fields visited, the readiness values listed, printed and read back, the
+// cards that need attention and their order, what changed since earlier
+// cards, and the version of the library loaded.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -22,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "dashboard/attention.hpp"
 #include "dashboard/avatar.hpp"
 #include "dashboard/card_fields.hpp"
+#include "dashboard/changes.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/time.hpp"
@@ -85,6 +88,10 @@ int main() {
   std::vector<DashboardCard> mine;
   project_snapshots_to(list, "maplecrest7", now, std::back_inserter(mine), no_avatars);
   right &= check(mine == cards, "an output iterator");
+  std::vector<DashboardSnapshot> container_given_up = snapshots;
+  right &= check(
+      project_snapshots(std::move(container_given_up), "maplecrest7", now, no_avatars) == cards,
+      "a container given up");
   DashboardSnapshot given_up = snapshots.at(0);
   right &=
       check(project_snapshot(std::move(given_up), "maplecrest7", now, no_avatars) == cards.at(0),
@@ -115,6 +122,24 @@ int main() {
   }
   right &= check(printed.str() == "Ready MissingImage MissingNote MissingPartialData ",
                  "ALL_CARD_READINESS and operator<<");
+  right &= check(readiness_from_string("MissingNote") == CardReadiness::MissingNote &&
+                     !readiness_from_string("ready").has_value(),
+                 "readiness_from_string");
+
+  // Attention and what changed: r-2 has no status and arrived incomplete.
+  std::vector<DashboardCard> ordered = cards;
+  std::stable_sort(ordered.begin(), ordered.end(), attention_before);
+  std::string reasons;
+  for (const AttentionReason reason : attention_reasons(ordered.at(0))) {
+    reasons.append(to_string(reason)).append(" ");
+  }
+  right &= check(ordered.at(0).id == "r-2" && reasons == "no-status missing-data " &&
+                     !needs_attention(ordered.at(1)),
+                 "attention");
+  const CardComparison changes = compare_cards(std::vector{cards.at(1)}, cards);
+  right &= check(changes.deltas.size() == 1 && !changes.deltas.at(0).changed() &&
+                     changes.gone == std::vector<std::size_t>{0} && changes.duplicate_ids.empty(),
+                 "compare_cards");
 
   // Links that outside ids cannot steer.
   right &=

@@ -93,8 +93,10 @@ if(CONSUMER STREQUAL "install")
   list(SORT installed)
   set(expected
     bin/dashboard_cards
+    include/dashboard/attention.hpp
     include/dashboard/avatar.hpp
     include/dashboard/card_fields.hpp
+    include/dashboard/changes.hpp
     include/dashboard/export.hpp
     include/dashboard/external.hpp
     include/dashboard/projection.hpp
@@ -211,6 +213,14 @@ elseif(CONSUMER STREQUAL "shared_build")
   set(public_functions
     "app::dashboard::to_string\\(app::dashboard::CardReadiness\\)"
     "app::dashboard::operator<<\\(std::ostream&, app::dashboard::CardReadiness\\)"
+    "app::dashboard::readiness_from_string\\("
+    "app::dashboard::attention_reasons\\("
+    "app::dashboard::needs_attention\\("
+    "app::dashboard::to_string\\(app::dashboard::AttentionReason\\)"
+    "app::dashboard::attention_before\\("
+    "app::dashboard::change_facts\\("
+    "app::dashboard::card_delta\\("
+    "app::dashboard::compare_cards\\("
     "app::dashboard::contact_label\\("
     "app::dashboard::initials_for\\("
     "app::dashboard::shopify_customer_admin_url\\("

@@ -148,16 +148,16 @@ TEST(attention_reasons, follows_the_rule) {
       {"an empty tracking status", empty_status, {NoStatus}},
       {"a status without a label", unknown_status, {}},
       {"missing partial data", partial, {MissingData}},
-      {"return underway", returning, {ReturnUnderway}},
+      {"return underway", returning, {Returning}},
       {"returned", returned, {}},
       {"never refreshed", never, {}},
-      {"every reason but one, in the table's order", all, {Stale, MissingData, ReturnUnderway}},
+      {"every reason but one, in the table's order", all, {Stale, MissingData, Returning}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const AttentionReasons reasons = attention_reasons(row.snapshot, kNow);
     EXPECT_EQ(reasons_of(reasons), row.reasons);
-    EXPECT_EQ(reasons.any(), !row.reasons.empty());
+    EXPECT_EQ(!reasons.empty(), !row.reasons.empty());
   }
 }
 

@@ -72,7 +72,7 @@ TEST(changes_since, tells_each_change_from_the_earlier_card) {
       {"stale then and now", stale, "In Transit", reasons_of({Stale}), ""},
       {"fresh again", stale, "In Transit", {}, ""},
       {"a reason gained", fresh, "In Transit", reasons_of({MissingData}), "attention-gained"},
-      {"a reason gained beside one kept", stale, "In Transit", reasons_of({Stale, ReturnUnderway}),
+      {"a reason gained beside one kept", stale, "In Transit", reasons_of({Stale, Returning}),
        "attention-gained"},
       {"every change at once", fresh, "Delivered", reasons_of({Stale}),
        "status-changed,newly-stale,attention-gained"},
@@ -120,7 +120,7 @@ TEST(reasons_judged, judges_a_card_without_attention_by_the_rule) {
       {"no status: the card's word for none", "Missing", false, "Ready", reasons_of({NoStatus})},
       {"no status: an empty one", "", false, "Ready", reasons_of({NoStatus})},
       {"missing partial data", "Shipped", false, "MissingPartialData", reasons_of({MissingData})},
-      {"a return underway", "Return Underway", false, "Ready", reasons_of({ReturnUnderway})},
+      {"a return underway", "Return Underway", false, "Ready", reasons_of({Returning})},
       {"no readiness written: ready", "In Transit", false, "", {}},
       {"every reason", "", true, "MissingPartialData", reasons_of({Stale, NoStatus, MissingData})},
   };
@@ -192,9 +192,8 @@ TEST(earlier_run_warnings, warn_when_fewer_than_half_of_the_cards_were_there_bef
 
 TEST(reasons_named, reads_the_names_and_passes_over_unknown_ones) {
   const std::vector<std::string_view> names{"returning", "a-later-reason", "stale"};
-  EXPECT_EQ(reasons_named(names),
-            reasons_of({AttentionReason::Stale, AttentionReason::ReturnUnderway}));
-  EXPECT_FALSE(reasons_named({}).any());
+  EXPECT_EQ(reasons_named(names), reasons_of({AttentionReason::Stale, AttentionReason::Returning}));
+  EXPECT_TRUE(reasons_named({}).empty());
 }
 
 TEST(earlier_cards, name_each_id_given_more_than_once_with_its_count) {

@@ -1,26 +1,25 @@
 #include "view/card_changes.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace app::dashboard::tools {
 
 CardChanges changes_since(const std::optional<EarlierState>& before, std::string_view status,
                           bool stale, AttentionReasons reasons) {
+  const CardDelta delta =
+      card_delta({.status = status, .stale = stale, .reasons = reasons}, before);
   CardChanges changes;
-  if (!before) {
-    changes.add(CardChange::New);
-    return changes;
-  }
-  if (status != before->status) {
-    changes.add(CardChange::StatusChanged);
-  }
-  if (stale && !before->stale) {
-    changes.add(CardChange::NewlyStale);
-  }
-  if (std::ranges::any_of(kAttentionReasons, [&](const AttentionRow& row) {
-        return reasons.has(row.reason) && !before->reasons.has(row.reason);
-      })) {
-    changes.add(CardChange::AttentionGained);
+  const std::pair<bool, CardChange> found[] = {
+      {delta.is_new, CardChange::New},
+      {delta.status_changed, CardChange::StatusChanged},
+      {delta.newly_stale, CardChange::NewlyStale},
+      {delta.attention_gained, CardChange::AttentionGained},
+  };
+  for (const auto& [holds, change] : found) {
+    if (holds) {
+      changes.add(change);
+    }
   }
   return changes;
 }
@@ -45,17 +44,17 @@ std::string_view card_status(const DashboardSnapshot& snapshot) {
 
 AttentionReasons reasons_judged(std::string_view status, bool stale, std::string_view readiness) {
   const bool no_status = status == card_status(DashboardSnapshot{});
-  return attention_reasons(
-      {.stale = stale,
-       .tracking_status = no_status ? std::string_view() : status,
-       .missing_partial_data = readiness == to_string(CardReadiness::MissingPartialData)});
+  return attention_reasons({.stale = stale,
+                            .tracking_status = no_status ? std::string_view() : status,
+                            .missing_partial_data = readiness_from_string(readiness) ==
+                                                    CardReadiness::MissingPartialData});
 }
 
 AttentionReasons reasons_named(const std::vector<std::string_view>& names) {
   AttentionReasons reasons;
-  for (const AttentionRow& row : kAttentionReasons) {
-    if (std::ranges::find(names, row.name) != names.end()) {
-      reasons.add(row.reason);
+  for (const AttentionReason reason : ALL_ATTENTION_REASONS) {
+    if (std::ranges::find(names, to_string(reason)) != names.end()) {
+      reasons.add(reason);
     }
   }
   return reasons;

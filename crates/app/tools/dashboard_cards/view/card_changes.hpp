@@ -1,17 +1,12 @@
-// What changed in a card since an earlier run (--since): the rule, and the
+// What changed in a card since an earlier run (--since): the library's
+// rule (dashboard/changes.hpp) as a set the tool keeps per card, and the
 // names --only, the JSON cards and the summaries give the changes.
 //
 // A card of this run is compared with the earlier run's card of the same
 // id, as that run wrote it: its status, whether it was stale at that run's
-// time, and its attention reasons. A card is
-//   - new: no earlier card has its id;
-//   - status-changed: its status differs from the earlier card's;
-//   - newly-stale: stale now, and not stale then;
-//   - attention-gained: it has an attention reason the earlier card had not;
-// and changed when any of these holds. A new card is only new: there is
-// nothing to compare it with. An earlier card that no card of this run has
-// the id of is gone; it is no card of this run, so "changed" leaves it out.
-// Pure functions, safe from any thread.
+// time, and its attention reasons. An earlier card that no card of this
+// run has the id of is gone; it is no card of this run, so "changed"
+// leaves it out. Pure functions, safe from any thread.
 #pragma once
 
 #include <array>
@@ -20,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dashboard/changes.hpp"
 #include "dashboard/records.hpp"
 #include "view/attention.hpp"
 
@@ -66,13 +62,9 @@ class CardChanges {
   std::uint8_t bits_ = 0;
 };
 
-// What the earlier run wrote of a card. The status views text its owner
-// (EarlierCards) keeps for the run.
-struct EarlierState {
-  std::string_view status{};
-  bool stale = false;
-  AttentionReasons reasons{};
-};
+// What the earlier run wrote of a card: the facts the change rule reads.
+// The status views text its owner (EarlierCards) keeps for the run.
+using EarlierState = ChangeFacts;
 
 // The changes of a card whose status is `status`, stale as `stale` says,
 // with `reasons`, since `before`; absent `before` for a card that is new.

@@ -26,10 +26,14 @@ OrderKey order_key(CardOrder order, const CardFacts& facts) {
     case CardOrder::Input:
       break;
     case CardOrder::Attention: {
-      const auto rank = static_cast<std::uint8_t>(facts.reasons.rank());
-      // Those that need attention, the longest unattended first.
-      return facts.reasons.any() ? OrderKey{rank, updated.updated, updated.time}
-                                 : OrderKey{.rank = rank};
+      // The order of attention_before, as a key: the first reason, past
+      // every reason for none; those that need attention, the longest
+      // unattended first.
+      if (facts.reasons.empty()) {
+        return OrderKey{.rank = static_cast<std::uint8_t>(ALL_ATTENTION_REASONS.size())};
+      }
+      const auto rank = static_cast<std::uint8_t>(*facts.reasons.begin());
+      return OrderKey{rank, updated.updated, updated.time};
     }
     case CardOrder::Updated:
       return updated;
@@ -52,8 +56,8 @@ void sort_placed_cards(std::vector<PlacedCard>& cards) {
 const std::vector<std::string_view>& card_kinds() {
   static const auto kKinds = [] {
     std::vector<std::string_view> kinds{"attention"};
-    for (const AttentionRow& row : kAttentionReasons) {
-      kinds.push_back(row.name);
+    for (const AttentionReason reason : ALL_ATTENTION_REASONS) {
+      kinds.push_back(to_string(reason));
     }
     for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
       if (std::ranges::find(kinds, status_filter_name(row)) == kinds.end()) {
@@ -77,11 +81,11 @@ const std::vector<std::string_view>& only_kinds() {
 
 bool is_of_kind(const CardFacts& facts, std::string_view kind) {
   if (kind == "attention") {
-    return facts.reasons.any();
+    return !facts.reasons.empty();
   }
-  for (const AttentionRow& row : kAttentionReasons) {
-    if (kind == row.name) {
-      return facts.reasons.has(row.reason);
+  for (const AttentionReason reason : ALL_ATTENTION_REASONS) {
+    if (kind == to_string(reason)) {
+      return facts.reasons.has(reason);
     }
   }
   if (kind == kOtherKind) {
@@ -159,7 +163,7 @@ std::string_view status_filter_name(std::size_t row) {
 
 void count_card(CardCounts& counts, const CardFacts& facts, bool shown) {
   ++counts.cards;
-  counts.attention += facts.reasons.any() ? 1U : 0U;
+  counts.attention += facts.reasons.empty() ? 0U : 1U;
   for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
     counts.reasons[row] += facts.reasons.has(kAttentionReasons[row].reason) ? 1U : 0U;
   }
@@ -173,7 +177,7 @@ void count_card(CardCounts& counts, const CardFacts& facts, bool shown) {
   }
   counts.changed += facts.changes.any() ? 1U : 0U;
   counts.shown += shown ? 1U : 0U;
-  counts.shown_attention += shown && facts.reasons.any() ? 1U : 0U;
+  counts.shown_attention += shown && !facts.reasons.empty() ? 1U : 0U;
 }
 
 }  // namespace app::dashboard::tools

@@ -244,7 +244,7 @@ SummaryView make_summary_view(const CardCounts& counts, const TimeZone& zone) {
                      (counts.skipped == 1 ? " snapshot skipped" : " snapshots skipped");
   }
   for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
-    summary.reasons.push_back({.name = kAttentionReasons[row].name,
+    summary.reasons.push_back({.name = to_string(kAttentionReasons[row].reason),
                                .text = count_wording(counts.reasons[row]) + " " +
                                        std::string(kAttentionReasons[row].wording)});
   }

@@ -113,14 +113,7 @@ void append_badge(std::string& out, const CardView& view) {
 }
 
 // The name --only and the classes give `reason`: "missing-data".
-std::string_view reason_name(AttentionReason reason) {
-  for (const AttentionRow& row : kAttentionReasons) {
-    if (row.reason == reason) {
-      return row.name;
-    }
-  }
-  return {};
-}
+std::string_view reason_name(AttentionReason reason) { return to_string(reason); }
 
 // A value; each text of its list in a run of its own (<bdi>), so that a
 // list of items in several scripts keeps its order.

@@ -154,13 +154,11 @@ namespace {
 void append_reason_names(std::string& out, AttentionReasons reasons) {
   out += '[';
   bool first = true;
-  for (const AttentionRow& row : kAttentionReasons) {
-    if (reasons.has(row.reason)) {
-      out += first ? "\"" : ",\"";
-      first = false;
-      out += row.name;
-      out += '"';
-    }
+  for (const AttentionReason reason : reasons) {
+    out += first ? "\"" : ",\"";
+    first = false;
+    out += to_string(reason);
+    out += '"';
   }
   out += ']';
 }

@@ -54,7 +54,7 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
     case OutputFormat::Html: {
       PageSection section = PageSection::All;
       if (settings_.attention_first && settings_.counts.shown_attention != 0) {
-        section = view.facts.reasons.any() ? PageSection::Attention : PageSection::Others;
+        section = !view.facts.reasons.empty() ? PageSection::Attention : PageSection::Others;
       }
       if (section_ != section) {
         if (section_) {
