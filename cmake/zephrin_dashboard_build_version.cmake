@@ -2,11 +2,11 @@
 # the project's version so that it is written once. The project's version
 # is that of the release being prepared (CHANGELOG.md's newest section):
 #   - the release itself (the checkout's HEAD is the commit tagged
-#     v<version>), or a source without git: that version, "0.2.0";
+#     v<version>), or a source without git: that version, "0.3.0";
 #   - any other commit: the version, then after a "~" the commit's place in
-#     its history and its hash, "0.2.0~git412.8270455a1b2c".
-# Debian orders "0.2.0~git412..." after the release before (0.1.0) and
-# before 0.2.0 itself, and a later commit's after an earlier one's, so a
+#     its history and its hash, "0.3.0~git412.8270455a1b2c".
+# Debian orders "0.3.0~git412..." after the release before (0.2.0) and
+# before 0.3.0 itself, and a later commit's after an earlier one's, so a
 # newer build's package upgrades an older one's and the release upgrades
 # both. `dashboard_cards --version`, library_version(), the man page, the
 # Debian package and the Windows zip carry it; the headers, the pkg-config

@@ -23,11 +23,16 @@ endif()
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/zephrin_dashboard)
 
+# The headers go into a folder of the project's own, so that nothing lands
+# in the shared include folder; the exported target and the .pc file put
+# that folder on the include path, and callers still write
+# #include <dashboard/projection.hpp>.
+set(header_dir ${CMAKE_INSTALL_INCLUDEDIR}/zephrin_dashboard)
 install(TARGETS zephrin_dashboard EXPORT zephrin_dashboard_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  FILE_SET HEADERS DESTINATION ${header_dir})
 if(TARGET zephrin_dashboard_cards)
   install(TARGETS zephrin_dashboard_cards RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

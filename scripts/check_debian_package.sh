@@ -5,6 +5,8 @@
 #     the ones that stay, with their reasons);
 #   - the package's dependencies were computed;
 #   - its version is the one its dashboard_cards and its changelog give;
+#   - its headers are under /usr/include/zephrin_dashboard, and nothing
+#     else is in /usr/include;
 #   - unpacked with dpkg -x into a scratch root, its dashboard_cards shows
 #     the sample, man renders its man page, and the find_package consumer
 #     finds the library there through CMAKE_PREFIX_PATH, builds and runs.
@@ -34,6 +36,16 @@ fi
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$package" "$root/install"
+
+# The headers sit in a folder of the project's own: nothing else lands in
+# the include folder that every package shares.
+echo "headers:"
+(cd "$root/install" && find usr/include -type f | sort | sed 's/^/  /')
+shared=$(cd "$root/install" && find usr/include -mindepth 1 -maxdepth 1 ! -name zephrin_dashboard)
+if [[ -n $shared || ! -f $root/install/usr/include/zephrin_dashboard/dashboard/projection.hpp ]]; then
+  echo "check_debian_package.sh: headers outside /usr/include/zephrin_dashboard: ${shared:-none found}" >&2
+  exit 1
+fi
 
 "$root/install/usr/bin/dashboard_cards" --sample >"$root/sample.txt"
 if [[ ! -s $root/sample.txt ]]; then

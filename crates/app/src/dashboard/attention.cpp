@@ -1,14 +1,12 @@
 #include "dashboard/attention.hpp"
 
 #include "dashboard/projection.hpp"
+#include "missing_status.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
-
-// The status the projection gives a snapshot that has none.
-constexpr std::string_view kMissingStatus = "Missing";
 
 // The rank of a card in the order: the first reason, past every reason for
 // none.
@@ -40,7 +38,7 @@ AttentionReasons attention_reasons(const DashboardCard& card) noexcept {
   const std::string_view status = card.status;
   return attention_reasons(
       {.stale = card.stale,
-       .tracking_status = status == kMissingStatus ? std::string_view() : status,
+       .tracking_status = status == detail::kMissingStatus ? std::string_view() : status,
        .missing_partial_data = card.readiness == CardReadiness::MissingPartialData});
 }
 

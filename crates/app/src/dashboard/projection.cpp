@@ -6,6 +6,7 @@
 
 #include "dashboard/avatar.hpp"
 #include "dashboard/external.hpp"
+#include "missing_status.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
@@ -94,7 +95,7 @@ DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_
   return DashboardCard{
       .id = snapshot.id,
       .customer_name = snapshot.customer_name,
-      .status = snapshot.tracking_status.value_or("Missing"),
+      .status = snapshot.tracking_status.value_or(Text(detail::kMissingStatus)),
       .tracking_date = snapshot.tracking_date,
       .items = snapshot.items,
       .entries = snapshot.entries,
@@ -156,8 +157,8 @@ DashboardCard card_of(DashboardSnapshot&& snapshot, std::string_view store_slug,
           : std::nullopt;
   OptText avatar_path = avatar_path_of(snapshot, avatars);
   Text card_key = snapshot.id;
-  Text status =
-      snapshot.tracking_status.has_value() ? std::move(*snapshot.tracking_status) : Text("Missing");
+  Text status = snapshot.tracking_status.has_value() ? std::move(*snapshot.tracking_status)
+                                                     : Text(detail::kMissingStatus);
   Text detail_text_3 =
       snapshot.detail_text_3.has_value() ? std::move(*snapshot.detail_text_3) : Text();
 

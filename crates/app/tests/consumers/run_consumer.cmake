@@ -9,7 +9,8 @@
 #   links the static library, in Debug; that object must export none of
 #   the library's functions.
 # pkg_config: the strict program built with `pkg-config --cflags --libs`.
-# version_request: a request for 0.2 is accepted, one for 0.1 or 0.3 refused.
+# version_request: a request for this minor version (0.3, 0.3.0) is accepted,
+#   one for the minor version before or after it, or for 1.0, refused.
 # shared_build: builds this repo's library alone with BUILD_SHARED_LIBS=ON,
 #   checks what it exports, and builds the find_package consumer against it
 #   with CXX and with CLANGXX, and the strict program with pkg-config's
@@ -18,6 +19,8 @@
 #   names C++20.
 # debug_mix: the strict program in libstdc++'s debug mode against the
 #   library built without it fails to link, naming the ABI namespace.
+# old_string_mix: the same with libstdc++'s old std::string
+#   (_GLIBCXX_USE_CXX11_ABI=0).
 # readme_example: the README's library example, compiled as it stands
 #   with pkg-config's flags, and run.
 # mingw: installs this Windows build into PREFIX, builds the strict program
@@ -93,16 +96,16 @@ if(CONSUMER STREQUAL "install")
   list(SORT installed)
   set(expected
     bin/dashboard_cards
-    include/dashboard/attention.hpp
-    include/dashboard/avatar.hpp
-    include/dashboard/card_fields.hpp
-    include/dashboard/changes.hpp
-    include/dashboard/export.hpp
-    include/dashboard/external.hpp
-    include/dashboard/projection.hpp
-    include/dashboard/records.hpp
-    include/dashboard/time.hpp
-    include/dashboard/version.hpp
+    include/zephrin_dashboard/dashboard/attention.hpp
+    include/zephrin_dashboard/dashboard/avatar.hpp
+    include/zephrin_dashboard/dashboard/card_fields.hpp
+    include/zephrin_dashboard/dashboard/changes.hpp
+    include/zephrin_dashboard/dashboard/export.hpp
+    include/zephrin_dashboard/dashboard/external.hpp
+    include/zephrin_dashboard/dashboard/projection.hpp
+    include/zephrin_dashboard/dashboard/records.hpp
+    include/zephrin_dashboard/dashboard/time.hpp
+    include/zephrin_dashboard/dashboard/version.hpp
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config-version.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard-config.cmake
     lib/cmake/zephrin_dashboard/zephrin_dashboard_targets-${build_type}.cmake
@@ -134,13 +137,14 @@ elseif(CONSUMER STREQUAL "pkg_config")
       -o ${WORK_DIR}/consumer)
   run(${WORK_DIR}/consumer)
 elseif(CONSUMER STREQUAL "cxx17")
-  file(GLOB headers RELATIVE ${PREFIX}/include ${PREFIX}/include/dashboard/*.hpp)
+  set(header_dir ${PREFIX}/include/zephrin_dashboard)
+  file(GLOB headers RELATIVE ${header_dir} ${header_dir}/dashboard/*.hpp)
   set(source "")
   foreach(header IN LISTS headers)
     string(APPEND source "#include \"${header}\"\n")
   endforeach()
   file(WRITE ${WORK_DIR}/every_header.cpp "${source}int main() { return 0; }\n")
-  execute_process(COMMAND ${CXX} -std=c++17 -fsyntax-only -I${PREFIX}/include
+  execute_process(COMMAND ${CXX} -std=c++17 -fsyntax-only -I${header_dir}
                           ${WORK_DIR}/every_header.cpp
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   string(REGEX MATCHALL "error:" errors "${output}")
@@ -148,15 +152,22 @@ elseif(CONSUMER STREQUAL "cxx17")
   if(status EQUAL 0 OR NOT error_count EQUAL 1 OR NOT output MATCHES "needs C\\+\\+20")
     message(FATAL_ERROR "C++17 should stop with one error naming C++20 (${status}):\n${output}")
   endif()
-elseif(CONSUMER STREQUAL "debug_mix")
+elseif(CONSUMER MATCHES "^(debug_mix|old_string_mix)$")
+  if(CONSUMER STREQUAL "debug_mix")
+    set(mode -D_GLIBCXX_DEBUG)
+    set(namespace ${ABI_NAMESPACE}_glibcxx_debug)
+  else()
+    set(mode -D_GLIBCXX_USE_CXX11_ABI=0)
+    set(namespace ${ABI_NAMESPACE}_glibcxx_old_string)
+  endif()
   installed_package_flags(flags)
   file(MAKE_DIRECTORY ${WORK_DIR})
-  execute_process(COMMAND ${CXX} -D_GLIBCXX_DEBUG ${strict_flags}
+  execute_process(COMMAND ${CXX} ${mode} ${strict_flags}
                           ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags} -o ${WORK_DIR}/consumer
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "undefined reference to `app::dashboard::${ABI_NAMESPACE}_glibcxx_debug::")
-    message(FATAL_ERROR "a debug-mode program should fail to link against the library built "
-                        "without it, naming ${ABI_NAMESPACE}_glibcxx_debug (${status}):\n${output}")
+  if(status EQUAL 0 OR NOT output MATCHES "undefined reference to `app::dashboard::${namespace}::")
+    message(FATAL_ERROR "a program built with ${mode} should fail to link against the library "
+                        "built without it, naming ${namespace} (${status}):\n${output}")
   endif()
 elseif(CONSUMER STREQUAL "readme_example")
   file(READ ${SOURCE_DIR}/README.md readme)
@@ -183,7 +194,13 @@ elseif(CONSUMER STREQUAL "mingw")
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --parallel ${cores} --target consumer_cxx20)
   run(${EMULATOR} ${WORK_DIR}/build/consumer_cxx20.exe)
 elseif(CONSUMER STREQUAL "version_request")
-  foreach(request_and_answer "0.2;found" "0.2.0;found" "0.1;not found" "0.3;not found"
+  string(REPLACE "." ";" major_minor "${VERSION_MAJOR_MINOR}")
+  list(GET major_minor 0 major)
+  list(GET major_minor 1 minor)
+  math(EXPR minor_before "${minor} - 1")
+  math(EXPR minor_after "${minor} + 1")
+  foreach(request_and_answer "${major}.${minor};found" "${major}.${minor}.0;found"
+                             "${major}.${minor_before};not found" "${major}.${minor_after};not found"
                              "1.0;not found")
     list(GET request_and_answer 0 request)
     list(GET request_and_answer 1 answer)
@@ -203,7 +220,8 @@ elseif(CONSUMER STREQUAL "shared_build")
   run(${CMAKE_COMMAND} --install ${WORK_DIR}/library --prefix ${prefix})
   file(GLOB libraries RELATIVE ${prefix}/lib ${prefix}/lib/libzephrin_dashboard*)
   list(SORT libraries)
-  set(expected libzephrin_dashboard.so libzephrin_dashboard.so.0.2 libzephrin_dashboard.so.0.2.0)
+  set(expected libzephrin_dashboard.so libzephrin_dashboard.so.${VERSION_MAJOR_MINOR}
+                libzephrin_dashboard.so.${VERSION})
   if(NOT libraries STREQUAL expected)
     message(FATAL_ERROR "the shared build installed ${libraries}, not ${expected}")
   endif()
