@@ -235,6 +235,31 @@ TEST_F(CardChoice, placed_cards_sort_as_the_cards_do) {
   static_assert(sizeof(PlacedCard) == 24, "a million sorted cards in 24 MB");
 }
 
+TEST_F(CardChoice, sorts_by_attention_as_the_library_orders_cards) {
+  // The tool orders small keys before projecting; the library orders
+  // projected cards with attention_before. The two must agree, ties kept
+  // in the input's order, so a dashboard and the tool show the same order.
+  std::vector<DashboardSnapshot> many;
+  for (int round = 0; round < 4; ++round) {
+    for (DashboardSnapshot snapshot : snapshots) {
+      snapshot.id += "-" + std::to_string(round);
+      if (round == 2) {
+        snapshot.updated_at.reset();  // never refreshed, with every other reason
+      } else if (snapshot.updated_at.has_value() && round == 3) {
+        *snapshot.updated_at -= hours{19};  // stale ones older, fresh ones stale
+      }
+      many.push_back(std::move(snapshot));
+    }
+  }
+  std::vector<DashboardCard> cards = project_snapshots(many, "store", kNow);
+  std::stable_sort(cards.begin(), cards.end(), attention_before);
+  std::vector<std::string> library_order;
+  for (const DashboardCard& card : cards) {
+    library_order.push_back(card.id);
+  }
+  EXPECT_EQ(chosen(many, CardOrder::Attention), library_order);
+}
+
 TEST_F(CardChoice, keeps_a_card_that_matches_any_kind) {
   struct Row {
     std::vector<const char*> kinds;
