@@ -1,6 +1,7 @@
 // How close the projection comes to its floor, measured side by side:
 // - project_snapshots beside a plain copy of the cards it returns (the
 //   allocations and bytes a card must own) and a copy of the snapshots;
+// - project_snapshots of a vector moved in beside one copied from;
 // - cached_avatar_path, which finds the folder on every call, and
 //   AvatarCache::path_for, with the folder found once, beside one bare
 //   stat() of the same path;
@@ -123,6 +124,45 @@ void BM_copy_snapshots(benchmark::State& state) {
 BENCHMARK(BM_project_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
 BENCHMARK(BM_copy_cards)->Arg(1)->Arg(1'000)->Arg(100'000);
 BENCHMARK(BM_copy_snapshots)->Arg(1)->Arg(1'000)->Arg(100'000);
+
+// A vector the caller gives up against one it keeps: snapshots of 20 items
+// each, where the texts moved into the cards are most of the work. Both
+// make their vector untimed, so only the projection is compared.
+std::vector<DashboardSnapshot> many_item_snapshots(std::size_t count) {
+  std::vector<DashboardSnapshot> snapshots = realistic_snapshots(count);
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    auto& items = snapshots[i].items;
+    while (items.size() < 20) {
+      items.push_back("Item " + std::to_string(items.size()) + " of order " + std::to_string(i));
+    }
+  }
+  return snapshots;
+}
+
+template <bool kMoved>
+void BM_project_vector(benchmark::State& state) {
+  const auto snapshots = many_item_snapshots(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<DashboardSnapshot> given = snapshots;
+    ::malloc_trim(0);
+    state.ResumeTiming();
+    auto cards = kMoved ? project_snapshots(std::move(given), "maplecrest7", kNow)
+                        : project_snapshots(given, "maplecrest7", kNow);
+    benchmark::DoNotOptimize(cards.data());
+    state.PauseTiming();
+    cards = {};
+    given = {};
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_project_copied_vector(benchmark::State& state) { BM_project_vector<false>(state); }
+void BM_project_moved_vector(benchmark::State& state) { BM_project_vector<true>(state); }
+
+BENCHMARK(BM_project_copied_vector)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_project_moved_vector)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // A data folder with one avatar file, found through XDG_DATA_HOME.
 class AvatarFiles {

@@ -62,6 +62,9 @@ def rows(t, factor=None):
         out.append(at_most(f"AvatarCache::path_for (folder found once) / bare stat, file {what}",
                            t[f"BM_avatar_cache_path_for/present:{present}"]
                            / t[f"BM_stat/present:{present}"], 1.05))
+    out.append(at_most("project_snapshots of a vector moved in / copied from, 100000 snapshots "
+                       "of 20 items", t["BM_project_moved_vector/100000"]
+                       / t["BM_project_copied_vector/100000"], 0.9))
     for name in ("ascii", "latin1", "non_bmp"):
         out.append(at_most(f"initials_for {name} / one small allocation",
                            t[f"BM_initials_for/{name}"] / t["BM_small_allocation"], 0.5))
