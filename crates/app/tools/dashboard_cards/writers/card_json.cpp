@@ -1,6 +1,8 @@
 #include "writers/card_json.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "dashboard/card_fields.hpp"
@@ -150,19 +152,6 @@ void append_card_json(std::string& out, const DashboardCard& card) {
 
 namespace {
 
-// "[\"stale\",\"no-status\"]": the reasons' names, plain ASCII, in the rule's order.
-void append_reason_names(std::string& out, AttentionReasons reasons) {
-  out += '[';
-  bool first = true;
-  for (const AttentionReason reason : reasons) {
-    out += first ? "\"" : ",\"";
-    first = false;
-    out += to_string(reason);
-    out += '"';
-  }
-  out += ']';
-}
-
 void append_card_members(std::string& out, const DashboardCard& card, AttentionReasons reasons) {
   MemberWriter writer{out};
   for_each_card_field(card, writer);
@@ -190,7 +179,69 @@ void append_card_json(std::string& out, const DashboardCard& card, AttentionReas
 void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
                       CardChanges changes, const std::optional<EarlierState>& before) {
   append_card_members(out, card, reasons);
-  out += ",\"changes\":[";
+  out += ",\"changes\":";
+  append_change_names(out, changes);
+  out += ",\"before\":";
+  append_before_json(out, before);
+  out += '}';
+}
+
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
+                      CardChanges changes, const std::optional<EarlierState>& before,
+                      const CardColumns& columns) {
+  // Each member is written where its column stands, then all in order.
+  const std::span<const CardColumn> chosen = columns.columns();
+  std::vector<std::string> members(chosen.size());
+  const auto place_of = [&chosen](std::size_t column) {
+    return static_cast<std::size_t>(std::ranges::find(chosen, column) - chosen.begin());
+  };
+  std::size_t field = 0;
+  for_each_card_field(card, [&](std::string_view name, const auto& value) {
+    if (const std::size_t place = place_of(field++); place != chosen.size()) {
+      MemberWriter writer{members[place]};
+      writer(name, value);
+      members[place].erase(0, 1);  // the brace the writer opened with
+    }
+  });
+  if (const std::size_t place = place_of(attention_column()); place != chosen.size()) {
+    members[place] = "\"attention\":";
+    append_reason_names(members[place], reasons);
+  }
+  if (const std::size_t place = place_of(changes_column()); place != chosen.size()) {
+    members[place] = "\"changes\":";
+    append_change_names(members[place], changes);
+  }
+  if (const std::size_t place = place_of(before_column()); place != chosen.size()) {
+    members[place] = "\"before\":";
+    append_before_json(members[place], before);
+  }
+  out += '{';
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    out += i == 0 ? "" : ",";
+    out += members[i];
+  }
+  out += '}';
+}
+
+void append_entry_json(std::string& out, const SnapshotEntry& entry) { append_value(out, entry); }
+
+void append_list_item_json(std::string& out, const CardListItem& item) { append_value(out, item); }
+
+// "[\"stale\",\"no-status\"]": the reasons' names, plain ASCII, in the rule's order.
+void append_reason_names(std::string& out, AttentionReasons reasons) {
+  out += '[';
+  bool first = true;
+  for (const AttentionReason reason : reasons) {
+    out += first ? "\"" : ",\"";
+    first = false;
+    out += to_string(reason);
+    out += '"';
+  }
+  out += ']';
+}
+
+void append_change_names(std::string& out, CardChanges changes) {
+  out += '[';
   bool first = true;
   for (const ChangeRow& row : kCardChanges) {
     if (changes.has(row.change)) {
@@ -200,13 +251,15 @@ void append_card_json(std::string& out, const DashboardCard& card, AttentionReas
       out += '"';
     }
   }
-  out += "],\"before\":";
-  if (!before) {
-    out += "null}";
-    return;
+  out += ']';
+}
+
+void append_before_json(std::string& out, const std::optional<EarlierState>& before) {
+  if (before) {
+    append_before(out, *before);
+  } else {
+    out += "null";
   }
-  append_before(out, *before);
-  out += '}';
 }
 
 void append_gone_card_json(std::string& out, std::string_view members, const EarlierState& before) {

@@ -14,6 +14,7 @@
 #include "dashboard/records.hpp"
 #include "view/attention.hpp"
 #include "view/card_changes.hpp"
+#include "writers/card_columns.hpp"
 
 namespace app::dashboard::tools {
 
@@ -35,6 +36,23 @@ void append_card_json(std::string& out, const DashboardCard& card, AttentionReas
 // card.
 void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
                       CardChanges changes, const std::optional<EarlierState>& before);
+
+// The same with only the members `columns` names, in their order:
+// {"id":"r-1","status":"Delivered","attention":[]} for --columns
+// id,status,attention. "changes" and "before" are written as above.
+void append_card_json(std::string& out, const DashboardCard& card, AttentionReasons reasons,
+                      CardChanges changes, const std::optional<EarlierState>& before,
+                      const CardColumns& columns);
+
+// The parts of a card that are records, as JSON writes them, for the
+// formats that hold them in one text: {"text":"Hoodie","detail_1":null,
+// "detail_2":null}; ["stale","no-status"]; ["new"]; and
+// {"status":"In Transit","stale":false,"attention":[]}, or null.
+void append_entry_json(std::string& out, const SnapshotEntry& entry);
+void append_list_item_json(std::string& out, const CardListItem& item);
+void append_reason_names(std::string& out, AttentionReasons reasons);
+void append_change_names(std::string& out, CardChanges changes);
+void append_before_json(std::string& out, const std::optional<EarlierState>& before);
 
 // Appends an earlier card that is gone (--only gone): `members`, its own
 // members as the earlier run wrote them (earlier_card_members.hpp), then

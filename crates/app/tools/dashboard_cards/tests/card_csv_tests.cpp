@@ -1,0 +1,168 @@
+// CSV cells and rows as a spreadsheet reads them, the guard against cells
+// that would run as formulas, and the columns --columns picks, in CSV and
+// JSON alike.
+
+#include "writers/card_csv.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <variant>
+
+#include "writers/card_columns.hpp"
+#include "writers/card_json.hpp"
+
+namespace app::dashboard::tools {
+namespace {
+
+TEST(append_csv_cell, quotes_what_needs_it_and_guards_formulas) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"plain", "Wren Ashby", "Wren Ashby"},
+      {"a comma", "a,b", R"("a,b")"},
+      {"quotes doubled", R"(say "hi")", R"("say ""hi""")"},
+      {"a line feed", "a\nb", "\"a\nb\""},
+      {"a carriage return inside", "a\rb", "\"a\rb\""},
+      {"blanks kept", " a ", " a "},
+      {"a formula", "=HYPERLINK(\"x\")", R"c("'=HYPERLINK(""x"")")c"},
+      {"plus", "+1", "'+1"},
+      {"minus", "-2+3", "'-2+3"},
+      {"at", "@SUM(A1)", "'@SUM(A1)"},
+      {"a tab first", "\tx", "'\tx"},
+      {"a carriage return first, quoted", "\rx", "\"'\rx\""},
+      {"an equals sign later is text", "a=b", "a=b"},
+      {"a quote first is no formula", "'a", "'a"},
+      {"a byte outside UTF-8", "a\xff", "a\xef\xbf\xbd"},
+      {"UTF-8 kept", "Zoë 東京", "Zoë 東京"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    append_csv_cell(out, c.text);
+    EXPECT_EQ(out, c.cell);
+  }
+}
+
+CardColumns parsed(std::string_view list) {
+  auto columns = CardColumns::parse(list);
+  if (const auto* problem = std::get_if<std::string>(&columns)) {
+    ADD_FAILURE() << *problem;
+    return {};
+  }
+  return std::get<CardColumns>(columns);
+}
+
+const TimePoint kUpdated{std::chrono::seconds{1'772'366'400}};  // 2026-03-01T12:00:00Z
+
+DashboardCard sample_card() {
+  return {.id = "r-1",
+          .customer_name = "=cmd|' /C calc'!A0",
+          .status = "In Transit",
+          .items = {"Hoodie", "Mug, large"},
+          .entries = {{.text = "a", .detail_1 = "b"}},
+          .updated_at = kUpdated,
+          .stale = true};
+}
+
+TEST(append_card_csv, writes_the_chosen_columns_in_their_order) {
+  struct Case {
+    const char* what;
+    const char* columns;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"a text guarded", "id,customer_name", "r-1,'=cmd|' /C calc'!A0\r\n"},
+      {"a list joined, quoted for its comma", "items", "\"Hoodie; Mug, large\"\r\n"},
+      {"records as JSON", "entries",
+       R"("{""text"":""a"",""detail_1"":""b"",""detail_2"":null}")"
+       "\r\n"},
+      {"flags, time and absent values", "stale,updated_at,tracking_date,readiness",
+       "true,2026-03-01T12:00:00Z,,Ready\r\n"},
+      {"attention and changes by name", "attention,changes,id", "stale; no-status,new,r-1\r\n"},
+      {"no earlier card: before empty", "before", "\r\n"},
+  };
+  AttentionReasons reasons;
+  reasons.add(AttentionReason::Stale);
+  reasons.add(AttentionReason::NoStatus);
+  CardChanges changes;
+  changes.add(CardChange::New);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    append_card_csv(out, sample_card(), parsed(c.columns), reasons, changes);
+    EXPECT_EQ(out, c.row);
+  }
+}
+
+TEST(append_csv_header, names_every_column_of_the_json_card) {
+  std::string header;
+  append_csv_header(header, CardColumns::all(false));
+  std::string json;
+  append_card_json(json, DashboardCard{}, AttentionReasons{});
+  // Every key of the JSON card, in its order, and no other.
+  std::string keys;
+  for (std::size_t pos = json.find("\"", 1); pos != std::string::npos;) {
+    const std::size_t end = json.find('"', pos + 1);
+    if (json[end + 1] == ':' && (json[pos - 1] == '{' || json[pos - 1] == ',')) {
+      keys += (keys.empty() ? "" : ",") + json.substr(pos + 1, end - pos - 1);
+    }
+    pos = json.find('"', end + 1);
+  }
+  EXPECT_EQ(header, keys + "\r\n");
+  std::string with_since;
+  append_csv_header(with_since, CardColumns::all(true));
+  EXPECT_EQ(with_since, keys + ",changes,before\r\n");
+}
+
+TEST(CardColumns, refuses_unknown_repeated_and_empty_names) {
+  struct Case {
+    const char* what;
+    const char* list;
+    const char* message_start;
+  };
+  const Case cases[] = {
+      {"unknown", "id,colour", "unknown column \"colour\"; known columns: id, customer_name,"},
+      {"twice", "id,status,id", "the column \"id\" is given twice"},
+      {"empty", "id,,status", "an empty column name; known columns: id,"},
+      {"a trailing comma", "id,", "an empty column name"},
+      {"a blank is no part of a name", "id, status", "unknown column \" status\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto columns = CardColumns::parse(c.list);
+    ASSERT_TRUE(std::holds_alternative<std::string>(columns));
+    EXPECT_TRUE(std::get<std::string>(columns).starts_with(c.message_start))
+        << std::get<std::string>(columns);
+  }
+  EXPECT_FALSE(parsed("id,attention").need_since());
+  EXPECT_TRUE(parsed("id,before").need_since());
+  EXPECT_TRUE(parsed(std::string("id,customer_name")).columns().size() == 2);
+  EXPECT_FALSE(parsed("id").whole(false));
+}
+
+TEST(append_card_json, writes_only_the_chosen_members_in_their_order) {
+  CardChanges changes;
+  changes.add(CardChange::StatusChanged);
+  const EarlierState before{.status = "Delivered"};
+  std::string out;
+  append_card_json(out, sample_card(), AttentionReasons{}, changes, before,
+                   parsed("attention,id,before,stale,changes"));
+  EXPECT_EQ(out, R"({"attention":[],"id":"r-1","before":{"status":"Delivered","stale":false,)"
+                 R"("attention":[]},"stale":true,"changes":["status-changed"]})");
+  // Every column, in order, is the card as written without --columns.
+  std::string whole;
+  append_card_json(whole, sample_card(), AttentionReasons{}, changes, before);
+  std::string chosen;
+  append_card_json(chosen, sample_card(), AttentionReasons{}, changes, before,
+                   CardColumns::all(true));
+  EXPECT_EQ(chosen, whole);
+}
+
+}  // namespace
+}  // namespace app::dashboard::tools
