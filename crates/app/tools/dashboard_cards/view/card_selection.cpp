@@ -172,6 +172,7 @@ void count_card(CardCounts& counts, const CardFacts& facts, bool shown) {
   } else if (!facts.reasons.has(AttentionReason::NoStatus)) {
     ++counts.other_status;
   }
+  ++counts.ages.at(static_cast<std::size_t>(age_bucket(facts.updated_at, counts.now)));
   for (std::size_t row = 0; row < kCardChanges.size(); ++row) {
     counts.changes.at(row) += facts.changes.has(kCardChanges.at(row).change) ? 1U : 0U;
   }

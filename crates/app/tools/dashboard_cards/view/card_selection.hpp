@@ -17,6 +17,7 @@
 
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
+#include "view/age_buckets.hpp"
 #include "view/attention.hpp"
 #include "view/card_changes.hpp"
 #include "view/card_order.hpp"
@@ -121,10 +122,11 @@ struct CardCounts {
   std::size_t attention = 0;
   std::array<std::size_t, kAttentionReasons.size()> reasons{};  // by row of kAttentionReasons
   std::array<std::size_t, TRACKING_STATUS_LABELS.size()> statuses{};
-  std::size_t other_status = 0;     // a status without a label
-  std::size_t shown = 0;            // the cards the filter keeps
-  std::size_t shown_attention = 0;  // of those, the ones that need attention
-  std::size_t skipped = 0;          // snapshots --keep-going skipped, which make no card
+  std::size_t other_status = 0;                        // a status without a label
+  std::array<std::size_t, kAgeBuckets.size()> ages{};  // by row of kAgeBuckets, at `now`
+  std::size_t shown = 0;                               // the cards the filter keeps
+  std::size_t shown_attention = 0;                     // of those, the ones that need attention
+  std::size_t skipped = 0;  // snapshots --keep-going skipped, which make no card
   TimePoint now{};
   // With --since: the earlier cards' name as given, the cards of each
   // change (by row of kCardChanges), those with any, and the earlier cards

@@ -7,6 +7,7 @@
 
 #include "dashboard/projection.hpp"
 #include "writers/html_text.hpp"
+#include "writers/page_charts.hpp"
 #include "writers/page_style.hpp"
 #include "writers/palette.hpp"
 
@@ -224,8 +225,10 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
       append_html_text(out, summary.changes.back().text);
     }
   }
+  out += "</p>\n";
+  append_page_charts(out, counts);
   out +=
-      "</p>\n<p class=\"show-all\"><a target=\"_self\" href=\"#\">Show all "
+      "<p class=\"show-all\"><a target=\"_self\" href=\"#\">Show all "
       "cards</a></p>\n</header>\n<main>\n";
 }
 

@@ -1,6 +1,7 @@
 // Lays out card views as one self-contained HTML5 page: a header that
 // counts every attention reason and every status, each count a link that
-// shows only the matching cards (CSS :target, no script), then a
+// shows only the matching cards (CSS :target, no script), and charts them
+// (page_charts.hpp), then a
 // responsive grid of cards (after the list of the cards gone, with
 // --since), optionally in two sections: the cards that
 // need attention, and the others. Styles are inline, there is no script,
