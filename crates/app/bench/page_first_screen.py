@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """How long the page of `dashboard_cards --format html` takes to show its
 first screen in headless Chromium, for 10 cards and for 20,000 side by side
-in one run, and the ratio of the two.
+in one run, and the ratio of the two; and the 20,000-card page against the
+same page with its charts taken out, and the ratio of those.
 
     page_first_screen.py PATH_TO_DASHBOARD_CARDS PATH_TO_CHROMIUM [RUNS]
 
-Each page is opened RUNS times (default 5), the two sizes taking turns, in
+Each page is opened RUNS times (default 5), the pages taking turns, in
 two ways:
 - cold: a new browser for each load, `chromium --headless --screenshot`,
   timed from its start to its exit, which writes the 1280x800 first screen
@@ -33,6 +34,8 @@ sys.path.insert(0, str(HERE.parent / "tools" / "dashboard_cards" / "tests"))
 from devtools import DevTools, LoadedPage  # noqa: E402
 
 SIZES = (10, 20_000)
+BARE = "20000-bare"  # the 20,000-card page without its charts
+PAGES = (*SIZES, BARE)
 NOW = "2026-12-01T00:00:00Z"
 
 
@@ -45,6 +48,16 @@ def make_page(program, folder, count):
         subprocess.run([program, "--format", "html", "--store", "maplecrest7", "--now", NOW,
                         str(snapshots)], stdout=out, check=True)
     return page
+
+
+def without_charts(page, folder):
+    """The page with its charts' markup taken out, all else as it is."""
+    text = page.read_text(encoding="utf-8")
+    start = text.index('<div class="charts">')
+    end = text.index("</div>\n", start) + len("</div>\n")
+    bare = folder / "page-bare.html"
+    bare.write_text(text[:start] + text[end:], encoding="utf-8")
+    return bare
 
 
 def cold_first_screen(chromium, page, folder):
@@ -115,9 +128,10 @@ def drawn_first_screen(browser, page):
 
 
 def report(kind, pages, times, paints=None):
-    for count in SIZES:
+    for count in PAGES:
         size = pages[count].stat().st_size
-        line = (f"{kind}: {count:>6} cards, {size / 1e6:5.2f} MB: first screen median "
+        name = "20000 no charts" if count == BARE else f"{count:>6} cards"
+        line = (f"{kind}: {name}, {size / 1e6:5.2f} MB: first screen median "
                 f"{statistics.median(times[count]):.2f} s (min {min(times[count]):.2f}, "
                 f"max {max(times[count]):.2f})")
         if paints:
@@ -125,6 +139,9 @@ def report(kind, pages, times, paints=None):
         print(line)
     ratio = statistics.median(times[SIZES[1]]) / statistics.median(times[SIZES[0]])
     print(f"{kind}: ratio {SIZES[1]:,} to {SIZES[0]} cards: {ratio:.2f} (target: at most 3)")
+    charts = statistics.median(times[SIZES[1]]) / statistics.median(times[BARE])
+    print(f"{kind}: ratio {SIZES[1]:,} cards with charts to without: {charts:.2f} "
+          "(target: at most 1.2)")
 
 
 def main():
@@ -133,23 +150,24 @@ def main():
     with tempfile.TemporaryDirectory() as name:
         folder = pathlib.Path(name)
         pages = {count: make_page(program, folder, count) for count in SIZES}
+        pages[BARE] = without_charts(pages[SIZES[1]], folder)
 
-        cold = {count: [] for count in SIZES}
+        cold = {count: [] for count in PAGES}
         for run in range(runs):
-            for count in SIZES if run % 2 == 0 else reversed(SIZES):
+            for count in PAGES if run % 2 == 0 else reversed(PAGES):
                 cold[count].append(cold_first_screen(chromium, pages[count], folder))
 
         # Scroll bars hidden: the thumb shrinks as the page grows, which is
         # not the first screen changing.
         browser = DevTools(chromium, "--hide-scrollbars")
         try:
-            for count in SIZES:  # once each, unmeasured: the browser's own start-up
+            for count in PAGES:  # once each, unmeasured: the browser's own start-up
                 first_screen(browser, pages[count])
-            warm = {count: [] for count in SIZES}
-            paints = {count: [] for count in SIZES}
-            drawn = {count: [] for count in SIZES}
+            warm = {count: [] for count in PAGES}
+            paints = {count: [] for count in PAGES}
+            drawn = {count: [] for count in PAGES}
             for run in range(runs):
-                for count in SIZES if run % 2 == 0 else reversed(SIZES):
+                for count in PAGES if run % 2 == 0 else reversed(PAGES):
                     elapsed, paint = first_screen(browser, pages[count])
                     warm[count].append(elapsed)
                     paints[count].append(paint)

@@ -1,0 +1,83 @@
+#include "common/progress_meter.hpp"
+
+#include <utility>
+
+#include "common/tool_error.hpp"
+
+namespace app::dashboard::tools {
+
+namespace {
+
+// The clock is read once per this many snapshots: a million snapshots
+// read it a few thousand times.
+constexpr std::size_t kSnapshotsPerLook = 256;
+
+// 20000 -> "20,000".
+std::string grouped(std::uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (auto pos = static_cast<std::ptrdiff_t>(digits.size()) - 3; pos > 0; pos -= 3) {
+    digits.insert(static_cast<std::size_t>(pos), 1, ',');
+  }
+  return digits;
+}
+
+}  // namespace
+
+ProgressMeter::ProgressMeter(Clock clock, Sink sink, std::optional<std::uint64_t> total)
+    : clock_(std::move(clock)), sink_(std::move(sink)), total_(total), start_(clock_()) {
+  next_draw_ = start_ + kQuietFor;
+}
+
+void ProgressMeter::snapshot_read(std::uint64_t done) {
+  ++snapshots_;
+  done_ = done;
+  if (snapshots_ % kSnapshotsPerLook != 0) {
+    return;
+  }
+  const auto now = clock_();
+  if (now >= next_draw_) {
+    draw(now);
+    next_draw_ = now + kRedrawEvery;
+  }
+}
+
+void ProgressMeter::clear() {
+  if (shown_width_ == 0) {
+    return;
+  }
+  std::string blank = "\r";
+  blank.append(shown_width_, ' ');
+  blank += '\r';
+  sink_(blank);
+  shown_width_ = 0;
+}
+
+std::string ProgressMeter::line(std::size_t snapshots, std::chrono::steady_clock::duration elapsed,
+                                std::uint64_t done, std::optional<std::uint64_t> total) {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  std::string text = std::string(kProgramName) + ": " + grouped(snapshots) +
+                     (snapshots == 1 ? " snapshot read" : " snapshots read");
+  if (micros > 0) {
+    const auto rate = static_cast<std::uint64_t>(static_cast<double>(snapshots) * 1e6 /
+                                                 static_cast<double>(micros));
+    text += ", " + grouped(rate) + "/s";
+  }
+  if (total && *total != 0) {
+    text += ", " + std::to_string(std::min<std::uint64_t>(done * 100 / *total, 100)) + "%";
+  }
+  return text;
+}
+
+void ProgressMeter::draw(std::chrono::steady_clock::time_point at) {
+  // The line is ASCII: its width is its length. A shorter line than the
+  // last is padded out over it.
+  const std::string text = line(snapshots_, at - start_, done_, total_);
+  std::string drawn = "\r" + text;
+  if (text.size() < shown_width_) {
+    drawn.append(shown_width_ - text.size(), ' ');
+  }
+  sink_(drawn);
+  shown_width_ = std::max(shown_width_, text.size());
+}
+
+}  // namespace app::dashboard::tools

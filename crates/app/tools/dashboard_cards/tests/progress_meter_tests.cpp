@@ -1,0 +1,99 @@
+// The progress line: nothing in a run's first second, then one line drawn
+// over itself a few times a second, and taken off the screen whole.
+
+#include "common/progress_meter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace app::dashboard::tools {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+struct FakeRun {
+  std::chrono::steady_clock::time_point now{};
+  std::string written;
+
+  ProgressMeter meter(std::optional<std::uint64_t> total) {
+    return {[this] { return now; }, [this](std::string_view text) { written += text; }, total};
+  }
+};
+
+// Reads `count` snapshots, the clock `step` on for each.
+void read(ProgressMeter& meter, FakeRun& run, std::size_t count, milliseconds step,
+          std::uint64_t& done) {
+  for (std::size_t i = 0; i < count; ++i) {
+    run.now += step;
+    meter.snapshot_read(done);
+    done += 100;
+  }
+}
+
+TEST(ProgressMeter, shows_nothing_in_the_first_second_then_one_line_over_itself) {
+  FakeRun run;
+  ProgressMeter meter = run.meter(std::uint64_t{1'000'000});
+  std::uint64_t done = 0;
+  // 256 snapshots in 0.768 s: quiet.
+  read(meter, run, 256, milliseconds{3}, done);
+  EXPECT_EQ(run.written, "");
+  // Past a second: the line, with no line feed.
+  read(meter, run, 256, milliseconds{1}, done);
+  EXPECT_EQ(run.written, "\rdashboard_cards: 512 snapshots read, 500/s, 5%");
+  // Redrawn no sooner than kRedrawEvery after.
+  run.written.clear();
+  read(meter, run, 256, milliseconds{0}, done);
+  EXPECT_EQ(run.written, "");
+  read(meter, run, 256, milliseconds{1}, done);
+  EXPECT_EQ(run.written, "\rdashboard_cards: 1,024 snapshots read, 800/s, 10%");
+  EXPECT_EQ(run.written.find('\n'), std::string::npos);
+  // Cleared: blanks over the longest line shown, and back to its start.
+  const std::size_t shown = run.written.size() - 1;
+  run.written.clear();
+  meter.clear();
+  EXPECT_EQ(run.written, "\r" + std::string(shown, ' ') + "\r");
+  run.written.clear();
+  meter.clear();
+  EXPECT_EQ(run.written, "") << "nothing left to clear";
+}
+
+TEST(ProgressMeter, words_the_line_for_files_and_streams) {
+  struct Case {
+    const char* what;
+    std::size_t snapshots;
+    std::chrono::steady_clock::duration elapsed;
+    std::uint64_t done;
+    std::optional<std::uint64_t> total;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a file", 412'000, seconds{2}, 41, 100,
+       "dashboard_cards: 412,000 snapshots read, 206,000/s, 41%"},
+      {"standard input: no share", 1, seconds{1}, 5, std::nullopt,
+       "dashboard_cards: 1 snapshot read, 1/s"},
+      {"no time yet: no rate", 3, seconds{0}, 0, 10, "dashboard_cards: 3 snapshots read, 0%"},
+      {"an empty file", 0, seconds{1}, 0, 0, "dashboard_cards: 0 snapshots read, 0/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProgressMeter::line(c.snapshots, c.elapsed, c.done, c.total), c.line);
+  }
+}
+
+TEST(ProgressMeter, pads_a_shorter_line_over_a_longer_one) {
+  FakeRun run;
+  ProgressMeter meter = run.meter(std::nullopt);
+  std::uint64_t done = 0;
+  read(meter, run, 256, milliseconds{5}, done);  // 1.28 s: 200/s
+  const std::size_t first = run.written.size() - 1;
+  run.written.clear();
+  read(meter, run, 256, milliseconds{1'000}, done);  // a slower rate, a shorter line
+  EXPECT_EQ(run.written.size() - 1, first);
+  EXPECT_TRUE(run.written.ends_with(" ")) << run.written;
+}
+
+}  // namespace
+}  // namespace app::dashboard::tools
