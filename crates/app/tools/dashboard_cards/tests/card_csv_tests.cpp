@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 
+#include "dashboard/card_fields.hpp"
+#include "dashboard/projection.hpp"
 #include "writers/card_columns.hpp"
 #include "writers/card_json.hpp"
+#include "writers/card_schema.hpp"
 
 namespace app::dashboard::tools {
 namespace {
@@ -162,6 +167,53 @@ TEST(append_card_json, writes_only_the_chosen_members_in_their_order) {
   append_card_json(chosen, sample_card(), AttentionReasons{}, changes, before,
                    CardColumns::all(true));
   EXPECT_EQ(chosen, whole);
+}
+
+// The documented keys are the columns, and those documented as always
+// empty are empty on a card of a snapshot that fills every field.
+TEST(kCardKeys, documents_every_column_in_order_and_the_ones_always_empty) {
+  ASSERT_EQ(kCardKeys.size(), column_names().size());
+  for (std::size_t i = 0; i < kCardKeys.size(); ++i) {
+    EXPECT_EQ(kCardKeys.at(i).name, column_names().at(i));
+  }
+  const DashboardSnapshot full{.id = "r-1",
+                               .customer_name = "Wren",
+                               .contact_handle = "wren",
+                               .avatar_key = "k",
+                               .shopify_customer_id = "1",
+                               .shopify_order_id = "2",
+                               .detail_text_1 = "d1",
+                               .detail_text_2 = "d2",
+                               .tracking_status = "Delivered",
+                               .tracking_date = "2026-02-27",
+                               .items = {"Mug"},
+                               .entries = {{.text = "e"}},
+                               .notes = {{.body = "n"}},
+                               .updated_at = kUpdated,
+                               .detail_text_3 = "d3",
+                               .detail_text_4 = "d4",
+                               .detail_text_5 = "d5",
+                               .detail_text_6 = "d6",
+                               .detail_text_7 = "d7",
+                               .detail_list_1 = {"l1"},
+                               .detail_list_2 = {"l2"},
+                               .partial = true,
+                               .detail_flag = true};
+  // An avatar file there, and a time at which the card is stale.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("card-keys-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "k.png") << "png";
+  const DashboardCard card =
+      project_snapshot(full, "shop", kUpdated + std::chrono::hours{13}, AvatarCache(folder));
+  std::filesystem::remove_all(folder);
+  std::size_t field = 0;
+  for_each_card_field(card, [&](std::string_view name, const auto& value) {
+    SCOPED_TRACE(name);
+    using Value = std::remove_cvref_t<decltype(value)>;
+    EXPECT_EQ(value == Value{}, kCardKeys.at(field++).always_empty);
+  });
 }
 
 }  // namespace
