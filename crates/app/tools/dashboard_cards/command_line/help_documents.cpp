@@ -1,6 +1,7 @@
 #include "command_line/help_documents.hpp"
 
 #include "command_line/command_line.hpp"
+#include "writers/card_schema.hpp"
 
 namespace app::dashboard::tools {
 
@@ -105,6 +106,13 @@ std::string man_page(std::string_view date, std::string_view version) {
     out += '\n';
   }
   out += ".TP\n.B \\-\\-\nEnd of the options: what follows is the input's name.\n";
+  out +=
+      ".SH CARDS\nA JSON or NDJSON card has these keys, in this order, and CSV has them as its "
+      "columns (--columns picks some); absent values are null in JSON and empty in CSV.\n";
+  for (const CardKeyRow& row : kCardKeys) {
+    out += ".TP\n.B " + roff(row.name) + "\n(" + roff(row.type) + ") " + roff(row.meaning) + "\n";
+  }
+  out += ".PP\n" + roff(kAlwaysEmptyNote) + "\n";
   out += ".SH ENVIRONMENT\n";
   for (const EnvironmentRow& row : kEnvironment) {
     out += ".TP\n.B " + roff(row.name) + "\n" + roff(row.meaning) + "\n";

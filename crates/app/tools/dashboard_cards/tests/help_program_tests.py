@@ -7,12 +7,14 @@ four files or says which one it could not write and fails the build.
 """
 
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 
 PROGRAM = None
+DOCS = pathlib.Path(__file__).resolve().parents[5] / "docs" / "cards.md"
 WRITTEN = ["dashboard_cards.1", "dashboard_cards.bash", "_dashboard_cards",
            "dashboard_cards.fish"]
 
@@ -32,6 +34,34 @@ class Writes(unittest.TestCase):
             # The title is the program's name in upper case, every letter of it.
             self.assertIn('\n.TH DASHBOARD_CARDS 1 2026-01-02 "dashboard_cards 9.8.7" '
                           '"User Commands"\n', page)
+
+    def test_the_man_page_explains_every_card_key_as_the_docs_do(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.assertEqual(run(folder, "2026-01-02", "9.8.7").returncode, 0)
+            page = (pathlib.Path(folder) / "dashboard_cards.1").read_text()
+        section = page[page.index("\n.SH CARDS\n"):]
+        section = section[:section.index("\n.SH ", 1)]
+
+        def text(roff):
+            return roff.replace("\\-", "-").replace("\\e", "\\").replace("\\&", "")
+
+        keys = [tuple(text(part) for part in row)
+                for row in re.findall(r"\.TP\n\.B (.*)\n\((.*?)\) (.*)\n", section)]
+        docs = DOCS.read_text(encoding="utf-8").splitlines()
+        start = docs.index("| key | type | meaning |")
+        table = []
+        for line in docs[start + 2:]:
+            if not line.startswith("|"):
+                break
+            name, kind, meaning = (cell.strip() for cell in line.strip("|").split(" | "))
+            table.append((name.strip("`"), kind, meaning))
+        self.assertEqual(table, keys)
+        self.assertEqual([key for key, _, _ in keys][:3], ["id", "customer_name", "status"])
+        self.assertEqual(keys[-3:], [key for key in keys if key[0] in (
+            "attention", "changes", "before")])
+        # The keys always empty are named as such, on the page and in the docs.
+        for key in ("blank_optional_text", "blank_text", "blank_list", "blank_flag_1"):
+            self.assertTrue(dict((k, m) for k, _, m in keys)[key].startswith("always "), key)
 
     def test_a_file_it_cannot_write_is_named_and_fails_the_build(self):
         # Each of the four in turn: a folder in its place cannot be written.
