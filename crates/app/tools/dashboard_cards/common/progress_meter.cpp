@@ -8,8 +8,8 @@ namespace app::dashboard::tools {
 
 namespace {
 
-// The clock is read once per this many snapshots: a million snapshots
-// read it a few thousand times.
+// The clock is read once per this many steps: a million snapshots read it
+// a few thousand times.
 constexpr std::size_t kSnapshotsPerLook = 256;
 
 // 20000 -> "20,000".
@@ -23,15 +23,25 @@ std::string grouped(std::uint64_t count) {
 
 }  // namespace
 
-ProgressMeter::ProgressMeter(Clock clock, Sink sink, std::optional<std::uint64_t> total)
-    : clock_(std::move(clock)), sink_(std::move(sink)), total_(total), start_(clock_()) {
-  next_draw_ = start_ + kQuietFor;
+ProgressMeter::ProgressMeter(Clock clock, Sink sink,
+                             std::chrono::steady_clock::time_point run_start)
+    : clock_(std::move(clock)),
+      sink_(std::move(sink)),
+      start_(clock_()),
+      next_draw_(run_start + kQuietFor) {}
+
+void ProgressMeter::begin(std::string_view counted, std::optional<std::uint64_t> total) {
+  counted_ = counted;
+  total_ = total;
+  start_ = clock_();
+  count_ = 0;
+  done_ = 0;
 }
 
-void ProgressMeter::snapshot_read(std::uint64_t done) {
-  ++snapshots_;
+void ProgressMeter::advance(std::uint64_t done) {
+  ++count_;
   done_ = done;
-  if (snapshots_ % kSnapshotsPerLook != 0) {
+  if (count_ % kSnapshotsPerLook != 0) {
     return;
   }
   const auto now = clock_();
@@ -52,14 +62,15 @@ void ProgressMeter::clear() {
   shown_width_ = 0;
 }
 
-std::string ProgressMeter::line(std::size_t snapshots, std::chrono::steady_clock::duration elapsed,
-                                std::uint64_t done, std::optional<std::uint64_t> total) {
+std::string ProgressMeter::line(std::string_view counted, std::size_t count,
+                                std::chrono::steady_clock::duration elapsed, std::uint64_t done,
+                                std::optional<std::uint64_t> total) {
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  std::string text = std::string(kProgramName) + ": " + grouped(snapshots) +
-                     (snapshots == 1 ? " snapshot read" : " snapshots read");
+  std::string text = std::string(kProgramName) + ": " + grouped(count) + " ";
+  text += counted;
   if (micros > 0) {
-    const auto rate = static_cast<std::uint64_t>(static_cast<double>(snapshots) * 1e6 /
-                                                 static_cast<double>(micros));
+    const auto rate =
+        static_cast<std::uint64_t>(static_cast<double>(count) * 1e6 / static_cast<double>(micros));
     text += ", " + grouped(rate) + "/s";
   }
   if (total && *total != 0) {
@@ -71,7 +82,7 @@ std::string ProgressMeter::line(std::size_t snapshots, std::chrono::steady_clock
 void ProgressMeter::draw(std::chrono::steady_clock::time_point at) {
   // The line is ASCII: its width is its length. A shorter line than the
   // last is padded out over it.
-  const std::string text = line(snapshots_, at - start_, done_, total_);
+  const std::string text = line(counted_, count_, at - start_, done_, total_);
   std::string drawn = "\r" + text;
   if (text.size() < shown_width_) {
     drawn.append(shown_width_ - text.size(), ' ');

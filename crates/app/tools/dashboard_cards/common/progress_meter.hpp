@@ -1,8 +1,10 @@
 // Progress of a long run, for a person watching standard error on a
-// terminal: once the run has taken a second, one line that says how many
-// snapshots are read, at what rate, and for a file how much of it:
+// terminal: once the run has taken a second, one line that says how far
+// the stage it is in has come, at what rate, and what share of it when
+// that is known (the bytes of a file, the cards to write):
 //
 //   dashboard_cards: 412,000 snapshots read, 205,000/s, 41%
+//   dashboard_cards: 12,000 cards written, 80,000/s, 3%
 //
 // The line is redrawn in place (a carriage return) a few times a second,
 // and clear() takes it off the screen, for a line of standard error of its
@@ -32,31 +34,39 @@ class ProgressMeter {
   static constexpr std::chrono::milliseconds kQuietFor{1000};
   static constexpr std::chrono::milliseconds kRedrawEvery{200};
 
-  // A meter from now, by `clock`; `total` is the input's size in bytes when
-  // it is known, for the share done.
-  ProgressMeter(Clock clock, Sink sink, std::optional<std::uint64_t> total = std::nullopt);
+  // A meter of a run that began at `run_start` by `clock`, in the stage
+  // "snapshots read" with no share known.
+  ProgressMeter(Clock clock, Sink sink, std::chrono::steady_clock::time_point run_start);
 
-  // One more snapshot read, `done` bytes of the input up to its start.
-  void snapshot_read(std::uint64_t done);
+  // Begins a stage from now: what its line counts ("snapshots read",
+  // "cards written"), and its whole, in the units advance() is given, when
+  // it is known. The line on the screen stays until the next redraw.
+  void begin(std::string_view counted, std::optional<std::uint64_t> total);
+
+  // One more of what the stage counts, `done` units of its whole behind it
+  // (bytes of the input, or cards).
+  void advance(std::uint64_t done);
 
   // Takes the line off the screen, if it is on it. The next redraw puts it
   // back.
   void clear();
 
-  // The line for `snapshots` read in `elapsed`, `done` of `total` bytes:
-  // "dashboard_cards: 412,000 snapshots read, 205,000/s, 41%".
-  static std::string line(std::size_t snapshots, std::chrono::steady_clock::duration elapsed,
-                          std::uint64_t done, std::optional<std::uint64_t> total);
+  // The line for `count` of what is `counted` in `elapsed`, `done` of
+  // `total`: "dashboard_cards: 412,000 snapshots read, 205,000/s, 41%".
+  static std::string line(std::string_view counted, std::size_t count,
+                          std::chrono::steady_clock::duration elapsed, std::uint64_t done,
+                          std::optional<std::uint64_t> total);
 
  private:
   void draw(std::chrono::steady_clock::time_point at);
 
   Clock clock_;
   Sink sink_;
+  std::string counted_ = "snapshots read";
   std::optional<std::uint64_t> total_;
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point start_;  // of the stage
   std::chrono::steady_clock::time_point next_draw_;
-  std::size_t snapshots_ = 0;
+  std::size_t count_ = 0;
   std::uint64_t done_ = 0;
   std::size_t shown_width_ = 0;  // of the line on the screen; 0 for none
 };

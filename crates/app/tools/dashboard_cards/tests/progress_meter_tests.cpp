@@ -19,7 +19,10 @@ struct FakeRun {
   std::string written;
 
   ProgressMeter meter(std::optional<std::uint64_t> total) {
-    return {[this] { return now; }, [this](std::string_view text) { written += text; }, total};
+    ProgressMeter meter{[this] { return now; }, [this](std::string_view text) { written += text; },
+                        now};
+    meter.begin("snapshots read", total);
+    return meter;
   }
 };
 
@@ -28,7 +31,7 @@ void read(ProgressMeter& meter, FakeRun& run, std::size_t count, milliseconds st
           std::uint64_t& done) {
   for (std::size_t i = 0; i < count; ++i) {
     run.now += step;
-    meter.snapshot_read(done);
+    meter.advance(done);
     done += 100;
   }
 }
@@ -72,15 +75,31 @@ TEST(ProgressMeter, words_the_line_for_files_and_streams) {
   const Case cases[] = {
       {"a file", 412'000, seconds{2}, 41, 100,
        "dashboard_cards: 412,000 snapshots read, 206,000/s, 41%"},
-      {"standard input: no share", 1, seconds{1}, 5, std::nullopt,
-       "dashboard_cards: 1 snapshot read, 1/s"},
+      {"standard input: no share", 2'000, seconds{4}, 5, std::nullopt,
+       "dashboard_cards: 2,000 snapshots read, 500/s"},
       {"no time yet: no rate", 3, seconds{0}, 0, 10, "dashboard_cards: 3 snapshots read, 0%"},
       {"an empty file", 0, seconds{1}, 0, 0, "dashboard_cards: 0 snapshots read, 0/s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ProgressMeter::line(c.snapshots, c.elapsed, c.done, c.total), c.line);
+    EXPECT_EQ(ProgressMeter::line("snapshots read", c.snapshots, c.elapsed, c.done, c.total),
+              c.line);
   }
+}
+
+// A stage begun past the first second is shown from its first look, with
+// its own count and rate.
+TEST(ProgressMeter, counts_each_stage_of_a_run_from_its_own_start) {
+  FakeRun run;
+  ProgressMeter meter = run.meter(std::nullopt);
+  run.now += seconds{5};
+  meter.begin("cards written", 512);
+  std::uint64_t done = 0;
+  for (std::size_t i = 0; i < 256; ++i) {
+    run.now += milliseconds{1};
+    meter.advance(++done);
+  }
+  EXPECT_EQ(run.written, "\rdashboard_cards: 256 cards written, 1,000/s, 50%");
 }
 
 TEST(ProgressMeter, pads_a_shorter_line_over_a_longer_one) {
