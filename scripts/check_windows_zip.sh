@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the zip that `cmake --workflow --preset windows-package` wrote, as
-# CI does after building it: it holds dashboard_cards.exe, the README and
+# Checks the tool's zip that `cmake --workflow --preset windows-package`
+# wrote, as CI does after building it (check_windows_kit.sh checks the
+# developer kit beside it): it holds dashboard_cards.exe, the README and
 # the licence texts; the .exe imports only DLLs that Windows itself ships;
 # and, unpacked into a scratch folder, it shows the sample under Wine.
 #   scripts/check_windows_zip.sh [<build folder>]   (build/windows)
@@ -9,9 +10,9 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/windows}
 shopt -s nullglob
-archives=("$build"/*.zip)
+archives=("$build"/zephrin-dashboard-[0-9]*-windows-x86_64.zip)  # the kit's is zephrin-dashboard-dev-*
 if ((${#archives[@]} != 1)); then
-  echo "check_windows_zip.sh: expected one .zip in $build, found ${#archives[@]}" >&2
+  echo "check_windows_zip.sh: expected one zip of the tool in $build, found ${#archives[@]}" >&2
   exit 1
 fi
 archive=$(realpath "${archives[0]}")
