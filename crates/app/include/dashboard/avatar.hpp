@@ -41,9 +41,10 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 // .local/share in the home folder of the user's password-database entry.
 ZEPHRIN_DASHBOARD_EXPORT std::optional<std::filesystem::path> avatar_cache_dir();
 
-// The path of the avatar file "<key>.png" in the cache folder, as UTF-8
-// text, when an entry of any kind exists there (symbolic links followed);
-// absent otherwise. The empty key names ".png".
+// The path of the avatar file "<key>.png" in the cache folder, if it is
+// there. The path is UTF-8 text, given when an entry of any kind exists
+// there (symbolic links followed); absent otherwise. The empty key names
+// ".png".
 //
 // A key that is absent, that is not valid UTF-8, or that holds "/", "\",
 // ":" or a NUL byte gives absent without touching the file system: such a
@@ -72,9 +73,9 @@ class ZEPHRIN_DASHBOARD_EXPORT AvatarCache {
   // The folder looked in, or none.
   const std::optional<std::filesystem::path>& folder() const noexcept { return folder_; }
 
-  // The path of "<key>.png" in the folder, as UTF-8 text, when an entry of
-  // any kind exists there; absent otherwise, and always absent without a
-  // folder.
+  // The path of "<key>.png" in the folder, if it is there. The path is
+  // UTF-8 text, given when an entry of any kind exists there; absent
+  // otherwise, and always absent without a folder.
   OptText path_for(const OptText& avatar_key) const;
 
  private:

@@ -5,7 +5,9 @@
 // optional, or "unknown function NAME" for a call it cannot make.
 //   initials_for<TAB>wrenna           -> W
 //   parse_rfc3339<TAB>2026-02-29T00:00:00Z -> none
-// An absent handle of contact_label is given as "none".
+// An absent handle of contact_label, or an absent time, is given as "none";
+// a time (a TimePoint) as an RFC 3339 time that names it. A readiness is
+// written by its name, a truth value as "true" or "false".
 
 #include <iostream>
 #include <optional>
@@ -15,11 +17,19 @@
 
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
+#include "dashboard/records.hpp"
 #include "dashboard/time.hpp"
 
 namespace {
 
 using app::dashboard::OptText;
+using app::dashboard::TimePoint;
+
+// The instant an argument names: none for "none", and for a text that is
+// not an RFC 3339 time, which the caller reports.
+std::optional<TimePoint> time_argument(const std::string& text) {
+  return text == "none" ? std::nullopt : app::dashboard::parse_rfc3339(text);
+}
 
 std::vector<std::string> split_at_tabs(const std::string& line) {
   std::vector<std::string> fields;
@@ -58,6 +68,22 @@ std::string evaluate(const std::vector<std::string>& call) {
   if (name == "tracking_status_label" && call.size() == 2) {
     const auto label = dashboard::tracking_status_label(argument(1));
     return label ? std::string(*label) : "none";
+  }
+  if (name == "format_rfc3339" && call.size() == 2) {
+    const auto time = time_argument(argument(1));
+    return time ? dashboard::format_rfc3339(*time) : "unreadable time " + argument(1);
+  }
+  if (name == "is_stale" && call.size() == 3) {
+    const auto updated_at = time_argument(argument(1));
+    const auto now = time_argument(argument(2));
+    if ((!updated_at && argument(1) != "none") || !now) {
+      return "unreadable time among " + argument(1) + ", " + argument(2);
+    }
+    return dashboard::is_stale(updated_at, *now) ? "true" : "false";
+  }
+  if (name == "readiness_from_string" && call.size() == 2) {
+    const auto readiness = dashboard::readiness_from_string(argument(1));
+    return readiness ? std::string(dashboard::to_string(*readiness)) : "none";
   }
   return "unknown function " + name + " of " + std::to_string(call.size() - 1) + " arguments";
 }
