@@ -46,13 +46,15 @@ ZEPHRIN_DASHBOARD_EXPORT std::optional<std::filesystem::path> avatar_cache_dir()
 // there (symbolic links followed); absent otherwise. The empty key names
 // ".png".
 //
-// A key that is absent, that is not valid UTF-8, or that holds "/", "\",
-// ":" or a NUL byte gives absent without touching the file system: such a
-// key could name a file outside the cache folder. So does, on Windows only,
+// A key that is absent, that is not valid UTF-8, or that holds "/", a
+// backslash, ":" or a NUL byte gives absent without touching the file
+// system: such a key could name a file outside the cache folder. So does, on Windows only,
 // a key that Windows reads as a device (CON, PRN, AUX, NUL, COM1-COM9,
 // LPT1-LPT9 in any case, also as "NUL.txt" or "CON "). Bytes of the folder's path
 // that are not valid UTF-8, or unpaired surrogates in a Windows path, become
-// U+FFFD in the returned text.
+// U+FFFD in the returned text. Keys that could leave the folder, on any
+// machine:
+//   "../wren", "wren/../../x", "C:wren" -> none
 ZEPHRIN_DASHBOARD_EXPORT OptText cached_avatar_path(const OptText& avatar_key);
 
 // The avatar cache at one folder, settled once. `path_for(key)` gives what

@@ -5,7 +5,8 @@
 // optional, or "unknown function NAME" for a call it cannot make.
 //   initials_for<TAB>wrenna           -> W
 //   parse_rfc3339<TAB>2026-02-29T00:00:00Z -> none
-// An absent handle of contact_label, or an absent time, is given as "none";
+// An absent handle of contact_label, an absent avatar key or an absent
+// time is given as "none";
 // a time (a TimePoint) as an RFC 3339 time that names it. A readiness is
 // written by its name, a truth value as "true" or "false".
 
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dashboard/avatar.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
@@ -68,6 +70,11 @@ std::string evaluate(const std::vector<std::string>& call) {
   if (name == "tracking_status_label" && call.size() == 2) {
     const auto label = dashboard::tracking_status_label(argument(1));
     return label ? std::string(*label) : "none";
+  }
+  if (name == "cached_avatar_path" && call.size() == 2) {
+    const auto path =
+        dashboard::cached_avatar_path(argument(1) == "none" ? OptText{} : OptText{argument(1)});
+    return path ? *path : "none";
   }
   if (name == "format_rfc3339" && call.size() == 2) {
     const auto time = time_argument(argument(1));
