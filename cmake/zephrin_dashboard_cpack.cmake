@@ -19,7 +19,7 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   # The tool's zip: the program alone, with no MinGW DLL beside it (the
   # toolchain links statically), at the top of the zip's folder; the
-  # library's install is for cross-built consumers and stays out.
+  # library's install is for cross-built consumers and goes in the kit.
   if(NOT TARGET zephrin_dashboard_cards)
     message(FATAL_ERROR "the Windows zip needs ZEPHRIN_DASHBOARD_BUILD_TOOLS on")
   endif()
