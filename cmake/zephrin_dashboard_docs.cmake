@@ -52,3 +52,19 @@ set(DOXYGEN_PREDEFINED
 doxygen_add_docs(zephrin_dashboard_docs
   ${public_headers} ${PROJECT_SOURCE_DIR}/docs/api/mainpage.md
   COMMENT "Writing the API reference to ${DOXYGEN_OUTPUT_DIRECTORY}/html")
+
+# Written afresh each time, so that no page of an earlier version stays;
+# then no page may name the ABI's inline namespace.
+get_directory_property(abi_namespace DIRECTORY ${PROJECT_SOURCE_DIR}/crates/app
+                       DEFINITION ZEPHRIN_DASHBOARD_ABI)
+if(NOT abi_namespace)
+  message(FATAL_ERROR "crates/app defines no ZEPHRIN_DASHBOARD_ABI for the reference's check")
+endif()
+add_custom_target(zephrin_dashboard_docs_cleared
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${DOXYGEN_OUTPUT_DIRECTORY}/html
+  VERBATIM)
+add_dependencies(zephrin_dashboard_docs zephrin_dashboard_docs_cleared)
+add_custom_command(TARGET zephrin_dashboard_docs POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DHTML=${DOXYGEN_OUTPUT_DIRECTORY}/html -DABI=${abi_namespace}
+          -P ${PROJECT_SOURCE_DIR}/docs/api/check_reference_names.cmake
+  VERBATIM)
