@@ -103,6 +103,7 @@ inline constexpr std::array<CardReadiness, 4> ALL_CARD_READINESS{
 
 // The variant's name: "Ready", "MissingImage", "MissingNote" or
 // "MissingPartialData"; empty for a value outside the enum.
+//   CardReadiness::MissingPartialData -> "MissingPartialData"
 ZEPHRIN_DASHBOARD_EXPORT std::string_view to_string(CardReadiness readiness) noexcept;
 // The readiness `to_string` names `text`, compared exactly; none for any
 // other text, so a reader can refuse it.
