@@ -99,10 +99,32 @@ Result<TimeZone> shown_zone(const Options& options, const RunFacts& facts, Outpu
   return system ? TimeZone(*system) : TimeZone();
 }
 
+// Where the snapshots come from, and their names.
+void plan_input(RunPlan& plan, const Options& options, const RunFacts& facts) {
+  if (options.sample) {
+    plan.input = InputSource::Sample;
+    plan.source = "the sample";
+    return;
+  }
+  plan.input_name = options.input.value_or("-");
+  plan.source = plan.input_name == "-" ? "standard input" : plan.input_name;
+  if (options.input) {
+    plan.input = InputSource::File;
+  } else {
+    plan.input = facts.stdin_is_terminal ? InputSource::None : InputSource::StandardInput;
+  }
+}
+
 }  // namespace
+
+ToolError missing_input_error() {
+  return {.source = std::string(kProgramName),
+          .message = "no input: name a snapshot file, - for standard input, or --sample"};
+}
 
 Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   RunPlan plan;
+  plan_input(plan, options, facts);
   plan.format =
       options.format.value_or(facts.stdout_is_terminal ? OutputFormat::Text : OutputFormat::Json);
   // The page puts the cards that need attention first unless told otherwise.
@@ -110,8 +132,12 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
                                                                        : CardOrder::Input);
   plan.attention_first = plan.order == CardOrder::Attention;
   plan.embed_avatars = plan.format == OutputFormat::Html;
-  plan.cards_as_lines_arrive = options.keep_going && !options.sample &&
-                               plan.order == CardOrder::Input && plan.format != OutputFormat::Html;
+  const bool reads_standard_input =
+      (plan.input == InputSource::File || plan.input == InputSource::StandardInput) &&
+      plan.input_name == "-";
+  plan.cards_as_lines_arrive = options.keep_going && reads_standard_input &&
+                               !facts.stdin_is_regular_file && plan.order == CardOrder::Input &&
+                               plan.format != OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
   plan.warnings = !options.quiet;
   if (options.since) {

@@ -1,12 +1,15 @@
-// Every decision of a run, made in one place: the format, the order of the
-// cards, whether admin links are shown, the time the run takes as now, the
-// time zone people read times in, and the text view's colour and width. The decisions are pure
-// functions of the options and of facts the caller reads (the environment, the clock, what the
-// standard output and the output stream are), so main() gathers facts and carries out the plan, and
-// decides nothing.
+// Every decision of a run, made in one place: where the snapshots come
+// from and whether their cards are written as the lines arrive, the
+// format, the order of the cards, whether admin links are shown, the time
+// the run takes as now, the time zone people read times in, and the text
+// view's colour and width. The decisions are pure functions of the options
+// and of facts the caller reads (the environment, the clock, what the
+// standard streams and the output stream are), so main() gathers facts and
+// the pipeline carries out the plan; neither decides anything.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,20 +29,36 @@ namespace app::dashboard::tools {
 struct RunFacts {
   TimePoint clock{};                           // the system clock, unless --now names the time
   bool stdout_is_terminal = false;             // decides the format when nothing names one
+  bool stdin_is_terminal = false;              // no input is named and none is piped in
+  bool stdin_is_regular_file = false;          // standard input holds all of its bytes already
   std::optional<std::string> zone_variable{};  // TZ, if set
   // The system's own zone setting, asked only when a run shows times in
   // it; absent, or answering none: UTC.
   std::function<std::optional<SystemZone>()> system_zone{};
 };
 
+// Where a run's snapshots come from.
+enum class InputSource : std::uint8_t {
+  Sample,         // the built-in snapshots
+  File,           // a named file, or standard input for "-"
+  StandardInput,  // standard input, none being named
+  None,           // none: standard input is a terminal; the run is refused
+};
+
 struct RunPlan {
+  InputSource input = InputSource::StandardInput;
+  // The input's name as the options give it, "-" for standard input, and
+  // as messages name it: "the sample", "standard input" or the file name.
+  std::string input_name{};
+  std::string source{};
   OutputFormat format = OutputFormat::Json;
   CardOrder order = CardOrder::Input;
   bool attention_first = false;  // the page puts the cards that need attention under a heading
   bool embed_avatars = false;    // the page carries each avatar image in itself
   // Under --keep-going, in the input's order and a format whose cards come
-  // before anything that counts them: cards may be written as the lines of
-  // NDJSON arrive, when the input is not a file that holds them already.
+  // before anything that counts them, from standard input that is not a
+  // file holding them already: the cards are written as the lines of
+  // NDJSON arrive (while the input turns out to be NDJSON).
   bool cards_as_lines_arrive = false;
   TimePoint now{};
   ViewSettings view{};
@@ -68,6 +87,9 @@ struct RunPlan {
 // TZ that no zone answers stops only those, while a wrong --tz stops any
 // run.
 Result<RunPlan> plan_run(const Options& options, const RunFacts& facts);
+
+// The refusal of a run with no input (InputSource::None).
+ToolError missing_input_error();
 
 // What the run reads of the stream its output goes to, once it is open.
 struct OutputFacts {

@@ -98,6 +98,140 @@ TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
   }
 }
 
+TEST(plan_run, decides_where_the_snapshots_come_from_and_whether_they_stream) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool stdin_terminal;
+    bool stdin_file;
+    InputSource input;
+    const char* name;
+    const char* source;
+    bool streamed;
+  };
+  const std::vector<Row> rows{
+      {"the sample", {"--sample"}, true, false, InputSource::Sample, "", "the sample", false},
+      {"the sample, even kept going",
+       {"--sample", "-k"},
+       false,
+       false,
+       InputSource::Sample,
+       "",
+       "the sample",
+       false},
+      {"a file",
+       {"orders.json"},
+       true,
+       false,
+       InputSource::File,
+       "orders.json",
+       "orders.json",
+       false},
+      {"a file kept going holds its lines already",
+       {"-k", "orders.json"},
+       false,
+       false,
+       InputSource::File,
+       "orders.json",
+       "orders.json",
+       false},
+      {"nothing named, a pipe",
+       {},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"nothing named, a terminal: refused",
+       {},
+       true,
+       false,
+       InputSource::None,
+       "-",
+       "standard input",
+       false},
+      {"- names standard input, even a terminal",
+       {"-"},
+       true,
+       false,
+       InputSource::File,
+       "-",
+       "standard input",
+       false},
+      {"a pipe kept going streams",
+       {"-k"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       true},
+      {"and so does - kept going",
+       {"-k", "-"},
+       false,
+       false,
+       InputSource::File,
+       "-",
+       "standard input",
+       true},
+      {"a file given as standard input does not",
+       {"-k"},
+       false,
+       true,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"a sorted run needs all of it",
+       {"-k", "--sort", "updated"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"and so does the page",
+       {"-k", "-f", "html"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"NDJSON streams too",
+       {"-k", "-f", "ndjson"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       true},
+      {"not without --keep-going",
+       {"-f", "ndjson"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RunPlan plan = planned(parsed(row.arguments), {.clock = kClock,
+                                                         .stdin_is_terminal = row.stdin_terminal,
+                                                         .stdin_is_regular_file = row.stdin_file});
+    EXPECT_EQ(plan.input, row.input);
+    EXPECT_EQ(plan.input_name, row.name);
+    EXPECT_EQ(plan.source, row.source);
+    EXPECT_EQ(plan.cards_as_lines_arrive, row.streamed);
+  }
+  EXPECT_EQ(describe(missing_input_error()),
+            std::string(kProgramName) +
+                ": no input: name a snapshot file, - for standard input, or --sample");
+  EXPECT_EQ(missing_input_error().status, ExitStatus::BadInput);
+}
+
 TEST(plan_run, writes_warnings_unless_quiet) {
   EXPECT_TRUE(planned(parsed({}), {}).warnings);
   EXPECT_FALSE(planned(parsed({"--quiet"}), {}).warnings);
