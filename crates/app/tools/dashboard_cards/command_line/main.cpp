@@ -51,7 +51,7 @@ TimePoint current_time() {
 }
 
 int run(const std::vector<std::string>& arguments) {
-  const auto parsed = parse_options(arguments, environment_variable(std::string(kStoreVariable)));
+  const auto parsed = parse_options(arguments);
   if (const auto* error = std::get_if<ToolError>(&parsed)) {
     return report(*error);
   }
@@ -71,6 +71,7 @@ int run(const std::vector<std::string>& arguments) {
                          .stdin_is_terminal = is_terminal(stdin),
                          .stdin_is_regular_file = is_regular_file(stdin),
                          .zone_variable = environment_variable(std::string(kZoneVariable)),
+                         .store_variable = environment_variable(std::string(kStoreVariable)),
                          .system_zone = &SystemZone::local});
   if (const auto* error = std::get_if<ToolError>(&planned)) {
     return report(*error);

@@ -27,11 +27,12 @@ namespace app::dashboard::tools {
 
 // What the run reads of its surroundings before the input.
 struct RunFacts {
-  TimePoint clock{};                           // the system clock, unless --now names the time
-  bool stdout_is_terminal = false;             // decides the format when nothing names one
-  bool stdin_is_terminal = false;              // no input is named and none is piped in
-  bool stdin_is_regular_file = false;          // standard input holds all of its bytes already
-  std::optional<std::string> zone_variable{};  // TZ, if set
+  TimePoint clock{};                            // the system clock, unless --now names the time
+  bool stdout_is_terminal = false;              // decides the format when nothing names one
+  bool stdin_is_terminal = false;               // no input is named and none is piped in
+  bool stdin_is_regular_file = false;           // standard input holds all of its bytes already
+  std::optional<std::string> zone_variable{};   // TZ, if set
+  std::optional<std::string> store_variable{};  // DASHBOARD_CARDS_STORE, if set
   // The system's own zone setting, asked only when a run shows times in
   // it; absent, or answering none: UTC.
   std::function<std::optional<SystemZone>()> system_zone{};
@@ -51,6 +52,10 @@ struct RunPlan {
   // as messages name it: "the sample", "standard input" or the file name.
   std::string input_name{};
   std::string source{};
+  // The store handle the admin links name: --store's, else
+  // DASHBOARD_CARDS_STORE's, else the sample's with --sample; empty when
+  // none is known, and the links are left out.
+  std::string store{};
   OutputFormat format = OutputFormat::Json;
   CardOrder order = CardOrder::Input;
   bool attention_first = false;  // the page puts the cards that need attention under a heading
@@ -81,11 +86,15 @@ struct RunPlan {
   bool warnings = true;
 };
 
-// The plan of a run, or the usage error when the zone that --tz or TZ
-// names is unknown. The zone is --tz's, else TZ's, else the system's; it
-// is looked up only for the formats that show it (text and html), so a
-// TZ that no zone answers stops only those, while a wrong --tz stops any
-// run.
+// The plan of a run, or the usage error when the options ask together for
+// what no run can do (--sample and an input; the earlier cards and the
+// input both on standard input; a kind of change for --only without
+// --since; --output's name telling no format without --format), when
+// DASHBOARD_CARDS_STORE names no store, or when the zone that --tz or TZ
+// names is unknown; in that order. The zone is --tz's, else TZ's, else
+// the system's; it is looked up only for the formats that show it (text
+// and html), so a TZ that no zone answers stops only those, while a wrong
+// --tz stops any run.
 Result<RunPlan> plan_run(const Options& options, const RunFacts& facts);
 
 // The refusal of a run with no input (InputSource::None).

@@ -132,7 +132,7 @@ void CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pa
     placed_.push_back({.key = order_key(plan_.order, judged.facts), .place = place});
   }
   if (pass.writes) {
-    const ProjectedCard card = project_card(snapshot, judged.facts, options_.store, plan_);
+    const ProjectedCard card = project_card(snapshot, judged.facts, plan_);
     output_->writer().write(card.view, card.avatar_png);
   }
 }
@@ -362,7 +362,7 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
   std::optional<EarlierRun> earlier;
   if (options.since) {
     auto read =
-        read_earlier_run(*options.since, plan.earlier_name, options.store, plan.gone_cards_written);
+        read_earlier_run(*options.since, plan.earlier_name, plan.store, plan.gone_cards_written);
     if (auto* error = std::get_if<ToolError>(&read)) {
       return std::move(*error);
     }

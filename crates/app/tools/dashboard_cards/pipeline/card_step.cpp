@@ -20,8 +20,8 @@ JudgedCard judge_card(const DashboardSnapshot& snapshot, std::size_t index, cons
 }
 
 ProjectedCard project_card(const DashboardSnapshot& snapshot, const CardFacts& facts,
-                           const std::string& store, const RunPlan& plan) {
-  DashboardCard card = project_snapshot(snapshot, store, plan.now);
+                           const RunPlan& plan) {
+  DashboardCard card = project_snapshot(snapshot, plan.store, plan.now);
   if (!plan.view.show_links) {
     card.shopify_customer_url.reset();
     card.shopify_order_url.reset();

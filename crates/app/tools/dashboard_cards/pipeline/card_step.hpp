@@ -46,9 +46,8 @@ struct ProjectedCard {
   std::optional<std::string> avatar_png{};
 };
 
-// Projects `snapshot`, judged as `facts`, into its card, under the admin
-// links of `store`.
+// Projects `snapshot`, judged as `facts`, into its card.
 ProjectedCard project_card(const DashboardSnapshot& snapshot, const CardFacts& facts,
-                           const std::string& store, const RunPlan& plan);
+                           const RunPlan& plan);
 
 }  // namespace app::dashboard::tools
