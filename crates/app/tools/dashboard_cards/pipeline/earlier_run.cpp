@@ -31,15 +31,20 @@ Result<EarlierRun> read_earlier_run(const std::string& name, const std::string& 
                                     "; compare with an earlier run of the same store"};
       }
     }
-    earlier.cards.add(card.id, card.customer_name, card.status, card.stale,
-                      card.has_attention ? reasons_named(card.attention)
-                                         : reasons_judged(card.status, card.stale, card.readiness),
-                      card.begin);
+    if (auto full = earlier.cards.add(card.id, card.customer_name, card.status, card.stale,
+                                      card.has_attention
+                                          ? reasons_named(card.attention)
+                                          : reasons_judged(card.status, card.stale, card.readiness),
+                                      card.begin)) {
+      return full;
+    }
     input.release_before(card.begin);
     return std::nullopt;
   });
   if (error) {
-    error->source = source;
+    if (error->source.empty()) {  // the earlier file's, not the program's own
+      error->source = source;
+    }
     return *error;
   }
   earlier.cards.index();
