@@ -15,7 +15,7 @@
 #include "command_line/option_values.hpp"
 #include "command_line/options.hpp"
 #include "common/shown_text.hpp"
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <tuple>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #else
 #include <fcntl.h>
 #include <sys/ioctl.h>
