@@ -61,7 +61,10 @@ ToolError refusal_of_skipped(ToolError first, std::size_t skipped, bool read_thr
   return first;
 }
 
-// One run's state as its stages pass the cards on.
+// One run's state as its stages pass the cards on. The writing pass of a
+// run read whole steps on the relay's thread, touching only the output
+// and its own count while the main thread reads; everything else is the
+// main thread's.
 class CardRun {
  public:
   CardRun(const Options& options, const RunPlan& plan, EarlierRun* earlier)
