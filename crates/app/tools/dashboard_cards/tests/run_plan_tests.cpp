@@ -272,7 +272,7 @@ TEST(plan_run, refuses_in_one_line_what_the_options_cannot_do_together) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     const auto plan = plan_run(parsed(c.arguments), {.store_variable = c.store_variable});
     ASSERT_TRUE(std::holds_alternative<ToolError>(plan));
-    const ToolError& error = std::get<ToolError>(plan);
+    const auto& error = std::get<ToolError>(plan);
     EXPECT_EQ(error.status, ExitStatus::BadInput);
     EXPECT_EQ(describe(error), "dashboard_cards: " + c.line + "; see dashboard_cards --help");
   }
