@@ -13,7 +13,7 @@
 #include <string>
 
 #include "dashboard/avatar.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "temporary_data_home.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dashboard/external.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "fuzz_check.hpp"
 
 using app::dashboard::decode_first_scalar;

@@ -17,8 +17,8 @@
 #include "byte_reader.hpp"
 #include "dashboard/card_fields.hpp"
 #include "dashboard/external.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
-#include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
 #ifndef _WIN32
 #include "temporary_data_home.hpp"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "input/snapshot_reader.hpp"
 #include "snapshot_json.hpp"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "byte_reader.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::fuzzing {
 

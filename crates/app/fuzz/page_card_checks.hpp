@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/records.hpp"
-#include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
 
 namespace app::dashboard::fuzzing {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dashboard/avatar.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dashboard/external.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
-#include "dashboard/utf8.hpp"
 
 namespace app::dashboard {
 namespace {

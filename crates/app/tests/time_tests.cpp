@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dashboard/external.hpp"
-#include "dashboard/upper_case.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/upper_case.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 namespace {

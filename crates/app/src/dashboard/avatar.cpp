@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "dashboard/upper_case.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/upper_case.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {

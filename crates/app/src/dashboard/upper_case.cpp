@@ -1,4 +1,4 @@
-#include "dashboard/upper_case.hpp"
+#include "dashboard/internal/upper_case.hpp"
 
 #include <cstdint>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {

@@ -347,7 +347,7 @@ elseif(CONSUMER STREQUAL "add_subdirectory")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target private_header_probe
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "dashboard/utf8.hpp: No such file")
+  if(status EQUAL 0 OR NOT output MATCHES "dashboard/internal/utf8.hpp: No such file")
     message(FATAL_ERROR "a consumer could include a private header (${status}):\n${output}")
   endif()
 else()

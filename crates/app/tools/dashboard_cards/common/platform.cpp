@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,7 +17,7 @@
 #include <memory>
 #include <tuple>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #else
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -257,5 +258,11 @@ std::optional<std::size_t> controlling_terminal_width() {
 }
 
 #endif
+
+std::optional<std::string> environment_variable(const std::string& name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
 
 }  // namespace app::dashboard::tools

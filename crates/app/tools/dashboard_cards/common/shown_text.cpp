@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 

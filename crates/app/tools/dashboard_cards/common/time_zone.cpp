@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 

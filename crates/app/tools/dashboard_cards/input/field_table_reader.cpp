@@ -10,7 +10,7 @@
 
 #include "common/shown_text.hpp"
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 #include "input/reader_refusal.hpp"
 #include "input/snapshot_fields.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 

@@ -797,9 +797,12 @@ class Projects(InFolder):
         result = run("--now", NOW, str(self.file), *STORE)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode("utf-8").split("\n")
-        self.assertEqual([lines[0], lines[-3], lines[-2], lines[-1]], ["[", lines[-3], "]", ""])
         self.assertEqual(len(lines), 5)
-        self.assertEqual(json.loads(lines[1].rstrip(","))["id"], "r-1")
+        self.assertEqual([lines[0], lines[-2], lines[-1]], ["[", "]", ""])
+        # Each card's line but the last ends in the comma between them.
+        self.assertTrue(lines[1].endswith(","), lines[1])
+        self.assertEqual(json.loads(lines[1][:-1])["id"], "r-1")
+        self.assertEqual(json.loads(lines[-3])["id"], "r-2")
         self.assertEqual(json.loads(result.stdout)[1]["id"], "r-2")
 
     def test_page_embeds_avatars_byte_for_byte(self):

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 #include "writers/card_json.hpp"
 
 namespace app::dashboard::tools::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 namespace {

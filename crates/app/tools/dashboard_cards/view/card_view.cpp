@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "dashboard/external.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 #include "dashboard/projection.hpp"
-#include "dashboard/rfc3339.hpp"
 #include "view/earlier_cards.hpp"
 
 namespace app::dashboard::tools {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/rfc3339.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/shown_text.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 
