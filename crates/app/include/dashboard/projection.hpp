@@ -79,9 +79,8 @@ ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snap
 // range of rvalues (std::views::as_rvalue, std::make_move_iterator, a
 // transform that makes snapshots) moves each one into its card.
 template <typename Range>
-concept SnapshotRange =
-    std::ranges::input_range<Range> && std::convertible_to < std::ranges::range_reference_t<Range>,
-const DashboardSnapshot& > ;
+concept SnapshotRange = std::ranges::input_range<Range> &&
+    (std::convertible_to<std::ranges::range_reference_t<Range>, const DashboardSnapshot&>);
 
 // A container of snapshots the caller gives up (an rvalue std::vector,
 // std::deque, std::list): not a view, and not a range of const snapshots,

@@ -5,6 +5,7 @@
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+namespace internal {
 
 namespace {
 
@@ -38,5 +39,6 @@ UpperCase to_upper_full(char32_t scalar) {
   return {expansion.upper, expansion.size};
 }
 
+}  // namespace internal
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

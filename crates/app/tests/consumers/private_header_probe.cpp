@@ -2,4 +2,4 @@
 // its include path.
 #include "dashboard/internal/utf8.hpp"
 
-int main() { return app::dashboard::is_valid_utf8("x") ? 0 : 1; }
+int main() { return app::dashboard::internal::is_valid_utf8("x") ? 0 : 1; }

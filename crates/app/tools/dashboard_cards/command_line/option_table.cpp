@@ -141,8 +141,8 @@ constexpr std::array kRows{
               ValueCompletion::None,
               {}},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
-                auto time = parse_rfc3339_explained(value);
-                if (const auto* problem = std::get_if<TimeError>(&time)) {
+                auto time = internal::parse_rfc3339_explained(value);
+                if (const auto* problem = std::get_if<internal::TimeError>(&time)) {
                   return usage_error("option --now: " + std::string(problem->reason) + ": " +
                                      quoted_excerpt(value));
                 }

@@ -58,7 +58,7 @@ std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
       CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> arguments;
   for (int i = 1; wide != nullptr && i < count; ++i) {
-    arguments.push_back(utf8_from_utf16_lossy(std::wstring_view(wide.get()[i])));
+    arguments.push_back(internal::utf8_from_utf16_lossy(std::wstring_view(wide.get()[i])));
   }
   return arguments;
 }

@@ -227,7 +227,7 @@ std::string readiness_wording(CardReadiness readiness) {
 
 ShownTime shown_time(TimePoint instant, const TimeZone& zone) {
   constexpr std::string_view kOutOfRange = "(out of range)";
-  return {.utc = format_rfc3339_in_range(instant).value_or(std::string(kOutOfRange)),
+  return {.utc = internal::format_rfc3339_in_range(instant).value_or(std::string(kOutOfRange)),
           .local = format_local_rfc3339(instant, zone).value_or(std::string(kOutOfRange))};
 }
 
