@@ -1,8 +1,12 @@
 # CPack: `cpack` in a build tree (the package and windows-package presets)
 # makes, on Linux, one Debian package of everything the install rules put
 # in place (the Debian layout comes from ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)
-# and, for Windows, a zip of dashboard_cards.exe with the README and the
-# licence texts of everything linked into it. Included by the install rules.
+# and, for Windows, two zips: dashboard_cards.exe with the README, the
+# tool's guide and the licence texts of everything linked into it; and the
+# developer kit, what the install rules put under a prefix (the headers,
+# the static library, the CMake package, the pkg-config file, the tool),
+# with the MinGW-w64 toolchain files a team configures with and the licence
+# texts. Included by the install rules.
 
 set(CPACK_PACKAGE_NAME ${zephrin_dashboard_package_name})
 set(CPACK_PACKAGE_VENDOR "Seed 2d037eae maintainers")
@@ -13,16 +17,26 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # The program alone, with no MinGW DLL beside it (the toolchain links
-  # statically), at the top of the zip's folder; the library's install is
-  # for cross-built consumers and stays out.
+  # The tool's zip: the program alone, with no MinGW DLL beside it (the
+  # toolchain links statically), at the top of the zip's folder; the
+  # library's install is for cross-built consumers and goes in the kit.
   if(NOT TARGET zephrin_dashboard_cards)
     message(FATAL_ERROR "the Windows zip needs ZEPHRIN_DASHBOARD_BUILD_TOOLS on")
+  endif()
+  set(kit_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${zephrin_dashboard_package_name})
+  set(kit_toolchain_dir ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/toolchain)
+  # The component of install rules that name none.
+  set(kit_component ${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME})
+  if(NOT kit_component)
+    set(kit_component Unspecified)
   endif()
   install(TARGETS zephrin_dashboard_cards RUNTIME DESTINATION .
           COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .
           COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  # The tool's guide, where the README's links find it.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/tool.md ${PROJECT_SOURCE_DIR}/docs/cards-page.png
+          DESTINATION docs COMPONENT windows_zip EXCLUDE_FROM_ALL)
   # The licence texts of what the .exe carries, as Debian ships them: this
   # project's own; simdjson and utf8proc, compiled in from Debian's source
   # packages of these versions; libstdc++, libgcc and their runtime
@@ -49,17 +63,29 @@ if(WIN32)
     file(REAL_PATH ${source} source)
     install(FILES ${source} DESTINATION licenses RENAME ${name}
             COMPONENT windows_zip EXCLUDE_FROM_ALL)
+    install(FILES ${source} DESTINATION ${kit_doc_dir}/licenses RENAME ${name})
   endforeach()
+  # The kit is what the install rules put in place, their default
+  # component, so it follows them; beside it the toolchain files, which a
+  # team that has only the kit needs to configure with it.
+  install(FILES
+      ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake
+      ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-consumer.cmake
+    DESTINATION ${kit_toolchain_dir})
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL windows_zip)
-  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-  # Everything in one folder named like the zip, as it unpacks.
+  set(CPACK_COMPONENTS_ALL windows_zip ${kit_component})
+  set(CPACK_COMPONENTS_GROUPING IGNORE)
+  # Everything in one folder named like the tool's zip, as it unpacks; the
+  # kit's folder has the same name, so both unpack into one.
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_PACKAGE_FILE_NAME
       ${zephrin_dashboard_package_name}-${ZEPHRIN_DASHBOARD_BUILD_VERSION}-windows-x86_64)
-  set(CPACK_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  string(TOUPPER ${kit_component} kit_component)
+  set(CPACK_ARCHIVE_WINDOWS_ZIP_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  set(CPACK_ARCHIVE_${kit_component}_FILE_NAME
+      ${zephrin_dashboard_package_name}-dev-${ZEPHRIN_DASHBOARD_BUILD_VERSION}-windows-x86_64)
 else()
   set(CPACK_GENERATOR DEB)
   if(NOT ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)

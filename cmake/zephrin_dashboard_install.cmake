@@ -74,17 +74,24 @@ install(FILES
   DESTINATION ${package_dir})
 
 # pkg-config: paths relative to the file's own place, so the installed tree
-# may move. A static library brings no dependencies beyond the C++ runtime,
-# which the caller's C++ compiler links; on Windows it needs the shell's
-# known-folder functions.
+# may move. The library needs nothing beyond the C++ runtime, which the
+# caller's C++ compiler links, except on Windows the shell's known-folder
+# functions. A static library's own needs go in Libs, since `pkg-config
+# --libs` without --static leaves Libs.private out and the library is the
+# only one there is; a shared one carries them itself.
 get_target_property(library_type zephrin_dashboard TYPE)
 set(pc_cflags " -std=c++20")
+set(pc_libs "")
+set(pc_libs_private "")
+set(system_libs "")
+if(WIN32)
+  set(system_libs " -lshell32 -lole32 -luuid")
+endif()
 if(library_type STREQUAL "STATIC_LIBRARY")
   set(pc_cflags " -std=c++20 -DZEPHRIN_DASHBOARD_STATIC_DEFINE")
-endif()
-set(pc_libs_private "")
-if(WIN32)
-  set(pc_libs_private "-lshell32 -lole32 -luuid")
+  set(pc_libs "${system_libs}")
+else()
+  set(pc_libs_private "${system_libs}")
 endif()
 file(RELATIVE_PATH pc_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `cmake --workflow --preset package` wrote,
 # as CI does after building it:
-#   - lintian reports no error (its warnings are shown; the README lists
+#   - lintian reports no error (its warnings are shown; docs/building.md lists
 #     the ones that stay, with their reasons);
 #   - the package's dependencies were computed;
 #   - its version is the one its dashboard_cards and its changelog give;

@@ -18,12 +18,12 @@ set -euo pipefail
 
 tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
-  mandoc clang pkgconf python3-wcwidth python3-regex tmux)
+  mandoc clang pkgconf python3-wcwidth python3-regex tmux cmark-gfm)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
 package=("${tool[@]}" dpkg-dev file)
 docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" "${bench[@]}" libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq cmark-gfm clang-format clang-tidy)
+  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq clang-format clang-tidy)
 
 wanted=()
 for group in "${@:-tool}"; do

@@ -90,11 +90,15 @@ GROUPS = {
     "writers": [(f"{TOOL}/writers", ["*.cpp"]), (f"{TOOL}/view", ["*.cpp"]),
                 (f"{TOOL}/common", ["shown_text.cpp", "text_width.cpp", "time_zone.cpp",
                                     "system_zone.cpp"])],
-    "options": [(f"{TOOL}/command_line", ["options.cpp"])],
+    "options": [(f"{TOOL}/command_line", ["options.cpp", "option_table.cpp",
+                                          "option_values.cpp"])],
+    # The road of a run's data: each snapshot's step, the passes, the
+    # output, the earlier run, the sample and the relay.
+    "pipeline": [(f"{TOOL}/pipeline", ["*.cpp"])],
     # The rest of the command line: the run's decisions, its output file,
     # main(), the errors and system calls it reports, and the man page and
     # completions written at build time.
-    "command line": [(f"{TOOL}/command_line", ["*.cpp"]),
+    "command line": [(f"{TOOL}/command_line", ["*.cpp"]), (TOOL, ["main.cpp"]),
                      (f"{TOOL}/common", ["platform.cpp", "tool_error.cpp"])],
 }
 # What the build writes by running a program of its own (the man page and
@@ -170,13 +174,6 @@ JUDGED_EQUIVALENT = [
      "again from the next window whatever the window makes of it: a window that is not the "
      "last ends with that snapshot's \"}\", and a text closed before it rather than after it "
      "leaves the snapshot as unfinished", {"1 -> 2"}),
-    ("main.cpp", "if (shown && plan.order != CardOrder::Input) {",
-     "which cards a sorted run keeps a sort key for: the pass that writes the cards keeps "
-     "only those --only keeps, so keys for more cards cost memory, never a card or its order",
-     {"&& -> ||"}),
-    ("main.cpp", 'return project(options, plan, sample, "the sample", compared);',
-     "the built-in sample's name in messages: the sample has no snapshot that is refused, no "
-     "id given twice and no field the tool does not know, so no message names it"),
     ("shown_text.cpp", "!(escape_quotes && (text[run] == '\"' || text[run] == '\\\\'))) {",
      "how much of a text goes at once as plain ASCII: a character the run leaves over goes "
      "through the general path below, which writes it the same", {"&& -> ||"}),

@@ -3,10 +3,14 @@
 # one comment style and the reference says what they say.
 #
 #   - The block at the top of a header, its contract, documents the file.
-#   - A block right above a declaration at namespace or class scope
-#     documents that declaration. A block followed by a blank line or a
-#     preprocessor line stays a comment, and so does any comment inside a
-#     function body.
+#   - A block right above a declaration at namespace or class scope, or
+#     above a macro's #define, documents it. A block followed by a blank
+#     line or another preprocessor line stays a comment, and so does any
+#     comment inside a function body.
+#   - The inline namespace of the library's ABI is left out, so that the
+#     names, titles and addresses of the reference are those callers write
+#     (app::dashboard::DashboardCard) and stay the same when the ABI's
+#     version changes.
 #   - A comment after a member's declaration documents the member, and so
 #     do the comment lines lined up under it.
 #   - Lines indented by two more spaces after a line of text are examples
@@ -14,7 +18,8 @@
 
 function flush_block(next_line,    i, text, prefix, documents, in_list, in_code) {
   if (block_size == 0) return
-  documents = at_top || (body_depth == 0 && next_line !~ /^[ \t]*(#|$)/)
+  documents = at_top || (body_depth == 0 && next_line !~ /^[ \t]*$/ &&
+                         (next_line !~ /^[ \t]*#/ || next_line ~ /^[ \t]*#[ \t]*define[ \t]/))
   in_list = 0
   in_code = 0
   for (i = 1; i <= block_size; i++) {
@@ -115,6 +120,12 @@ BEGIN { in_run = 0; at_top = 1; trailing_column = 0; block_size = 0; body_depth 
   match($0, /^[ \t]*/)
   block_indent[block_size] = substr($0, 1, RLENGTH)
   next
+}
+
+# The ABI's inline namespace, opened and closed: a blank line instead, so
+# the reference's line numbers stay those of the header.
+/^[ \t]*inline namespace ZEPHRIN_DASHBOARD_ABI \{[ \t]*$/ || /^[ \t]*\}[ \t]*\/\/ namespace ZEPHRIN_DASHBOARD_ABI[ \t]*$/ {
+  $0 = ""
 }
 
 {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "dashboard/avatar.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "temporary_data_home.hpp"
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(path.filename().string() == key + ".png");
     std::error_code error;
     FUZZ_CHECK(fs::exists(path, error));
-    FUZZ_CHECK(app::dashboard::is_valid_utf8(*found));
+    FUZZ_CHECK(app::dashboard::internal::is_valid_utf8(*found));
   }
   for (const char* present : kPresentKeys) {
     if (key == present) {

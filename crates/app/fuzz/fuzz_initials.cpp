@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "dashboard/external.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "fuzz_check.hpp"
 
-using app::dashboard::decode_first_scalar;
 using app::dashboard::initials_for;
-using app::dashboard::is_valid_utf8;
+using app::dashboard::internal::decode_first_scalar;
+using app::dashboard::internal::is_valid_utf8;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view name(reinterpret_cast<const char*>(data), size);

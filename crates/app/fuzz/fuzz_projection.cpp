@@ -17,8 +17,8 @@
 #include "byte_reader.hpp"
 #include "dashboard/card_fields.hpp"
 #include "dashboard/external.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
-#include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
 #ifndef _WIN32
 #include "temporary_data_home.hpp"
@@ -176,7 +176,7 @@ void check_card(const DashboardSnapshot& s, const DashboardCard& card, std::stri
                                                     ? "@" + *s.contact_handle
                                                     : "No contact info"));
   check("initials",
-        is_valid_utf8(card.initials) &&
+        internal::is_valid_utf8(card.initials) &&
             (card.initials == "?") == (s.customer_name.empty() || s.customer_name.front() == '?'));
   check("stale", card.stale == stale_by_exact_age(s.updated_at, now));
   check("readiness",
@@ -185,7 +185,8 @@ void check_card(const DashboardSnapshot& s, const DashboardCard& card, std::stri
         admin_link_holds(card.shopify_customer_url, slug, "/customers/", s.shopify_customer_id));
   check("shopify_order_url",
         admin_link_holds(card.shopify_order_url, slug, "/orders/", s.shopify_order_id));
-  check("avatar_path", !card.avatar_path || (s.avatar_key && is_valid_utf8(*card.avatar_path)));
+  check("avatar_path",
+        !card.avatar_path || (s.avatar_key && internal::is_valid_utf8(*card.avatar_path)));
 
   const auto label = s.tracking_status ? tracking_status_label(*s.tracking_status) : std::nullopt;
   check("latest_status_label", card.latest_status_label == label.value_or(""));

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "fuzz_check.hpp"
 #include "input/snapshot_reader.hpp"
 #include "snapshot_json.hpp"
@@ -37,7 +37,7 @@ void check_refusal(ToolError error) {
   const std::string line = describe(error);
   FUZZ_CHECK(error.status == ExitStatus::BadInput);
   FUZZ_CHECK(!error.message.empty());
-  FUZZ_CHECK(is_valid_utf8(line));
+  FUZZ_CHECK(internal::is_valid_utf8(line));
   FUZZ_CHECK(line.find_first_of(std::string_view("\0\n\r\x1b", 4)) == std::string::npos);
   FUZZ_CHECK(line.size() < 1000);
 }

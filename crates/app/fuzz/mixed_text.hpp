@@ -17,7 +17,7 @@
 #include <string>
 
 #include "byte_reader.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::fuzzing {
 
@@ -60,10 +60,10 @@ char32_t pick(const std::array<char32_t, N>& table, std::uint8_t byte) {
 // number: "\u0915" then "\u094d\u0937" `links` times.
 inline void append_conjunct(std::string& out, std::uint8_t script, std::uint8_t links) {
   const ConjunctScript& letters = kConjunctScripts[script % kConjunctScripts.size()];
-  append_utf8(out, letters.first);
+  internal::append_utf8(out, letters.first);
   for (std::uint8_t i = 0; i < links; ++i) {
-    append_utf8(out, letters.virama);
-    append_utf8(out, letters.linked);
+    internal::append_utf8(out, letters.virama);
+    internal::append_utf8(out, letters.linked);
   }
 }
 
@@ -73,11 +73,11 @@ inline void append_emoji_sequence(std::string& out, ByteReader& in) {
   for (std::uint8_t i = 0; i < count; ++i) {
     const std::uint8_t byte = in.take_byte();
     if (i != 0) {
-      append_utf8(out, 0x200D);
+      internal::append_utf8(out, 0x200D);
     }
-    append_utf8(out, pick(kEmoji, byte));
+    internal::append_utf8(out, pick(kEmoji, byte));
     if ((byte & 0x80U) != 0) {
-      append_utf8(out, 0xFE0F);
+      internal::append_utf8(out, 0xFE0F);
     }
   }
 }
@@ -106,9 +106,9 @@ inline void append_mixed_piece(std::string& out, ByteReader& in) {
       append_emoji_sequence(out, in);
       break;
     case 5:  // a flag, or a regional indicator alone
-      append_utf8(out, 0x1F1E6 + shape % 26U);
+      internal::append_utf8(out, 0x1F1E6 + shape % 26U);
       if ((shape & 0x80U) == 0) {
-        append_utf8(out, 0x1F1E6 + in.take_byte() % 26U);
+        internal::append_utf8(out, 0x1F1E6 + in.take_byte() % 26U);
       }
       break;
     case 6:  // a letter with marks, or marks with no letter
@@ -116,24 +116,24 @@ inline void append_mixed_piece(std::string& out, ByteReader& in) {
         out += 'a';
       }
       for (std::uint8_t i = 0; i <= shape % 6U; ++i) {
-        append_utf8(out, pick(kCombiningMarks, in.take_byte()));
+        internal::append_utf8(out, pick(kCombiningMarks, in.take_byte()));
       }
       break;
     case 7:  // C0, DEL or C1
       if (shape % 3U == 0) {
-        append_utf8(out, 0x80U + shape % 32U);
+        internal::append_utf8(out, 0x80U + shape % 32U);
       } else {
         out += static_cast<char>(shape % 2U == 0 ? 0x7F : shape % 32U);
       }
       break;
     case 8:
-      append_utf8(out, pick(kBidiMarks, shape));
+      internal::append_utf8(out, pick(kBidiMarks, shape));
       break;
     case 9:
       out += kNotUtf8[shape % kNotUtf8.size()];
       break;
     case 10:
-      append_utf8(out, pick(kWide, shape) + in.take_byte() % 8U);
+      internal::append_utf8(out, pick(kWide, shape) + in.take_byte() % 8U);
       break;
     default:
       out += in.take_text();

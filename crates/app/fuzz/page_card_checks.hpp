@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/records.hpp"
-#include "dashboard/utf8.hpp"
 #include "fuzz_check.hpp"
 
 namespace app::dashboard::fuzzing {
@@ -47,7 +47,7 @@ inline std::string unescaped(std::string_view html) {
 // among `allowed`.
 inline bool is_utf8_without_controls(std::string_view text, std::u32string_view allowed) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
     const char32_t scalar = decoded.scalar;
     const bool control = scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F);
     if (!decoded.valid || (control && allowed.find(scalar) == std::u32string_view::npos)) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dashboard/avatar.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -173,9 +173,9 @@ TEST_F(RoamingAvatarCache, finds_the_file_in_the_roaming_folder) {
   const OptText found = cached_avatar_path("abc");
 
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(*found, utf8_from_utf16_lossy((avatars_ / L"abc.png").native()));
+  EXPECT_EQ(*found, internal::utf8_from_utf16_lossy((avatars_ / L"abc.png").native()));
   EXPECT_TRUE(found->ends_with("avatars\\abc.png")) << *found;
-  std::cout << "roaming folder: " << utf8_from_utf16_lossy(roaming_.native()) << '\n'
+  std::cout << "roaming folder: " << internal::utf8_from_utf16_lossy(roaming_.native()) << '\n'
             << "found: " << *found << '\n';
   EXPECT_EQ(cached_avatar_path("not-there"), std::nullopt);
 }
@@ -235,13 +235,13 @@ TEST_F(RoamingAvatarCache, refuses_keys_that_name_a_device) {
 }
 
 TEST(utf8_from_utf16_lossy, converts_wide_windows_text) {
-  EXPECT_EQ(utf8_from_utf16_lossy(std::wstring(L"C:\\Users\\Wren\\AppData\\Roaming")),
+  EXPECT_EQ(internal::utf8_from_utf16_lossy(std::wstring(L"C:\\Users\\Wren\\AppData\\Roaming")),
             "C:\\Users\\Wren\\AppData\\Roaming");
-  EXPECT_EQ(utf8_from_utf16_lossy(std::wstring(L"\U0001F600\U00010428")),
+  EXPECT_EQ(internal::utf8_from_utf16_lossy(std::wstring(L"\U0001F600\U00010428")),
             "\xF0\x9F\x98\x80\xF0\x90\x90\xA8");
   const std::wstring unpaired{L'a', static_cast<wchar_t>(0xD800), L'b',
                               static_cast<wchar_t>(0xDC00)};
-  EXPECT_EQ(utf8_from_utf16_lossy(unpaired),
+  EXPECT_EQ(internal::utf8_from_utf16_lossy(unpaired),
             "a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD");
 }

@@ -84,7 +84,7 @@ TEST(dashboard_projection_tests, dashboard_projection_tests_flags_partial_payloa
   ASSERT_TRUE(card.stale) << "assertion failed: card.stale";
 }
 
-TEST(dashboard_projection_tests, dashboard_projection_tests_missing_note_uses_missing_note_state) {
+TEST(dashboard_projection_tests, snapshot_without_notes_is_ready) {
   DashboardSnapshot snapshot = base_snapshot("r-3", "Yem");
   snapshot.tracking_status = "Delivered";
   snapshot.tracking_date = "2026-02-28";

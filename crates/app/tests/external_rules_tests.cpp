@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dashboard/external.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
-#include "dashboard/utf8.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -74,7 +74,7 @@ TEST(initials_for, upper_cases_the_first_character_fully) {
   for (const Case& c : cases) {
     const std::string initial = initials_for(c.name);
     EXPECT_EQ(initial, c.initial) << "name: " << c.name;
-    EXPECT_TRUE(is_valid_utf8(initial));
+    EXPECT_TRUE(internal::is_valid_utf8(initial));
   }
 }
 

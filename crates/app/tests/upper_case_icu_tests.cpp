@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dashboard/external.hpp"
-#include "dashboard/upper_case.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/upper_case.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -30,8 +30,8 @@ std::string icu_upper(char32_t scalar) {
     ADD_FAILURE() << "u_strToUpper failed for U+" << std::hex << static_cast<unsigned>(scalar);
     return {};
   }
-  return utf8_from_utf16_lossy(std::u16string_view(reinterpret_cast<const char16_t*>(upper.data()),
-                                                   static_cast<std::size_t>(upper_length)));
+  return internal::utf8_from_utf16_lossy(std::u16string_view(
+      reinterpret_cast<const char16_t*>(upper.data()), static_cast<std::size_t>(upper_length)));
 }
 
 TEST(upper_case, uses_the_unicode_version_of_icu) {
@@ -39,7 +39,7 @@ TEST(upper_case, uses_the_unicode_version_of_icu) {
   u_getUnicodeVersion(version);
   std::array<char, U_MAX_VERSION_STRING_LENGTH> text{};
   u_versionToString(version, text.data());
-  EXPECT_EQ(std::string(upper_case_unicode_version()), std::string(text.data()) + ".0");
+  EXPECT_EQ(std::string(internal::upper_case_unicode_version()), std::string(text.data()) + ".0");
 }
 
 TEST(upper_case, agrees_with_icu_for_every_scalar_value) {
@@ -49,7 +49,7 @@ TEST(upper_case, agrees_with_icu_for_every_scalar_value) {
       continue;
     }
     std::string name;
-    append_utf8(name, scalar);
+    internal::append_utf8(name, scalar);
     name += "rest";
     const std::string expected = icu_upper(scalar);
     const std::string actual = initials_for(name);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 namespace {
@@ -20,32 +20,32 @@ TEST(decode_first_scalar, consumes_the_maximal_subpart_of_a_bad_sequence) {
     bool valid;
   };
   const Case cases[] = {
-      {"empty", "", kReplacementCharacter, 0, false},
+      {"empty", "", internal::kReplacementCharacter, 0, false},
       {"ASCII", "A", U'A', 1, true},
       {"two bytes", "\xC3\xA9", U'\u00E9', 2, true},
       {"three bytes", "\xE2\x82\xAC", U'\u20AC', 3, true},
       {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4, true},
       {"the last scalar", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
-      {"lone continuation", "\x80", kReplacementCharacter, 1, false},
-      {"overlong lead", "\xC1\xBF", kReplacementCharacter, 1, false},
-      {"truncated", "\xE2\x82", kReplacementCharacter, 2, false},
+      {"lone continuation", "\x80", internal::kReplacementCharacter, 1, false},
+      {"overlong lead", "\xC1\xBF", internal::kReplacementCharacter, 1, false},
+      {"truncated", "\xE2\x82", internal::kReplacementCharacter, 2, false},
       {"interrupted",
        "\xE2\x82"
        "A",
-       kReplacementCharacter, 2, false},
-      {"overlong", "\xE0\x80\x80", kReplacementCharacter, 1, false},
-      {"surrogate", "\xED\xA0\x80", kReplacementCharacter, 1, false},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", kReplacementCharacter, 1, false},
-      {"lead that never starts a sequence", "\xF5", kReplacementCharacter, 1, false},
-      {"truncated four-byte sequence", "\xF0\x9F\x98", kReplacementCharacter, 3, false},
+       internal::kReplacementCharacter, 2, false},
+      {"overlong", "\xE0\x80\x80", internal::kReplacementCharacter, 1, false},
+      {"surrogate", "\xED\xA0\x80", internal::kReplacementCharacter, 1, false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", internal::kReplacementCharacter, 1, false},
+      {"lead that never starts a sequence", "\xF5", internal::kReplacementCharacter, 1, false},
+      {"truncated four-byte sequence", "\xF0\x9F\x98", internal::kReplacementCharacter, 3, false},
       // Later continuation bytes are 80 to BF whatever the lead.
-      {"interrupted by DEL", "\xE2\x82\x7F", kReplacementCharacter, 2, false},
-      {"interrupted by C0", "\xF0\x9F\x98\xC0", kReplacementCharacter, 3, false},
+      {"interrupted by DEL", "\xE2\x82\x7F", internal::kReplacementCharacter, 2, false},
+      {"interrupted by C0", "\xF0\x9F\x98\xC0", internal::kReplacementCharacter, 3, false},
       // The narrower ranges after E0, ED, F0 and F4, at both of their ends.
-      {"overlong below U+0800", "\xE0\x9F\xBF", kReplacementCharacter, 1, false},
+      {"overlong below U+0800", "\xE0\x9F\xBF", internal::kReplacementCharacter, 1, false},
       {"U+0800", "\xE0\xA0\x80", U'\u0800', 3, true},
       {"the last scalar before the surrogates", "\xED\x9F\xBF", U'\uD7FF', 3, true},
-      {"overlong below U+10000", "\xF0\x8F\xBF\xBF", kReplacementCharacter, 1, false},
+      {"overlong below U+10000", "\xF0\x8F\xBF\xBF", internal::kReplacementCharacter, 1, false},
       {"U+10000", "\xF0\x90\x80\x80", U'\U00010000', 4, true},
       {"U+100000", "\xF4\x80\x80\x80", U'\U00100000', 4, true},
       // Each range of lead bytes at its first and last value, and the byte
@@ -54,17 +54,17 @@ TEST(decode_first_scalar, consumes_the_maximal_subpart_of_a_bad_sequence) {
       {"the first two-byte lead", "\xC2\x80", U'\u0080', 2, true},
       {"the last two-byte lead", "\xDF\xBF", U'\u07FF', 2, true},
       {"the last three-byte lead", "\xEF\xBF\xBF", U'\uFFFF', 3, true},
-      {"the first lead past the four-byte ones", "\xF5\x80\x80\x80", kReplacementCharacter, 1,
-       false},
-      {"the last lead byte", "\xFF\x80", kReplacementCharacter, 1, false},
+      {"the first lead past the four-byte ones", "\xF5\x80\x80\x80",
+       internal::kReplacementCharacter, 1, false},
+      {"the last lead byte", "\xFF\x80", internal::kReplacementCharacter, 1, false},
       // Continuation bytes are 80 to BF: the byte just below and just above.
-      {"below the continuations", "\xC2\x7F", kReplacementCharacter, 1, false},
-      {"above the continuations", "\xC2\xC0", kReplacementCharacter, 1, false},
+      {"below the continuations", "\xC2\x7F", internal::kReplacementCharacter, 1, false},
+      {"above the continuations", "\xC2\xC0", internal::kReplacementCharacter, 1, false},
       {"the last continuation", "\xC2\xBF", U'\u00BF', 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const DecodedScalar decoded = decode_first_scalar(c.bytes);
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(c.bytes);
     EXPECT_EQ(decoded.scalar, c.scalar);
     EXPECT_EQ(decoded.length, c.length);
     EXPECT_EQ(decoded.valid, c.valid);
@@ -94,9 +94,9 @@ TEST(utf8_lossy, replaces_each_bad_subsequence_once) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(utf8_lossy(c.bytes), c.text);
-    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
-    EXPECT_TRUE(is_valid_utf8(utf8_lossy(c.bytes)));
+    EXPECT_EQ(internal::utf8_lossy(c.bytes), c.text);
+    EXPECT_EQ(internal::is_valid_utf8(c.bytes), c.valid);
+    EXPECT_TRUE(internal::is_valid_utf8(internal::utf8_lossy(c.bytes)));
   }
 }
 
@@ -133,7 +133,7 @@ TEST(utf8_from_utf16_lossy, pairs_surrogates_and_replaces_lone_ones) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(utf8_from_utf16_lossy(c.units), c.text);
+    EXPECT_EQ(internal::utf8_from_utf16_lossy(c.units), c.text);
   }
 }
 

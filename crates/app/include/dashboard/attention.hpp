@@ -144,9 +144,10 @@ ZEPHRIN_DASHBOARD_EXPORT AttentionReasons attention_reasons(const DashboardCard&
 // True when `card` has any reason to need attention.
 ZEPHRIN_DASHBOARD_EXPORT bool needs_attention(const DashboardCard& card) noexcept;
 
-// The reason's name, as the tool's `--only`, its JSON cards and its page
-// write it: "stale", "no-status", "missing-data" or "returning"; empty for
-// a value outside the enum.
+// The reason's name: "stale", "no-status", "missing-data" or "returning",
+// or empty for a value outside the enum. The tool's `--only`, its JSON
+// cards and its page write the same names.
+//   AttentionReason::NoStatus -> "no-status", AttentionReason::MissingData -> "missing-data"
 ZEPHRIN_DASHBOARD_EXPORT std::string_view to_string(AttentionReason reason) noexcept;
 
 // The order that puts the cards needing attention first: true when `a`

@@ -41,17 +41,20 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 // .local/share in the home folder of the user's password-database entry.
 ZEPHRIN_DASHBOARD_EXPORT std::optional<std::filesystem::path> avatar_cache_dir();
 
-// The path of the avatar file "<key>.png" in the cache folder, as UTF-8
-// text, when an entry of any kind exists there (symbolic links followed);
-// absent otherwise. The empty key names ".png".
+// The path of the avatar file "<key>.png" in the cache folder, if it is
+// there. The path is UTF-8 text, given when an entry of any kind exists
+// there (symbolic links followed); absent otherwise. The empty key names
+// ".png".
 //
-// A key that is absent, that is not valid UTF-8, or that holds "/", "\",
-// ":" or a NUL byte gives absent without touching the file system: such a
-// key could name a file outside the cache folder. So does, on Windows only,
+// A key that is absent, that is not valid UTF-8, or that holds "/", a
+// backslash, ":" or a NUL byte gives absent without touching the file
+// system: such a key could name a file outside the cache folder. So does, on Windows only,
 // a key that Windows reads as a device (CON, PRN, AUX, NUL, COM1-COM9,
 // LPT1-LPT9 in any case, also as "NUL.txt" or "CON "). Bytes of the folder's path
 // that are not valid UTF-8, or unpaired surrogates in a Windows path, become
-// U+FFFD in the returned text.
+// U+FFFD in the returned text. Keys that could leave the folder, on any
+// machine:
+//   "../wren", "wren/../../x", "C:wren" -> none
 ZEPHRIN_DASHBOARD_EXPORT OptText cached_avatar_path(const OptText& avatar_key);
 
 // The avatar cache at one folder, settled once. `path_for(key)` gives what
@@ -72,9 +75,9 @@ class ZEPHRIN_DASHBOARD_EXPORT AvatarCache {
   // The folder looked in, or none.
   const std::optional<std::filesystem::path>& folder() const noexcept { return folder_; }
 
-  // The path of "<key>.png" in the folder, as UTF-8 text, when an entry of
-  // any kind exists there; absent otherwise, and always absent without a
-  // folder.
+  // The path of "<key>.png" in the folder, if it is there. The path is
+  // UTF-8 text, given when an entry of any kind exists there; absent
+  // otherwise, and always absent without a folder.
   OptText path_for(const OptText& avatar_key) const;
 
  private:

@@ -92,9 +92,9 @@ ZEPHRIN_DASHBOARD_EXPORT ChangeFacts change_facts(const DashboardCard& card) noe
 ZEPHRIN_DASHBOARD_EXPORT CardDelta card_delta(const ChangeFacts& now,
                                               const std::optional<ChangeFacts>& earlier) noexcept;
 
-// Compares each of `cards` with the earlier card of its id in `earlier`, by
-// the rule above: a delta for every card in order, the earlier cards gone,
-// and the ids given more than once. A std::vector or an array of cards
+// Compares each of `cards` with the earlier card of its id in `earlier`.
+// By the rule above it gives a delta for every card in order, the earlier
+// cards gone, and the ids given more than once. A std::vector or an array of cards
 // converts to either span.
 ZEPHRIN_DASHBOARD_EXPORT CardComparison compare_cards(std::span<const DashboardCard> cards,
                                                       std::span<const DashboardCard> earlier);

@@ -28,8 +28,8 @@ inline constexpr std::string_view shopify_admin_origin = "https://admin.shopify.
 //   "wren" -> "@wren", "@wren" -> "@@wren", "" -> "No contact info"
 ZEPHRIN_DASHBOARD_EXPORT Text contact_label(const OptText& handle);
 
-// The upper-case form of the name's first character, as UTF-8: one to three
-// characters, since some letters upper-case to several (ß to "SS"). A name
+// The upper-case form of the name's first character, as UTF-8. It is one to
+// three characters, since some letters upper-case to several (ß to "SS"). A name
 // is not trimmed, so a leading blank gives a blank. An empty name gives "?".
 // Bytes that are not valid UTF-8 decode to U+FFFD, so the result is always
 // valid UTF-8.

@@ -50,8 +50,8 @@ inline constexpr Ticks STALE_AFTER = std::chrono::hours{12};
 ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
     std::span<const DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now);
 
-// The same, with the avatars looked for in `avatars` (resolved once by the
-// caller, or none for no look-up at all).
+// One card per snapshot, with the avatars looked for in `avatars`. The
+// caller resolves them once, or gives none for no look-up at all.
 ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
     std::span<const DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now,
     const AvatarCache& avatars);
@@ -60,14 +60,14 @@ ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
 ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot& snapshot,
                                                         std::string_view store_slug, TimePoint now);
 
-// The same, with the avatar looked for in `avatars`.
+// The card for one snapshot, with its avatar looked for in `avatars`.
 ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot& snapshot,
                                                         std::string_view store_slug, TimePoint now,
                                                         const AvatarCache& avatars);
 
-// The same card from a snapshot the caller gives up: its texts and lists
-// move into the card rather than being copied, and it is left valid but
-// unspecified.
+// The card for a snapshot the caller gives up, moved rather than copied.
+// Its texts and lists move into the card, and the snapshot is left valid
+// but unspecified.
 ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snapshot,
                                                         std::string_view store_slug, TimePoint now);
 ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snapshot,
@@ -79,9 +79,8 @@ ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snap
 // range of rvalues (std::views::as_rvalue, std::make_move_iterator, a
 // transform that makes snapshots) moves each one into its card.
 template <typename Range>
-concept SnapshotRange =
-    std::ranges::input_range<Range> && std::convertible_to < std::ranges::range_reference_t<Range>,
-const DashboardSnapshot& > ;
+concept SnapshotRange = std::ranges::input_range<Range> &&
+    (std::convertible_to<std::ranges::range_reference_t<Range>, const DashboardSnapshot&>);
 
 // A container of snapshots the caller gives up (an rvalue std::vector,
 // std::deque, std::list): not a view, and not a range of const snapshots,
@@ -92,10 +91,10 @@ concept OwnedSnapshots =
     !std::ranges::view<std::remove_cv_t<Container>> &&
     std::same_as<std::ranges::range_reference_t<Container>, DashboardSnapshot&>;
 
-// Writes one card per snapshot, in order, through `out`, and returns `out`
-// past the last: into a vector of the caller's (std::back_inserter), a
-// preallocated span, a stream of their own. The avatars as the overloads
-// above look for them.
+// Writes one card per snapshot, in order, through `out`. That may be into
+// a vector of the caller's (std::back_inserter), a preallocated span, a
+// stream of their own; the result is `out` past the last card. The avatars
+// are looked for as the overloads above look for them.
 template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
 Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out) {
   for (auto&& snapshot : snapshots) {
@@ -105,7 +104,8 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
   return out;
 }
 
-// The same, with the avatars looked for in `avatars`.
+// Writes one card per snapshot through `out`, with the avatars looked for
+// in `avatars`.
 template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
 Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out,
                          const AvatarCache& avatars) {
@@ -116,9 +116,9 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
   return out;
 }
 
-// project_snapshots for a container the caller gives up: each snapshot
-// moves into its card rather than being copied, and is left valid but
-// unspecified. The cards are those the snapshots would give as they were.
+// One card per snapshot of a container the caller gives up, moved rather
+// than copied. Each snapshot moves into its card and is left valid but
+// unspecified; the cards are those the snapshots would give as they were.
 //
 //   std::vector<DashboardCard> cards = project_snapshots(std::move(snapshots), slug, now);
 template <OwnedSnapshots Container>
@@ -135,7 +135,8 @@ std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_
   return cards;
 }
 
-// The same, with the avatars looked for in `avatars`.
+// One card per snapshot of a container given up, with the avatars looked
+// for in `avatars`.
 template <OwnedSnapshots Container>
 std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
                                              TimePoint now, const AvatarCache& avatars) {
@@ -149,8 +150,8 @@ std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_
   return cards;
 }
 
-// project_snapshots for any other range than a contiguous one, which the
-// std::span overloads take, or one given up.
+// One card per snapshot of any other input range. A contiguous range goes
+// to the std::span overloads, and a container given up to those that move.
 template <SnapshotRange Range>
 requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>> && !OwnedSnapshots<Range>)
     std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
@@ -163,7 +164,8 @@ requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>> && !Own
   return cards;
 }
 
-// The same, with the avatars looked for in `avatars`.
+// One card per snapshot of any other input range, with the avatars looked
+// for in `avatars`.
 template <SnapshotRange Range>
 requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>> && !OwnedSnapshots<Range>)
     std::vector<DashboardCard> project_snapshots(Range&& snapshots, std::string_view store_slug,
@@ -177,14 +179,15 @@ requires(!std::convertible_to<Range, std::span<const DashboardSnapshot>> && !Own
   return cards;
 }
 
-// A braced list of snapshots: project_snapshots({first, second}, ...).
+// One card per snapshot of a braced list: project_snapshots({first, second}, ...).
 inline std::vector<DashboardCard> project_snapshots(
     std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug,
     TimePoint now) {
   return project_snapshots(std::span(snapshots.begin(), snapshots.size()), store_slug, now);
 }
 
-// The same, with the avatars looked for in `avatars`.
+// One card per snapshot of a braced list, with the avatars looked for in
+// `avatars`.
 inline std::vector<DashboardCard> project_snapshots(
     std::initializer_list<DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now,
     const AvatarCache& avatars) {
@@ -194,7 +197,11 @@ inline std::vector<DashboardCard> project_snapshots(
 
 // True when the data was refreshed strictly more than STALE_AFTER before
 // `now`. Never refreshed, or refreshed after `now`, is not stale. Exact at
-// 100 ns and defined for every pair of instants.
+// 100 ns and defined for every pair of instants. As (updated_at, now):
+//   ("2026-02-27T00:00:00Z", "2026-02-27T12:00:00.0000001Z") -> true
+//   ("2026-02-27T00:00:00Z", "2026-02-27T12:00:00Z") -> false
+//   ("none", "2026-02-27T12:00:00Z") -> false
+//   ("2026-02-28T00:00:00Z", "2026-02-27T00:00:00Z") -> false
 ZEPHRIN_DASHBOARD_EXPORT bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) noexcept;
 
 // A carrier status and the dashboard's short label for it.
@@ -230,9 +237,10 @@ struct TrackingSummary {
   bool operator==(const TrackingSummary&) const = default;  // field by field
 };
 
-// Among the snapshots whose status has a label, the one with the greatest
-// tracking date (compared as bytes, absent as empty, the last one on a tie):
-// its label, its date and a copy of its items.
+// The latest labelled tracking status among `snapshots`. Of the snapshots
+// whose status has a label, the one with the greatest tracking date
+// (compared as bytes, absent as empty, the last one on a tie) gives its
+// label, its date and a copy of its items.
 ZEPHRIN_DASHBOARD_EXPORT TrackingSummary
 latest_tracking_summary(std::span<const DashboardSnapshot> snapshots);
 

@@ -48,7 +48,7 @@ using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
 using TimePoint = std::chrono::time_point<std::chrono::system_clock, Ticks>;
 
 // Any instant of the system clock as a TimePoint, rounded toward the past to
-// a whole 100 ns: `to_time_point(std::chrono::system_clock::now())` is the
+// a whole 100 ns. `to_time_point(std::chrono::system_clock::now())` is the
 // `now` the projection takes. The system clock's own resolution differs by
 // platform (1 ns with libstdc++, 100 ns on Windows), so its time points do
 // not convert to TimePoint implicitly. The instant must lie within
@@ -103,12 +103,12 @@ inline constexpr std::array<CardReadiness, 4> ALL_CARD_READINESS{
 
 // The variant's name: "Ready", "MissingImage", "MissingNote" or
 // "MissingPartialData"; empty for a value outside the enum.
+//   CardReadiness::MissingPartialData -> "MissingPartialData"
 ZEPHRIN_DASHBOARD_EXPORT std::string_view to_string(CardReadiness readiness) noexcept;
 // The readiness `to_string` names `text`, compared exactly; none for any
 // other text, so a reader can refuse it.
-//
-//   readiness_from_string("MissingNote")  // CardReadiness::MissingNote
-//   readiness_from_string("ready")        // none: the case differs
+//   "MissingNote" -> MissingNote, "MissingPartialData" -> MissingPartialData
+//   "ready", "Missing Note", "" -> none
 ZEPHRIN_DASHBOARD_EXPORT std::optional<CardReadiness> readiness_from_string(
     std::string_view text) noexcept;
 // Writes the variant's name, or "CardReadiness(N)" for a value outside the

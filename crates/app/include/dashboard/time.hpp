@@ -34,8 +34,11 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 ZEPHRIN_DASHBOARD_EXPORT std::optional<TimePoint> parse_rfc3339(std::string_view text) noexcept;
 
 // The instant in UTC with a "Z", with a fraction only when it is not zero,
-// to 100 ns and without trailing zeros:
-//   "2026-02-27T10:15:00Z", "2026-02-27T10:15:00.25Z".
+// to 100 ns and without trailing zeros. Each instant below is given as an
+// RFC 3339 time that names it:
+//   "2026-02-27T11:15:00+01:00" -> "2026-02-27T10:15:00Z"
+//   "2026-02-27T10:15:00.2500000Z" -> "2026-02-27T10:15:00.25Z"
+//   "2026-02-27T10:15:00.123456789Z" -> "2026-02-27T10:15:00.1234567Z"
 // An instant outside the years 0000 to 9999 gets a signed year of four or
 // more digits (ISO 8601's expanded form, "+10000-01-01T00:00:00Z"), which
 // RFC 3339 does not cover and parse_rfc3339 does not read.

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -84,7 +84,9 @@ bool entry_exists(const fs::path& path) {
   return true;
 }
 
-std::string path_text(const fs::path& path) { return utf8_from_utf16_lossy(path.native()); }
+std::string path_text(const fs::path& path) {
+  return internal::utf8_from_utf16_lossy(path.native());
+}
 
 #else
 
@@ -170,10 +172,10 @@ std::string joined_path(std::string_view prefix, std::string_view key, std::stri
 }
 
 std::string path_text(std::string path) {
-  if (is_valid_utf8(path)) {
+  if (internal::is_valid_utf8(path)) {
     return path;
   }
-  return utf8_lossy(path);
+  return internal::utf8_lossy(path);
 }
 
 #endif
@@ -206,7 +208,7 @@ bool names_a_device(std::string_view /*key*/) { return false; }
 // A key must name one file inside the cache folder and nothing else.
 bool is_safe_file_name(std::string_view key) {
   return key.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos &&
-         is_valid_utf8(key) && !names_a_device(key);
+         internal::is_valid_utf8(key) && !names_a_device(key);
 }
 
 }  // namespace
@@ -261,7 +263,7 @@ AvatarCache::AvatarCache(std::optional<fs::path> folder) : folder_(std::move(fol
     if (!prefix_.empty() && prefix_.back() != '/') {
       prefix_.push_back('/');
     }
-    prefix_is_utf8_ = is_valid_utf8(prefix_);
+    prefix_is_utf8_ = internal::is_valid_utf8(prefix_);
   }
 }
 
@@ -285,7 +287,7 @@ OptText AvatarCache::path_for(const OptText& avatar_key) const {
       return std::nullopt;
     }
     const std::string_view path(buffer.data(), length);
-    return prefix_is_utf8_ ? Text(path) : utf8_lossy(path);
+    return prefix_is_utf8_ ? Text(path) : internal::utf8_lossy(path);
   }
   std::string path = joined_path(prefix_, key, kExtension);
   if (!entry_exists(path.c_str())) {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "dashboard/upper_case.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/upper_case.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
@@ -76,9 +76,10 @@ Text initials_for(std::string_view name) {
     initial.push_back(static_cast<char>(lower ? lead - ('a' - 'A') : lead));
     return initial;
   }
-  const UpperCase upper = to_upper_full(decode_first_scalar(name).scalar);
+  const internal::UpperCase upper =
+      internal::to_upper_full(internal::decode_first_scalar(name).scalar);
   for (std::size_t i = 0; i < upper.size; ++i) {
-    append_utf8(initial, upper.scalars[i]);
+    internal::append_utf8(initial, upper.scalars[i]);
   }
   return initial;
 }

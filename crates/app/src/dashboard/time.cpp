@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
@@ -57,8 +57,9 @@ std::optional<int> read_field(std::string_view text, std::size_t& pos, int count
 
 }  // namespace
 
-std::variant<TimePoint, TimeError> parse_rfc3339_explained(std::string_view text) noexcept {
-  const auto refused = [](std::string_view reason) { return TimeError{reason}; };
+std::variant<TimePoint, internal::TimeError> internal::parse_rfc3339_explained(
+    std::string_view text) noexcept {
+  const auto refused = [](std::string_view reason) { return internal::TimeError{reason}; };
   std::size_t pos = 0;
   // A failed read leaves `pos` anywhere; the result is refused all the same.
   const auto year = read_field(text, pos, 4, "-");
@@ -213,7 +214,7 @@ bool in_range(TimePoint time) { return time >= kFirstDay && time < kLastDay + da
 
 }  // namespace
 
-bool append_rfc3339(std::string& out, TimePoint time) {
+bool internal::append_rfc3339(std::string& out, TimePoint time) {
   if (!in_range(time)) {
     return false;
   }
@@ -221,7 +222,7 @@ bool append_rfc3339(std::string& out, TimePoint time) {
   return true;
 }
 
-std::optional<std::string> format_rfc3339_in_range(TimePoint time) {
+std::optional<std::string> internal::format_rfc3339_in_range(TimePoint time) {
   if (!in_range(time)) {
     return std::nullopt;
   }
@@ -229,7 +230,7 @@ std::optional<std::string> format_rfc3339_in_range(TimePoint time) {
 }
 
 std::optional<TimePoint> parse_rfc3339(std::string_view text) noexcept {
-  auto parsed = parse_rfc3339_explained(text);
+  auto parsed = internal::parse_rfc3339_explained(text);
   if (const auto* time = std::get_if<TimePoint>(&parsed)) {
     return *time;
   }

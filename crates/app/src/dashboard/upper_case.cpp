@@ -1,10 +1,11 @@
-#include "dashboard/upper_case.hpp"
+#include "dashboard/internal/upper_case.hpp"
 
 #include <cstdint>
 #include <iterator>
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+namespace internal {
 
 namespace {
 
@@ -38,5 +39,6 @@ UpperCase to_upper_full(char32_t scalar) {
   return {expansion.upper, expansion.size};
 }
 
+}  // namespace internal
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -1,7 +1,8 @@
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+namespace internal {
 
 namespace {
 
@@ -65,5 +66,6 @@ std::string utf8_from_utf16_lossy(std::u16string_view units) { return utf16_to_u
 std::string utf8_from_utf16_lossy(std::wstring_view units) { return utf16_to_utf8(units); }
 #endif
 
+}  // namespace internal
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -21,8 +21,10 @@
 #   library built without it fails to link, naming the ABI namespace.
 # old_string_mix: the same with libstdc++'s old std::string
 #   (_GLIBCXX_USE_CXX11_ABI=0).
-# readme_example: the README's library example, compiled as it stands
-#   with pkg-config's flags, and run.
+# readme_example: the README's library example and each example of
+#   docs/library.md, compiled as they stand with pkg-config's flags, and
+#   run: the README's must print its card, the others what their comments
+#   quote.
 # mingw: installs this Windows build into PREFIX, builds the strict program
 #   against it with the consumer's MinGW toolchain file, and runs it under
 #   the EMULATOR (Wine).
@@ -170,6 +172,9 @@ elseif(CONSUMER MATCHES "^(debug_mix|old_string_mix)$")
                         "built without it, naming ${namespace} (${status}):\n${output}")
   endif()
 elseif(CONSUMER STREQUAL "readme_example")
+  # The README's example, the first under "## Using the library", must
+  # print its card; each example of docs/library.md must print every text
+  # its comments quote after "//".
   file(READ ${SOURCE_DIR}/README.md readme)
   string(FIND "${readme}" "## Using the library" section)
   string(SUBSTRING "${readme}" ${section} -1 readme)
@@ -178,12 +183,45 @@ elseif(CONSUMER STREQUAL "readme_example")
   math(EXPR start "${start} + 7")
   math(EXPR length "${end} - ${start} + 1")
   string(SUBSTRING "${readme}" ${start} ${length} example)
-  file(WRITE ${WORK_DIR}/example.cpp "${example}")
   installed_package_flags(flags)
+  file(WRITE ${WORK_DIR}/example.cpp "${example}")
   run(${CXX} ${strict_flags} ${WORK_DIR}/example.cpp ${flags} -o ${WORK_DIR}/example)
   run(${WORK_DIR}/example)
   if(NOT output MATCHES "Wrenna")
     message(FATAL_ERROR "the README's example printed no card:\n${output}")
+  endif()
+
+  file(READ ${SOURCE_DIR}/docs/library.md guide)
+  set(number 0)
+  string(FIND "${guide}" "```cpp\n" start)
+  while(NOT start EQUAL -1)
+    math(EXPR start "${start} + 7")
+    string(SUBSTRING "${guide}" ${start} -1 guide)
+    string(FIND "${guide}" "\n```\n" end)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${guide}" 0 ${end} example)
+    string(SUBSTRING "${guide}" ${end} -1 guide)
+    math(EXPR number "${number} + 1")
+    file(WRITE ${WORK_DIR}/library_example_${number}.cpp "${example}")
+    run(${CXX} ${strict_flags} ${WORK_DIR}/library_example_${number}.cpp ${flags}
+        -o ${WORK_DIR}/library_example_${number})
+    run(${WORK_DIR}/library_example_${number})
+    string(REGEX MATCHALL "// \"[^\n]*" quoted "${example}")
+    foreach(comment IN LISTS quoted)
+      string(REGEX MATCHALL "\"[^\"]*\"" texts "${comment}")
+      foreach(text IN LISTS texts)
+        string(REGEX REPLACE "^\"(.*)\"$" "\\1" text "${text}")
+        string(FIND "${output}" "${text}" found)
+        if(found EQUAL -1)
+          message(FATAL_ERROR "docs/library.md's example ${number} did not print \"${text}\":\n"
+                              "${output}")
+        endif()
+      endforeach()
+    endforeach()
+    string(FIND "${guide}" "```cpp\n" start)
+  endwhile()
+  if(number EQUAL 0)
+    message(FATAL_ERROR "docs/library.md holds no cpp example")
   endif()
 elseif(CONSUMER STREQUAL "mingw")
   file(REMOVE_RECURSE ${PREFIX})
@@ -309,7 +347,7 @@ elseif(CONSUMER STREQUAL "add_subdirectory")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target private_header_probe
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(status EQUAL 0 OR NOT output MATCHES "dashboard/utf8.hpp: No such file")
+  if(status EQUAL 0 OR NOT output MATCHES "dashboard/internal/utf8.hpp: No such file")
     message(FATAL_ERROR "a consumer could include a private header (${status}):\n${output}")
   endif()
 else()

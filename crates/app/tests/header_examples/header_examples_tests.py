@@ -9,8 +9,9 @@ to a line separated by commas, up to a ";":
     //   "wren" -> "@wren", "" -> "No contact info"
     //   ("maplecrest7", "ord-456") ->
     //   "https://admin.shopify.com/store/maplecrest7/orders/ord-456"
-An input is a quoted text (as in JSON) or several in parentheses, the
-arguments of one call; several inputs before one "->" share its result. A
+An input is a quoted text (as in JSON), an enumerator written as in C++
+(AttentionReason::Stale), or several in parentheses, the arguments of one
+call; several inputs before one "->" share its result. A
 result is a quoted text or a bare word: "none" for an empty optional, a time
 as format_rfc3339 writes it. A line that ends with "->" goes on in the next.
 The call is the function declared under the comment. evaluate_examples makes
@@ -43,10 +44,18 @@ def tokens(text):
     return found
 
 
+ENUMERATOR = re.compile(r"^[A-Za-z_]\w*::[A-Za-z_]\w*$")
+
+
 def text_of(token):
     if not token.startswith('"'):
         raise ValueError(f"expected a quoted text, found {token!r}")
     return json.loads(token)
+
+
+def argument_of(token):
+    """A quoted text, or an enumerator passed on as written."""
+    return token if ENUMERATOR.match(token) else text_of(token)
 
 
 def calls_and_results(text):
@@ -57,10 +66,10 @@ def calls_and_results(text):
         while rest[0] != "->":
             if rest[0] == "(":
                 end = rest.index(")")
-                inputs.append([text_of(t) for t in rest[1:end] if t != ","])
+                inputs.append([argument_of(t) for t in rest[1:end] if t != ","])
                 rest = rest[end + 1:]
             else:
-                inputs.append([text_of(rest[0])])
+                inputs.append([argument_of(rest[0])])
                 rest = rest[1:]
             if rest[0] == ",":
                 rest = rest[1:]
@@ -129,6 +138,10 @@ class ExampleReading(unittest.TestCase):
                          [(["a"], "none"), (["b"], "none")])
         self.assertEqual(calls_and_results('("x", "y") -> "z", "" -> "?"'),
                          [(["x", "y"], "z"), ([""], "?")])
+        self.assertEqual(calls_and_results('AttentionReason::Stale -> "stale"'),
+                         [(["AttentionReason::Stale"], "stale")])
+        with self.assertRaises(ValueError):
+            calls_and_results('Stale -> "stale"')
 
 
 if __name__ == "__main__":

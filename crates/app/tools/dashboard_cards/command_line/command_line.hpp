@@ -1,9 +1,9 @@
 // The one description of dashboard_cards' command line: every option with
-// its forms, its value, its help text and what a shell may complete for
-// it, and the exit statuses. The parser, --help, the man page and the
-// bash, zsh and fish completions are all made from these tables, so an
-// option is added by adding its row here, with the action that reads its
-// value (option_actions.cpp).
+// its forms, its value, its help text, what a shell may complete for it
+// and the action that reads its value (its row in option_table.cpp), and
+// the exit statuses. The parser, --help, the man page and the bash, zsh
+// and fish completions are all made from these tables, so an option is
+// added by adding its row, with its action beside it.
 // Constant data, safe from any thread.
 #pragma once
 
@@ -96,30 +96,9 @@ inline std::span<const std::string_view> only_kind_names() { return only_kinds()
 struct Options;  // options.hpp
 
 // What an option does to the options read so far, given its value (empty
-// for an option that takes none): nothing, or a one-line message saying
+// for an option that takes none): nothing, or the usage error that says
 // what is wrong with the value.
-using OptionAction = std::optional<std::string> (*)(Options& options, std::string_view value);
-
-// The action of each option, one for each row of kOptions.
-namespace option_actions {
-std::optional<std::string> store(Options& options, std::string_view value);
-std::optional<std::string> now(Options& options, std::string_view value);
-std::optional<std::string> format(Options& options, std::string_view value);
-std::optional<std::string> output(Options& options, std::string_view value);
-std::optional<std::string> sort(Options& options, std::string_view value);
-std::optional<std::string> only(Options& options, std::string_view value);
-std::optional<std::string> keep_going(Options& options, std::string_view value);
-std::optional<std::string> strict(Options& options, std::string_view value);
-std::optional<std::string> quiet(Options& options, std::string_view value);
-std::optional<std::string> colour(Options& options, std::string_view value);
-std::optional<std::string> hyperlink(Options& options, std::string_view value);
-std::optional<std::string> zone(Options& options, std::string_view value);
-std::optional<std::string> since(Options& options, std::string_view value);
-std::optional<std::string> sample(Options& options, std::string_view value);
-std::optional<std::string> fields(Options& options, std::string_view value);
-std::optional<std::string> help(Options& options, std::string_view value);
-std::optional<std::string> version(Options& options, std::string_view value);
-}  // namespace option_actions
+using OptionAction = Failure (*)(Options& options, std::string_view value);
 
 // What a shell offers for an option's value.
 enum class ValueCompletion {
@@ -142,188 +121,8 @@ struct OptionRow {
   bool answers = false;
 };
 
-inline constexpr std::array kOptions{
-    OptionRow{option_actions::store,
-              "store",
-              's',
-              "HANDLE",
-              "the Shopify store the admin links name",
-              "A handle is the store's part of its admin address "
-              "(admin.shopify.com/store/HANDLE): ASCII letters, digits and hyphens. The admin "
-              "address itself, as copied from a browser, and HANDLE.myshopify.com give the "
-              "handle too. "
-              "Default: $DASHBOARD_CARDS_STORE, or maplecrest7 with --sample; without a store "
-              "the admin links are left out.",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::now,
-              "now",
-              '\0',
-              "TIME",
-              "the current time, in RFC 3339",
-              "Default: the system clock.",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::format, "format", 'f', "FORMAT", "the output format",
-              "json: an array, one card per line; ndjson: one card per line, no array; "
-              "text: for people; html: a page. Default: from the extension of --output's "
-              "FILE, else text on a terminal and json elsewhere.",
-              ValueCompletion::Words, format_names},
-    OptionRow{option_actions::output,
-              "output",
-              'o',
-              "FILE",
-              "write the output to FILE",
-              "FILE is replaced only once all of the output is written; until then, and "
-              "when anything fails or a signal stops the run, it stays as it was. It is "
-              "replaced through a new file: another hard link to it keeps the old content, "
-              "and the new file is the user's who ran the tool where its owner cannot be "
-              "kept (the shell's > writes into the file in place instead). A symbolic link "
-              "is kept and its target replaced; a link that cannot be followed, a FILE that "
-              "may not be written, a folder that takes no new file and the input itself are "
-              "refused (the --since file may be FILE). A device or FIFO is written into as it "
-              "stands, so a failure there leaves what was written. - is standard output. The "
-              "extension .html, .json, .ndjson or .txt sets the format.",
-              ValueCompletion::Files,
-              {}},
-    OptionRow{option_actions::sort, "sort", '\0', "ORDER", "the order of the cards",
-              "input: the input's order (the default); attention: the cards that need "
-              "attention first, by reason, the longest unattended first; updated: the least "
-              "recently updated first. Without --sort the page puts the cards that need "
-              "attention first, under their own heading.",
-              ValueCompletion::Words, sort_names},
-    OptionRow{option_actions::only, "only", '\0', "KINDS",
-              "show only the cards of any of these kinds",
-              "A list separated by commas, or the option repeated: attention, stale, "
-              "no-status, missing-data, returning, shipped, delivered, returned, other, or "
-              "status=TEXT, whose TEXT ends at the next comma, or is in double quotes when it "
-              "holds commas (status=\"Held, see note\"; \\\" for a quote inside). A card needs "
-              "attention when it is stale (refreshed more than 12 hours ago), has no tracking "
-              "status, is missing partial data, or has a return underway. shipped, delivered, "
-              "returning and returned are the labels the carrier's statuses get: shipped is "
-              "the status \"In Transit\". other is a status without a label; status=TEXT is "
-              "the status TEXT exactly (status=Shipped for the text \"Shipped\"). With --since: "
-              "new, status-changed, newly-stale, changed for any of them or an attention "
-              "reason gained, and gone for the earlier cards that no card has the id of now "
-              "(JSON and NDJSON write them after the other cards, as the earlier run wrote "
-              "them, with \"changes\": [\"gone\"]). The text view and the page still count every "
-              "card, and say how "
-              "many they show.",
-              ValueCompletion::Words, only_kind_names},
-    OptionRow{option_actions::keep_going,
-              "keep-going",
-              'k',
-              "",
-              "skip the snapshots that would be refused, and show the others",
-              "Each skipped snapshot gets a line on standard error, as its refusal would, "
-              "naming its place: its index in an array, or its line. A line of NDJSON that is "
-              "not JSON is skipped too; JSON that is not well formed in an array, and text "
-              "that is not UTF-8, still refuse the input. The text view and the page count the "
-              "skipped snapshots, and the run ends with status 5 when any was skipped. NDJSON "
-              "on standard input from a pipe comes out a card at a time as its lines arrive, "
-              "unless --sort or the page needs all of it first (ids given twice are then not "
-              "looked for).",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::strict,
-              "strict",
-              '\0',
-              "",
-              "refuse the input when a snapshot has a field the tool does not know",
-              "By default such fields are passed over, with one warning line for each name "
-              "saying how many snapshots carry it, and which known field it may have been "
-              "meant to be.",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::quiet,
-              "quiet",
-              'q',
-              "",
-              "write no warnings on standard error",
-              "For cron and scripts: the lines that warn but stop nothing (admin links left "
-              "out for want of a store, unknown fields passed over, ids given twice, what "
-              "--since finds amiss in OLD) are not written. Errors, and the line for each "
-              "snapshot --keep-going skips, still are.",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::colour, "color", '\0', "WHEN", "colour the text view",
-              "auto (the default): only on a terminal, and only when NO_COLOR is unset or "
-              "empty and TERM is set and not dumb; always; never.",
-              ValueCompletion::Words, when_names},
-    OptionRow{option_actions::hyperlink, "hyperlink", '\0', "WHEN",
-              "write admin links as terminal hyperlinks",
-              "auto (the default): only on a terminal, with colour on; always; never. The "
-              "text shown stays the link itself, so copying it still works.",
-              ValueCompletion::Words, when_names},
-    OptionRow{option_actions::zone,
-              "tz",
-              '\0',
-              "ZONE",
-              "show times in the time zone ZONE",
-              "A zone of the system's zone database such as Europe/Berlin, or the path of its "
-              "file there (/usr/share/zoneinfo/Asia/Tokyo; /etc/localtime, a link into it); "
-              "POSIX rules such as CET-1CEST,M3.5.0,M10.5.0/3, EST5EDT or <+0330>-3:30; UTC "
-              "(also Etc/UTC, Zulu and UTC's other names), shown with Z; or an offset from "
-              "UTC: +02:00, -05:30, +0530 or +02. Any of them may follow a colon, "
-              "as in TZ=:Europe/Berlin. Windows has no zone database and no rules: UTC or an "
-              "offset there. The text view and the page show times in it, with their offset; "
-              "JSON and NDJSON stay in UTC. Default: $TZ, in the same forms (empty is UTC), "
-              "else the system's own setting (/etc/localtime; Windows' time zone).",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::since,
-              "since",
-              '\0',
-              "OLD",
-              "say what changed since an earlier run",
-              "OLD is the JSON or NDJSON cards an earlier run wrote (-f json or -f ndjson). "
-              "Cards are matched by id: each JSON card gets \"changes\" (new, status-changed, "
-              "newly-stale, attention-gained) and \"before\" (the earlier card's status, stale "
-              "and attention, or null); the summaries count the changes, and the text view and "
-              "the page list the cards that are gone. An empty OLD, or one whose admin links "
-              "name another store, is refused. A card without \"attention\" (an older "
-              "version's) has its reasons judged from its stale, status and readiness. A "
-              "warning names ids OLD has more than once (the last card of each counts) and says "
-              "when fewer than half of this run's cards are in OLD: compare with a whole, "
-              "unfiltered earlier run.",
-              ValueCompletion::Files,
-              {}},
-    OptionRow{option_actions::sample,
-              "sample",
-              '\0',
-              "",
-              "project a built-in set of snapshots that shows every rule",
-              "",
-              ValueCompletion::None,
-              {}},
-    OptionRow{option_actions::fields,
-              "fields",
-              '\0',
-              "",
-              "list the input's fields, their types and which are required, and exit",
-              "",
-              ValueCompletion::None,
-              {},
-              true},
-    OptionRow{option_actions::help,
-              "help",
-              'h',
-              "",
-              "show this help and exit",
-              "",
-              ValueCompletion::None,
-              {},
-              true},
-    OptionRow{option_actions::version,
-              "version",
-              '\0',
-              "",
-              "show the version and exit",
-              "",
-              ValueCompletion::None,
-              {},
-              true},
-};
+// Every option, in the order --help lists them (option_table.cpp).
+extern const std::span<const OptionRow> kOptions;
 
 struct EnvironmentRow {
   std::string_view name;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "command_line/option_actions.hpp"
 #include "common/shown_text.hpp"
 
 namespace app::dashboard::tools {
@@ -12,7 +11,7 @@ namespace {
 
 // The row of the long option `name`: an exact match, or else the only one
 // that `name` begins.
-std::variant<const OptionRow*, std::string> long_option(std::string_view name) {
+Result<const OptionRow*> long_option(std::string_view name) {
   std::vector<const OptionRow*> matches;
   for (const OptionRow& option : kOptions) {
     if (option.long_name == name) {
@@ -26,29 +25,24 @@ std::variant<const OptionRow*, std::string> long_option(std::string_view name) {
     return matches.front();
   }
   if (matches.empty()) {
-    return "unknown option " + quoted_excerpt("--" + std::string(name));
+    return usage_error("unknown option " + quoted_excerpt("--" + std::string(name)));
   }
   std::string message = "option --" + std::string(name) + " is ambiguous:";
   for (const OptionRow* option : matches) {
     message += " --" + std::string(option->long_name);
   }
-  return message;
+  return usage_error(std::move(message));
 }
 
 const OptionRow* short_option(char name) {
-  const auto* option = std::find_if(kOptions.begin(), kOptions.end(), [name](const OptionRow& row) {
-    return row.short_name == name;
-  });
-  return option == kOptions.end() || name == '\0' ? nullptr : option;
+  const auto option = std::find_if(kOptions.begin(), kOptions.end(),
+                                   [name](const OptionRow& row) { return row.short_name == name; });
+  return option == kOptions.end() || name == '\0' ? nullptr : &*option;
 }
 
 }  // namespace
 
-namespace {
-
-// parse_options, its problems as bare messages.
-std::variant<Options, std::string> read_options(const std::vector<std::string>& arguments,
-                                                const std::optional<std::string>& store_variable) {
+Result<Options> parse_options(const std::vector<std::string>& arguments) {
   Options options;
   std::vector<std::string> inputs;
   bool options_ended = false;
@@ -68,25 +62,25 @@ std::variant<Options, std::string> read_options(const std::vector<std::string>& 
       const std::size_t equals = word.find('=');
       const std::string_view name = std::string_view(word).substr(2, equals - 2);
       auto found = long_option(name);
-      if (auto* message = std::get_if<std::string>(&found)) {
-        return *message;
+      if (auto* error = std::get_if<ToolError>(&found)) {
+        return std::move(*error);
       }
       const OptionRow& option = *std::get<const OptionRow*>(found);
       const std::string shown = "--" + std::string(option.long_name);
       std::string_view value;
       if (option.value_name.empty()) {
         if (equals != std::string::npos) {
-          return "option " + shown + " takes no value";
+          return usage_error("option " + shown + " takes no value");
         }
       } else if (equals != std::string::npos) {
         value = std::string_view(word).substr(equals + 1);
       } else if (has_next) {
         value = arguments[++i];
       } else {
-        return "option " + shown + " needs a value";
+        return usage_error("option " + shown + " needs a value");
       }
       if (auto problem = option.action(options, value)) {
-        return *problem;
+        return std::move(*problem);
       }
       answered = answered || option.answers;
       continue;
@@ -95,7 +89,7 @@ std::variant<Options, std::string> read_options(const std::vector<std::string>& 
     for (std::size_t j = 1; j < word.size(); ++j) {
       const OptionRow* option = short_option(word[j]);
       if (option == nullptr) {
-        return "unknown option " + quoted_excerpt(std::string{'-', word[j]});
+        return usage_error("unknown option " + quoted_excerpt(std::string{'-', word[j]}));
       }
       std::string_view value;
       if (!option->value_name.empty()) {
@@ -104,11 +98,11 @@ std::variant<Options, std::string> read_options(const std::vector<std::string>& 
         } else if (has_next) {
           value = arguments[++i];
         } else {
-          return "option -" + std::string{option->short_name} + " needs a value";
+          return usage_error("option -" + std::string{option->short_name} + " needs a value");
         }
       }
       if (auto problem = option->action(options, value)) {
-        return *problem;
+        return std::move(*problem);
       }
       answered = answered || option->answers;
       if (!option->value_name.empty()) {
@@ -118,57 +112,19 @@ std::variant<Options, std::string> read_options(const std::vector<std::string>& 
   }
 
   // --help, --version and --fields answer whatever else the line holds;
-  // only what they would not use is checked after them.
+  // only what they would not use is checked after them. What the options
+  // ask together is the plan's to check (run_plan.hpp).
   if (answered) {
     return options;
   }
   if (inputs.size() > 1) {
-    return "more than one input: " + quoted_excerpt(inputs[0]) + " and " +
-           quoted_excerpt(inputs[1]);
+    return usage_error("more than one input: " + quoted_excerpt(inputs[0]) + " and " +
+                       quoted_excerpt(inputs[1]));
   }
   if (!inputs.empty()) {
     options.input = inputs[0];
   }
-  if (options.sample && options.input) {
-    return "give either --sample or an input, not both";
-  }
-  if (options.store.empty() && store_variable && !store_variable->empty()) {
-    const auto handle = store_handle_from(*store_variable);
-    if (!handle) {
-      return std::string(kStoreVariable) + ": " + store_handle_problem(*store_variable);
-    }
-    options.store = *handle;
-  }
-  if (options.since == "-" && !options.sample && options.input.value_or("-") == "-") {
-    return "option --since: the earlier cards and the input cannot both be standard input";
-  }
-  if (const auto kind = options.only.change_kind(); kind && !options.since) {
-    return "option --only: " + std::string(*kind) +
-           " needs --since OLD, the cards of an earlier run to compare with";
-  }
-  if (options.sample && options.store.empty()) {
-    options.store = kSampleStore;
-  }
-  if (options.output && !options.format) {
-    options.format = format_of_file(*options.output);
-    if (!options.format) {
-      return "option --output: cannot tell the format from the name " +
-             quoted_excerpt(*options.output) + ": end it in " + listed(kFormatExtensions) +
-             ", or give --format " + listed(kFormatNames);
-    }
-  }
   return options;
-}
-
-}  // namespace
-
-Result<Options> parse_options(const std::vector<std::string>& arguments,
-                              const std::optional<std::string>& store_variable) {
-  auto read = read_options(arguments, store_variable);
-  if (auto* problem = std::get_if<std::string>(&read)) {
-    return usage_error(std::move(*problem));
-  }
-  return std::move(std::get<Options>(read));
 }
 
 }  // namespace app::dashboard::tools

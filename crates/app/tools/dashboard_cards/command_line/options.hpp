@@ -23,10 +23,10 @@ inline constexpr std::string_view kSampleStore = "maplecrest7";
 struct Options {
   std::optional<std::string> input;    // a file name, or "-"; absent: standard input
   bool sample = false;                 // project the built-in snapshots instead
-  std::string store;                   // a store handle; empty when none is known
+  std::string store;                   // --store's handle; empty when it names none
   std::optional<TimePoint> now;        // absent: the current time
-  std::optional<OutputFormat> format;  // from --format or --output's name; absent: text on a
-                                       // terminal, else JSON
+  std::optional<OutputFormat> format;  // --format's; absent: from --output's name, else text
+                                       // on a terminal, else JSON
   std::optional<std::string> output;   // a file to write; absent: standard output
   std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
   CardFilter only;                     // the kinds of card to keep; none: every card
@@ -42,11 +42,11 @@ struct Options {
   bool version = false;
 };
 
-// The options of `arguments` (without the program name), or the usage
-// error that says what is wrong with them, in one line. `store_variable` is the value of
-// the environment variable kStoreVariable, if set: the store unless
-// --store names one.
-Result<Options> parse_options(const std::vector<std::string>& arguments,
-                              const std::optional<std::string>& store_variable = {});
+// The options of `arguments` (without the program name), each read by its
+// row's action, or the usage error that says what is wrong with them, in
+// one line. What the options ask together (--sample and an input, --only
+// new and --since, the format of --output's name, the store) is checked
+// and decided by plan_run.
+Result<Options> parse_options(const std::vector<std::string>& arguments);
 
 }  // namespace app::dashboard::tools

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "command_line/command_line.hpp"
+#include "command_line/option_values.hpp"
 #include "common/shown_text.hpp"
 #include "common/time_zone.hpp"
 
@@ -99,19 +100,76 @@ Result<TimeZone> shown_zone(const Options& options, const RunFacts& facts, Outpu
   return system ? TimeZone(*system) : TimeZone();
 }
 
+// Where the snapshots come from, and their names.
+void plan_input(RunPlan& plan, const Options& options, const RunFacts& facts) {
+  if (options.sample) {
+    plan.input = InputSource::Sample;
+    plan.source = "the sample";
+    return;
+  }
+  plan.input_name = options.input.value_or("-");
+  plan.source = plan.input_name == "-" ? "standard input" : plan.input_name;
+  if (options.input) {
+    plan.input = InputSource::File;
+  } else {
+    plan.input = facts.stdin_is_terminal ? InputSource::None : InputSource::StandardInput;
+  }
+}
+
 }  // namespace
+
+ToolError missing_input_error() {
+  return {.source = std::string(kProgramName),
+          .message = "no input: name a snapshot file, - for standard input, or --sample"};
+}
 
 Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   RunPlan plan;
-  plan.format =
-      options.format.value_or(facts.stdout_is_terminal ? OutputFormat::Text : OutputFormat::Json);
+  if (options.sample && options.input) {
+    return usage_error("give either --sample or an input, not both");
+  }
+  plan.store = options.store;
+  if (plan.store.empty() && facts.store_variable && !facts.store_variable->empty()) {
+    const auto handle = store_handle_from(*facts.store_variable);
+    if (!handle) {
+      return usage_error(std::string(kStoreVariable) + ": " +
+                         store_handle_problem(*facts.store_variable));
+    }
+    plan.store = *handle;
+  }
+  if (options.since == "-" && !options.sample && options.input.value_or("-") == "-") {
+    return usage_error(
+        "option --since: the earlier cards and the input cannot both be standard input");
+  }
+  if (const auto kind = options.only.change_kind(); kind && !options.since) {
+    return usage_error("option --only: " + std::string(*kind) +
+                       " needs --since OLD, the cards of an earlier run to compare with");
+  }
+  if (options.sample && plan.store.empty()) {
+    plan.store = kSampleStore;
+  }
+  std::optional<OutputFormat> format = options.format;
+  if (options.output && !format) {
+    format = format_of_file(*options.output);
+    if (!format) {
+      return usage_error("option --output: cannot tell the format from the name " +
+                         quoted_excerpt(*options.output) + ": end it in " +
+                         listed(kFormatExtensions) + ", or give --format " + listed(kFormatNames));
+    }
+  }
+  plan_input(plan, options, facts);
+  plan.format = format.value_or(facts.stdout_is_terminal ? OutputFormat::Text : OutputFormat::Json);
   // The page puts the cards that need attention first unless told otherwise.
   plan.order = options.sort.value_or(plan.format == OutputFormat::Html ? CardOrder::Attention
                                                                        : CardOrder::Input);
   plan.attention_first = plan.order == CardOrder::Attention;
   plan.embed_avatars = plan.format == OutputFormat::Html;
-  plan.cards_as_lines_arrive = options.keep_going && !options.sample &&
-                               plan.order == CardOrder::Input && plan.format != OutputFormat::Html;
+  const bool reads_standard_input =
+      (plan.input == InputSource::File || plan.input == InputSource::StandardInput) &&
+      plan.input_name == "-";
+  plan.cards_as_lines_arrive = options.keep_going && reads_standard_input &&
+                               !facts.stdin_is_regular_file && plan.order == CardOrder::Input &&
+                               plan.format != OutputFormat::Html;
   plan.now = options.now.value_or(facts.clock);
   plan.warnings = !options.quiet;
   if (options.since) {
@@ -120,7 +178,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
                                                             plan.format == OutputFormat::Ndjson);
   }
   // A link without a store leads nowhere: the tool leaves them out.
-  const bool admin_links = !options.store.empty();
+  const bool admin_links = !plan.store.empty();
   auto zone = shown_zone(options, facts, plan.format);
   if (auto* problem = std::get_if<ToolError>(&zone)) {
     return std::move(*problem);

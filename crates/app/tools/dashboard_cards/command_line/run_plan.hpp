@@ -1,12 +1,15 @@
-// Every decision of a run, made in one place: the format, the order of the
-// cards, whether admin links are shown, the time the run takes as now, the
-// time zone people read times in, and the text view's colour and width. The decisions are pure
-// functions of the options and of facts the caller reads (the environment, the clock, what the
-// standard output and the output stream are), so main() gathers facts and carries out the plan, and
-// decides nothing.
+// Every decision of a run, made in one place: where the snapshots come
+// from and whether their cards are written as the lines arrive, the
+// format, the order of the cards, whether admin links are shown, the time
+// the run takes as now, the time zone people read times in, and the text
+// view's colour and width. The decisions are pure functions of the options
+// and of facts the caller reads (the environment, the clock, what the
+// standard streams and the output stream are), so main() gathers facts and
+// the pipeline carries out the plan; neither decides anything.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,22 +27,43 @@ namespace app::dashboard::tools {
 
 // What the run reads of its surroundings before the input.
 struct RunFacts {
-  TimePoint clock{};                           // the system clock, unless --now names the time
-  bool stdout_is_terminal = false;             // decides the format when nothing names one
-  std::optional<std::string> zone_variable{};  // TZ, if set
+  TimePoint clock{};                            // the system clock, unless --now names the time
+  bool stdout_is_terminal = false;              // decides the format when nothing names one
+  bool stdin_is_terminal = false;               // no input is named and none is piped in
+  bool stdin_is_regular_file = false;           // standard input holds all of its bytes already
+  std::optional<std::string> zone_variable{};   // TZ, if set
+  std::optional<std::string> store_variable{};  // DASHBOARD_CARDS_STORE, if set
   // The system's own zone setting, asked only when a run shows times in
   // it; absent, or answering none: UTC.
   std::function<std::optional<SystemZone>()> system_zone{};
 };
 
+// Where a run's snapshots come from.
+enum class InputSource : std::uint8_t {
+  Sample,         // the built-in snapshots
+  File,           // a named file, or standard input for "-"
+  StandardInput,  // standard input, none being named
+  None,           // none: standard input is a terminal; the run is refused
+};
+
 struct RunPlan {
+  InputSource input = InputSource::StandardInput;
+  // The input's name as the options give it, "-" for standard input, and
+  // as messages name it: "the sample", "standard input" or the file name.
+  std::string input_name{};
+  std::string source{};
+  // The store handle the admin links name: --store's, else
+  // DASHBOARD_CARDS_STORE's, else the sample's with --sample; empty when
+  // none is known, and the links are left out.
+  std::string store{};
   OutputFormat format = OutputFormat::Json;
   CardOrder order = CardOrder::Input;
   bool attention_first = false;  // the page puts the cards that need attention under a heading
   bool embed_avatars = false;    // the page carries each avatar image in itself
   // Under --keep-going, in the input's order and a format whose cards come
-  // before anything that counts them: cards may be written as the lines of
-  // NDJSON arrive, when the input is not a file that holds them already.
+  // before anything that counts them, from standard input that is not a
+  // file holding them already: the cards are written as the lines of
+  // NDJSON arrive (while the input turns out to be NDJSON).
   bool cards_as_lines_arrive = false;
   TimePoint now{};
   ViewSettings view{};
@@ -62,12 +86,19 @@ struct RunPlan {
   bool warnings = true;
 };
 
-// The plan of a run, or the usage error when the zone that --tz or TZ
-// names is unknown. The zone is --tz's, else TZ's, else the system's; it
-// is looked up only for the formats that show it (text and html), so a
-// TZ that no zone answers stops only those, while a wrong --tz stops any
-// run.
+// The plan of a run, or the usage error when the options ask together for
+// what no run can do (--sample and an input; the earlier cards and the
+// input both on standard input; a kind of change for --only without
+// --since; --output's name telling no format without --format), when
+// DASHBOARD_CARDS_STORE names no store, or when the zone that --tz or TZ
+// names is unknown; in that order. The zone is --tz's, else TZ's, else
+// the system's; it is looked up only for the formats that show it (text
+// and html), so a TZ that no zone answers stops only those, while a wrong
+// --tz stops any run.
 Result<RunPlan> plan_run(const Options& options, const RunFacts& facts);
+
+// The refusal of a run with no input (InputSource::None).
+ToolError missing_input_error();
 
 // What the run reads of the stream its output goes to, once it is open.
 struct OutputFacts {

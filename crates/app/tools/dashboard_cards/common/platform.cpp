@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,7 +17,7 @@
 #include <memory>
 #include <tuple>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 #else
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -57,7 +58,7 @@ std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
       CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> arguments;
   for (int i = 1; wide != nullptr && i < count; ++i) {
-    arguments.push_back(utf8_from_utf16_lossy(std::wstring_view(wide.get()[i])));
+    arguments.push_back(internal::utf8_from_utf16_lossy(std::wstring_view(wide.get()[i])));
   }
   return arguments;
 }
@@ -257,5 +258,11 @@ std::optional<std::size_t> controlling_terminal_width() {
 }
 
 #endif
+
+std::optional<std::string> environment_variable(const std::string& name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread runs here
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
 
 }  // namespace app::dashboard::tools

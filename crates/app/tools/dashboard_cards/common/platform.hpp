@@ -48,6 +48,9 @@ bool is_regular_file(std::FILE* stream);
 // True when `stream` is a terminal or a console.
 bool is_terminal(std::FILE* stream);
 
+// The environment variable `name`, if set. Read while no other thread runs.
+std::optional<std::string> environment_variable(const std::string& name);
+
 // True where terminals name their type in TERM: everywhere but Windows,
 // whose console names none.
 bool terminals_name_their_type();

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 
@@ -35,7 +35,7 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t li
       pos = run;
       continue;
     }
-    const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
     if (pos + decoded.length > limit) {
       break;
     }

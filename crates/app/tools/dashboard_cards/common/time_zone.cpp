@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 
@@ -123,7 +123,7 @@ std::optional<TimeZone> time_zone_named(std::string_view text) {
 
 std::optional<std::string> format_local_rfc3339(TimePoint instant, const TimeZone& zone) {
   if (zone.is_utc()) {
-    return format_rfc3339_in_range(instant);
+    return internal::format_rfc3339_in_range(instant);
   }
   const std::chrono::seconds offset = zone.offset_at(instant);
   // The local reading written as if it were UTC, its "Z" then replaced by
@@ -134,7 +134,7 @@ std::optional<std::string> format_local_rfc3339(TimePoint instant, const TimeZon
       (offset < std::chrono::seconds{0} && instant < min - offset)) {
     return std::nullopt;
   }
-  auto text = format_rfc3339_in_range(instant + offset);
+  auto text = internal::format_rfc3339_in_range(instant + offset);
   if (text) {
     text->pop_back();
     *text += offset_text(offset);

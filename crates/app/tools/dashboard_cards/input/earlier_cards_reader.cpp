@@ -171,13 +171,25 @@ Failure read_earlier_cards(PaddedText padded, const EarlierCardSink& on_card) {
     return refused;
   }
   EarlierCardFields card;
+  // The sink's problem leaves the reading as it stands, past the reader's
+  // own handling of errors.
+  struct SinkStopped {
+    ToolError error;
+  };
   const JsonObjectSink read_object = [&](od::value& object, std::size_t begin) {
     card.begin = begin;
     read_card(object, card);
-    on_card(card);
+    if (auto problem = on_card(card)) {
+      throw SinkStopped{std::move(*problem)};
+    }
   };
-  auto error = json_text[first] == '[' ? read_array(padded, first, read_object)
-                                       : read_ndjson(padded, first, read_object);
+  Failure error;
+  try {
+    error = json_text[first] == '[' ? read_array(padded, first, read_object)
+                                    : read_ndjson(padded, first, read_object);
+  } catch (SinkStopped& stopped) {
+    return std::move(stopped.error);
+  }
   if (error) {
     error->record = kCardNoun.one;
     error->message += "; " + std::string(kCardNoun.hint);

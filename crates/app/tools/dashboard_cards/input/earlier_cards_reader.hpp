@@ -45,10 +45,11 @@ struct EarlierCardFields {
   std::string_view order_url;
 };
 
-using EarlierCardSink = std::function<void(const EarlierCardFields&)>;
+// Called with each card; a problem it returns ends the reading with it.
+using EarlierCardSink = std::function<Failure(const EarlierCardFields&)>;
 
 // Calls `on_card` with each card of `padded`, in order, until the end
-// or the first problem, which is returned.
+// or the first problem, the reader's or the sink's, which is returned.
 Failure read_earlier_cards(PaddedText padded, const EarlierCardSink& on_card);
 
 }  // namespace app::dashboard::tools

@@ -10,7 +10,7 @@
 
 #include "common/shown_text.hpp"
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 #include "input/reader_refusal.hpp"
 #include "input/snapshot_fields.hpp"
 
@@ -214,8 +214,8 @@ void read_value(od::value& value, std::optional<TimePoint>& time, const Context&
   }
   expect(type, json_type::string, time);
   const std::string_view text = checked(value.get_string());
-  auto parsed = parse_rfc3339_explained(text);
-  if (const auto* problem = std::get_if<TimeError>(&parsed)) {
+  auto parsed = internal::parse_rfc3339_explained(text);
+  if (const auto* problem = std::get_if<internal::TimeError>(&parsed)) {
     refuse(std::string(problem->reason) + ": " + quoted_excerpt(text));
   }
   time = std::get<TimePoint>(parsed);

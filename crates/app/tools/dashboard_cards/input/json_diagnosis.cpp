@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 
@@ -61,7 +61,7 @@ std::string excerpt_from(std::string_view text, std::size_t from) {
   constexpr std::size_t kExcerptBytes = 24;
   std::size_t end = from;
   while (end < text.size()) {
-    const DecodedScalar decoded = decode_first_scalar(text.substr(end));
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(end));
     const std::size_t length = decoded.valid ? decoded.length : 1;
     if (end + length > from + kExcerptBytes) {
       break;
@@ -147,7 +147,7 @@ void locate(ToolError& error, std::string_view text, std::size_t offset) {
 std::size_t first_invalid_utf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
     if (!decoded.valid) {
       return pos;
     }

@@ -62,10 +62,14 @@ class LineCutter {
   bool escaped_ = false;
 };
 
+// The sink's problem, carried past the reader's own handling of errors.
+struct SinkStopped {
+  ToolError error;
+};
+
 class StreamReader {
  public:
-  StreamReader(const PlacedSnapshotSink& sink, const ReadPolicy& policy)
-      : sink_(sink), policy_(policy) {}
+  StreamReader(const StreamSink& sink, const ReadPolicy& policy) : sink_(sink), policy_(policy) {}
 
   // Reads whole lines, which start at `offset` in the input and after
   // `lines` newlines.
@@ -81,7 +85,7 @@ class StreamReader {
   // Lines that are UTF-8.
   Failure read_part(std::string_view part, std::size_t offset, std::size_t lines_before);
 
-  const PlacedSnapshotSink& sink_;
+  const StreamSink& sink_;
   const ReadPolicy& policy_;
   DashboardSnapshot snapshot_;  // kept from one to the next, for its storage
   std::size_t lines_ = 0;       // newlines before the lines being read
@@ -110,7 +114,9 @@ Failure StreamReader::read_part(std::string_view part, std::size_t offset,
       padded.text(), first,
       [&](simdjson::ondemand::value& object, std::size_t place) {
         read_snapshot_object(object, snapshot_, policy_.fields);
-        sink_(snapshot_, offset + place);
+        if (auto problem = sink_(snapshot_, offset + place)) {
+          throw SinkStopped{std::move(*problem)};
+        }
       },
       policy);
 }
@@ -144,8 +150,8 @@ Failure StreamReader::read_lines(std::string_view lines, std::size_t offset) {
 
 }  // namespace
 
-StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const ReadPolicy& policy,
-                        const std::function<void()>& after_lines) {
+Result<StreamEnd> stream_ndjson(std::FILE* stream, const StreamSink& sink, const ReadPolicy& policy,
+                                const std::function<void()>& after_lines) {
   StreamReader reader(sink, policy);
   LineCutter cutter;
   std::string taken;       // bytes not read yet
@@ -179,7 +185,7 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
         continue;
       }
       if (first == std::string::npos || taken[first] != '{') {
-        return NotNdjson{std::move(taken)};
+        return StreamEnd{.ndjson = false, .head = std::move(taken)};
       }
       decided = true;
     }
@@ -201,8 +207,14 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
     }
     const std::size_t cut = end ? taken.size() : cutter.cut();
     if (cut != 0) {
-      if (auto error = reader.read_lines(std::string_view(taken).substr(0, cut), offset)) {
-        return error;
+      Failure error;
+      try {
+        error = reader.read_lines(std::string_view(taken).substr(0, cut), offset);
+      } catch (SinkStopped& stopped) {
+        return std::move(stopped.error);
+      }
+      if (error) {
+        return std::move(*error);
       }
       taken.erase(0, cut);
       cutter.drop(cut);
@@ -210,7 +222,7 @@ StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const
       after_lines();
     }
     if (end) {
-      return Failure();
+      return StreamEnd{};
     }
   }
 }

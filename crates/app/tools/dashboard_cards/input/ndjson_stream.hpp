@@ -21,19 +21,23 @@
 
 namespace app::dashboard::tools {
 
-// The input turned out not to be NDJSON (its first byte that is not white
-// space is no "{"): what was read of it so far, to be read on as a whole.
-struct NotNdjson {
-  std::string head;
+// How a stream ended, when no problem ended it: read whole as NDJSON, or
+// turned out not to be NDJSON (its first byte that is not white space is
+// no "{"), with what was read of it so far, to be read on as a whole.
+struct StreamEnd {
+  bool ndjson = true;
+  std::string head{};  // when not ndjson
 };
 
-// The end of a stream: none, or the problem that ended it, or NotNdjson.
-using StreamEnd = std::variant<Failure, NotNdjson>;
+// Called with each snapshot and its place as its line arrives; a problem
+// it returns ends the stream with it.
+using StreamSink = std::function<Failure(const DashboardSnapshot&, std::size_t begin)>;
 
-// Reads `stream` to its end. `policy.on_skipped` must be set; places given
-// to `sink` count from the start of the input. `after_lines` is called each
-// time the snapshots of the lines in so far have been handed on.
-StreamEnd stream_ndjson(std::FILE* stream, const PlacedSnapshotSink& sink, const ReadPolicy& policy,
-                        const std::function<void()>& after_lines);
+// Reads `stream` to its end, or to the problem that ends it. `policy.on_skipped`
+// must be set; places given to `sink` count from the start of the input.
+// `after_lines` is called each time the snapshots of the lines in so far
+// have been handed on.
+Result<StreamEnd> stream_ndjson(std::FILE* stream, const StreamSink& sink, const ReadPolicy& policy,
+                                const std::function<void()>& after_lines);
 
 }  // namespace app::dashboard::tools

@@ -1,5 +1,5 @@
 // The input's fields as people read about them: the field list that
-// `dashboard_cards --fields` prints and the README shows, what a field of
+// `dashboard_cards --fields` prints and docs/tool.md shows, what a field of
 // each type takes, and the known field an unknown name was probably meant
 // to be. All of it comes from the records' field table (card_fields.hpp),
 // so a field added to a record shows up here by itself.

@@ -238,6 +238,36 @@ def check_ndjson(test, result):
     test.assertIn("/store/maplecrest7/", lines[0])
 
 
+def help_section(title):
+    """[(name, meaning)] of one section of --help ("Options:", "Environment:",
+    "Exit status:"): an entry starts two spaces in, its name ends at the first
+    run of two spaces, and deeper lines go on with its meaning."""
+    lines = run("--help").stdout.decode("utf-8").splitlines()
+    entries = []
+    for line in lines[lines.index(title) + 1:]:
+        if not line.startswith(" "):
+            break
+        if line.startswith("  ") and not line.startswith("   "):
+            name_and_meaning = re.split(r" {2,}", line.strip(), maxsplit=1)
+            entries.append([*name_and_meaning, ""][:2])
+        else:
+            entries[-1][1] = (entries[-1][1] + " " + line.strip()).strip()
+    return [tuple(entry) for entry in entries]
+
+
+def guide_table(header):
+    """The rows of the table of docs/tool.md whose header row is `header`,
+    each a tuple of its cells."""
+    guide = (HERE.parents[4] / "docs" / "tool.md").read_text(encoding="utf-8").splitlines()
+    start = guide.index(header)
+    rows = []
+    for line in guide[start + 2:]:
+        if not line.startswith("|"):
+            break
+        rows.append(tuple(cell.strip() for cell in line.strip("|").split("|")))
+    return rows
+
+
 def refused(line):
     """Exit status 2, nothing on standard output, and this one line on
     standard error, where {source} is the input as the tool names it."""
@@ -733,53 +763,46 @@ class Projects(InFolder):
                 self.assertEqual(from_lines.stdout, from_array.stdout)
                 self.assertEqual(from_pipe.stdout, from_array.stdout)
 
-    def test_fields_match_the_readme(self):
+    def test_fields_match_the_guide(self):
         result = run("--fields")
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode("utf-8").splitlines()
         self.assertEqual(lines[0].split(), ["field", "type", "required"])
         listed = [tuple(part.strip() for part in line.split("  ") if part) for line in lines[1:]]
-        readme = (HERE.parents[4] / "README.md").read_text(encoding="utf-8").splitlines()
-        start = readme.index("| field | type | required |")
-        table = []
-        for line in readme[start + 2:]:
-            if not line.startswith("|"):
-                break
-            name, kind, required = (cell.strip() for cell in line.strip("|").split("|"))
-            table.append((name.strip("`"), kind, required))
+        table = [(name.strip("`"), kind, required)
+                 for name, kind, required in guide_table("| field | type | required |")]
         self.assertEqual(table, listed)
         self.assertIn(("id", "string", "yes"), listed)
         self.assertIn(("notes[].body", "string", "yes"), listed)
 
-    def test_exit_statuses_match_the_readme(self):
-        help_lines = run("--help").stdout.decode("utf-8").splitlines()
-        listed = []
-        for line in help_lines[help_lines.index("Exit status:") + 1:]:
-            if not line.startswith(" "):
-                break
-            if line.startswith("  ") and not line.startswith("   "):
-                code, meaning = line.split(maxsplit=1)
-                listed.append([code, meaning])
-            else:
-                listed[-1][1] += " " + line.strip()
-        readme = (HERE.parents[4] / "README.md").read_text(encoding="utf-8").splitlines()
-        start = readme.index("| status | meaning |")
-        table = []
-        for line in readme[start + 2:]:
-            if not line.startswith("|"):
-                break
-            code, meaning = (cell.strip() for cell in line.strip("|").split("|"))
-            table.append([code, meaning.replace("`", "")])
+    def test_exit_statuses_match_the_guide(self):
+        listed = [[code, meaning] for code, meaning in help_section("Exit status:")]
+        table = [[code, meaning.replace("`", "")]
+                 for code, meaning in guide_table("| status | meaning |")]
         self.assertEqual(table, listed)
         self.assertEqual([code for code, _ in listed], ["0", "1", "2", "3", "4", "5", "128+N"])
+
+    def test_options_and_environment_match_the_guide(self):
+        # The guide's tables name every option, with its argument, and every
+        # variable, in the order --help lists them.
+        for section, header in (("Options:", "| option | what it does |"),
+                                ("Environment:", "| variable | what it does |")):
+            with self.subTest(section):
+                listed = [name for name, _ in help_section(section)]
+                table = [name.replace("`", "") for name, _ in guide_table(header)]
+                self.assertEqual(table, listed)
+        self.assertIn("-s, --store HANDLE", [name for name, _ in help_section("Options:")])
 
     def test_json_is_one_card_per_line(self):
         result = run("--now", NOW, str(self.file), *STORE)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = result.stdout.decode("utf-8").split("\n")
-        self.assertEqual([lines[0], lines[-3], lines[-2], lines[-1]], ["[", lines[-3], "]", ""])
         self.assertEqual(len(lines), 5)
-        self.assertEqual(json.loads(lines[1].rstrip(","))["id"], "r-1")
+        self.assertEqual([lines[0], lines[-2], lines[-1]], ["[", "]", ""])
+        # Each card's line but the last ends in the comma between them.
+        self.assertTrue(lines[1].endswith(","), lines[1])
+        self.assertEqual(json.loads(lines[1][:-1])["id"], "r-1")
+        self.assertEqual(json.loads(lines[-3])["id"], "r-2")
         self.assertEqual(json.loads(result.stdout)[1]["id"], "r-2")
 
     def test_page_embeds_avatars_byte_for_byte(self):

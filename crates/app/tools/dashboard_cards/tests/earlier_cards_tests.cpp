@@ -316,6 +316,7 @@ std::string read_cards(std::string_view text) {
       lines += reason;
     }
     lines += "\n";
+    return Failure();
   });
   if (error) {
     error->source = "old.json";

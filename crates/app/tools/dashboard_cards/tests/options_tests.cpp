@@ -3,7 +3,7 @@
 #include "command_line/options.hpp"
 
 #include "command_line/duplicate_ids.hpp"
-#include "command_line/option_actions.hpp"
+#include "command_line/option_values.hpp"
 #include "dashboard/time.hpp"
 
 #include <gtest/gtest.h>
@@ -149,64 +149,41 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
       "got ";
   struct Case {
     std::vector<std::string> arguments;
-    std::optional<std::string> store_variable;
     std::string line;  // without "dashboard_cards: " and "; see dashboard_cards --help"
   };
   const Case cases[] = {
-      {{"--bogus"}, {}, R"(unknown option "--bogus")"},
-      {{"-x"}, {}, R"(unknown option "-x")"},
-      {{"--version=yes"}, {}, "option --version takes no value"},
-      {{"--s", "x"}, {}, "option --s is ambiguous: --store --sort --strict --since --sample"},
-      {{"--format"}, {}, "option --format needs a value"},
-      {{"-f"}, {}, "option -f needs a value"},
+      {{"--bogus"}, R"(unknown option "--bogus")"},
+      {{"-x"}, R"(unknown option "-x")"},
+      {{"--version=yes"}, "option --version takes no value"},
+      {{"--s", "x"}, "option --s is ambiguous: --store --sort --strict --since --sample"},
+      {{"--format"}, "option --format needs a value"},
+      {{"-f"}, "option -f needs a value"},
       {{"--only", R"(status="Held, see)"},
-       {},
        R"(option --only: a quoted status ends with " before a comma or the end of the list, )"
        R"(got "status=\"Held, see")"},
       {{"--only", R"(status="Held"x,stale)"},
-       {},
        R"(option --only: a quoted status ends with " before a comma or the end of the list, )"
        R"(got "status=\"Held\"x,stale")"},
-      {{"--format", "xml"},
-       {},
-       R"(option --format: expected json, ndjson, text or html, got "xml")"},
+      {{"--format", "xml"}, R"(option --format: expected json, ndjson, text or html, got "xml")"},
       {{"--now", "noon"},
-       {},
        R"(option --now: not an RFC 3339 time: expected a date as YYYY-MM-DD: "noon")"},
       {{"--now", "2026-02-30T00:00:00Z"},
-       {},
        R"(option --now: day out of range for the month: "2026-02-30T00:00:00Z")"},
-      {{"--store", "my shop/x?y"}, {}, "option --store: " + handle + R"("my shop/x?y")"},
-      {{"--store="}, {}, "option --store: " + handle + R"("")"},
-      {{}, "acme.com", "DASHBOARD_CARDS_STORE: " + handle + R"("acme.com")"},
-      {{"--sort", "name"},
-       {},
-       R"(option --sort: expected input, attention or updated, got "name")"},
-      {{"--only", "stale,late"}, {}, "option --only: " + kinds + R"("late")"},
-      {{"--only", "Shipped"}, {}, "option --only: " + kinds + R"("Shipped")"},
-      {{"--only", "new"},
-       {},
-       "option --only: new needs --since OLD, the cards of an earlier run to compare with"},
-      {{"--color", "yes"}, {}, R"(option --color: expected auto, always or never, got "yes")"},
-      {{"--hyperlink", "yes"},
-       {},
-       R"(option --hyperlink: expected auto, always or never, got "yes")"},
-      {{"--tz="}, {}, "option --tz needs a zone"},
-      {{"--since="}, {}, "option --since needs a file name"},
-      {{"--output="}, {}, "option --output needs a file name"},
-      {{"-o", "cards.xml"},
-       {},
-       R"(option --output: cannot tell the format from the name "cards.xml": end it in .json, )"
-       ".ndjson, .txt or .html, or give --format json, ndjson, text or html"},
-      {{"a.json", "b.json"}, {}, R"(more than one input: "a.json" and "b.json")"},
-      {{"--sample", "a.json"}, {}, "give either --sample or an input, not both"},
-      {{"--since", "-"},
-       {},
-       "option --since: the earlier cards and the input cannot both be standard input"},
+      {{"--store", "my shop/x?y"}, "option --store: " + handle + R"("my shop/x?y")"},
+      {{"--store="}, "option --store: " + handle + R"("")"},
+      {{"--sort", "name"}, R"(option --sort: expected input, attention or updated, got "name")"},
+      {{"--only", "stale,late"}, "option --only: " + kinds + R"("late")"},
+      {{"--only", "Shipped"}, "option --only: " + kinds + R"("Shipped")"},
+      {{"--color", "yes"}, R"(option --color: expected auto, always or never, got "yes")"},
+      {{"--hyperlink", "yes"}, R"(option --hyperlink: expected auto, always or never, got "yes")"},
+      {{"--tz="}, "option --tz needs a zone"},
+      {{"--since="}, "option --since needs a file name"},
+      {{"--output="}, "option --output needs a file name"},
+      {{"a.json", "b.json"}, R"(more than one input: "a.json" and "b.json")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
-    const auto parsed = parse_options(c.arguments, c.store_variable);
+    const auto parsed = parse_options(c.arguments);
     ASSERT_TRUE(std::holds_alternative<ToolError>(parsed));
     const ToolError& error = std::get<ToolError>(parsed);
     EXPECT_EQ(error.status, ExitStatus::BadInput);
@@ -214,20 +191,18 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
   }
 }
 
-// --help, --version and --fields answer whatever else the line holds.
+// --help, --version and --fields answer whatever else the line holds
+// (and the plan, which would check the rest, is not made for them).
 TEST(parse_options, answers_help_whatever_else_is_given) {
-  const auto parsed = parse_options({"a.json", "b.json", "--sample", "--help"}, "not a handle!");
+  const auto parsed = parse_options({"a.json", "b.json", "--sample", "--help"});
   ASSERT_TRUE(std::holds_alternative<Options>(parsed));
   EXPECT_TRUE(std::get<Options>(parsed).help);
 }
 
-TEST(parse_options, takes_the_store_from_an_address_in_the_option_or_the_environment) {
+TEST(parse_options, takes_the_store_from_an_address_in_the_option) {
   const auto given = parse_options({"--store", "https://admin.shopify.com/store/acme/orders"});
   ASSERT_TRUE(std::holds_alternative<Options>(given));
   EXPECT_EQ(std::get<Options>(given).store, "acme");
-  const auto from_environment = parse_options({}, "shop-2.myshopify.com");
-  ASSERT_TRUE(std::holds_alternative<Options>(from_environment));
-  EXPECT_EQ(std::get<Options>(from_environment).store, "shop-2");
   const auto refused = parse_options({"--store", "https://example.com/store/acme"});
   ASSERT_TRUE(std::holds_alternative<ToolError>(refused));
   EXPECT_TRUE(

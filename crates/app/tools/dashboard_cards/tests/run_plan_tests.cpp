@@ -98,6 +98,211 @@ TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
   }
 }
 
+TEST(plan_run, decides_where_the_snapshots_come_from_and_whether_they_stream) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool stdin_terminal;
+    bool stdin_file;
+    InputSource input;
+    const char* name;
+    const char* source;
+    bool streamed;
+  };
+  const std::vector<Row> rows{
+      {"the sample", {"--sample"}, true, false, InputSource::Sample, "", "the sample", false},
+      {"the sample, even kept going",
+       {"--sample", "-k"},
+       false,
+       false,
+       InputSource::Sample,
+       "",
+       "the sample",
+       false},
+      {"a file",
+       {"orders.json"},
+       true,
+       false,
+       InputSource::File,
+       "orders.json",
+       "orders.json",
+       false},
+      {"a file kept going holds its lines already",
+       {"-k", "orders.json"},
+       false,
+       false,
+       InputSource::File,
+       "orders.json",
+       "orders.json",
+       false},
+      {"nothing named, a pipe",
+       {},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"nothing named, a terminal: refused",
+       {},
+       true,
+       false,
+       InputSource::None,
+       "-",
+       "standard input",
+       false},
+      {"- names standard input, even a terminal",
+       {"-"},
+       true,
+       false,
+       InputSource::File,
+       "-",
+       "standard input",
+       false},
+      {"a pipe kept going streams",
+       {"-k"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       true},
+      {"and so does - kept going",
+       {"-k", "-"},
+       false,
+       false,
+       InputSource::File,
+       "-",
+       "standard input",
+       true},
+      {"a file given as standard input does not",
+       {"-k"},
+       false,
+       true,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"a sorted run needs all of it",
+       {"-k", "--sort", "updated"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"and so does the page",
+       {"-k", "-f", "html"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+      {"NDJSON streams too",
+       {"-k", "-f", "ndjson"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       true},
+      {"not without --keep-going",
+       {"-f", "ndjson"},
+       false,
+       false,
+       InputSource::StandardInput,
+       "-",
+       "standard input",
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RunPlan plan = planned(parsed(row.arguments), {.clock = kClock,
+                                                         .stdin_is_terminal = row.stdin_terminal,
+                                                         .stdin_is_regular_file = row.stdin_file});
+    EXPECT_EQ(plan.input, row.input);
+    EXPECT_EQ(plan.input_name, row.name);
+    EXPECT_EQ(plan.source, row.source);
+    EXPECT_EQ(plan.cards_as_lines_arrive, row.streamed);
+  }
+  EXPECT_EQ(describe(missing_input_error()),
+            std::string(kProgramName) +
+                ": no input: name a snapshot file, - for standard input, or --sample");
+  EXPECT_EQ(missing_input_error().status, ExitStatus::BadInput);
+}
+
+// What the options ask together that no run can do, as the one line the
+// user reads; the plan checks it, as parse_options checks each option.
+TEST(plan_run, refuses_in_one_line_what_the_options_cannot_do_together) {
+  const std::string handle =
+      "a store handle is the ASCII letters, digits and hyphens of the store's admin address, "
+      "admin.shopify.com/store/HANDLE (the address itself, or HANDLE.myshopify.com, will do); "
+      "got ";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> store_variable;
+    std::string line;  // without "dashboard_cards: " and "; see dashboard_cards --help"
+  };
+  const Case cases[] = {
+      {{}, "acme.com", "DASHBOARD_CARDS_STORE: " + handle + R"("acme.com")"},
+      {{"--only", "new"},
+       {},
+       "option --only: new needs --since OLD, the cards of an earlier run to compare with"},
+      {{"-o", "cards.xml"},
+       {},
+       R"(option --output: cannot tell the format from the name "cards.xml": end it in .json, )"
+       ".ndjson, .txt or .html, or give --format json, ndjson, text or html"},
+      {{"--sample", "a.json"}, {}, "give either --sample or an input, not both"},
+      {{"--since", "-"},
+       {},
+       "option --since: the earlier cards and the input cannot both be standard input"},
+      // In that order, each before the zone.
+      {{"--sample", "a.json", "--only", "new", "--tz", "Nowhere/None"},
+       "acme.com",
+       "give either --sample or an input, not both"},
+      {{"--since", "-", "--only", "new", "-o", "cards.xml"},
+       "acme.com",
+       "DASHBOARD_CARDS_STORE: " + handle + R"("acme.com")"},
+      {{"--only", "new", "-o", "cards.xml"},
+       {},
+       "option --only: new needs --since OLD, the cards of an earlier run to compare with"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const auto plan = plan_run(parsed(c.arguments), {.store_variable = c.store_variable});
+    ASSERT_TRUE(std::holds_alternative<ToolError>(plan));
+    const auto& error = std::get<ToolError>(plan);
+    EXPECT_EQ(error.status, ExitStatus::BadInput);
+    EXPECT_EQ(describe(error), "dashboard_cards: " + c.line + "; see dashboard_cards --help");
+  }
+}
+
+TEST(plan_run, takes_the_store_from_the_option_then_the_environment_then_the_sample) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::optional<std::string> store_variable;
+    const char* store;
+  };
+  const std::vector<Row> rows{
+      {"none known", {}, {}, ""},
+      {"the environment's, from the shop's domain", {}, "shop-2.myshopify.com", "shop-2"},
+      {"an empty variable names none", {}, "", ""},
+      {"the option wins", {"-s", "acme"}, "shop-2", "acme"},
+      {"the option wins over a variable it makes unread", {"-s", "acme"}, "not a handle!", "acme"},
+      {"the sample's own", {"--sample"}, {}, kSampleStore.data()},
+      {"the environment's before the sample's", {"--sample"}, "shop-2", "shop-2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RunPlan plan =
+        planned(parsed(row.arguments), {.clock = kClock, .store_variable = row.store_variable});
+    EXPECT_EQ(plan.store, row.store);
+    EXPECT_EQ(plan.view.show_links, !plan.store.empty());
+  }
+}
+
 TEST(plan_run, writes_warnings_unless_quiet) {
   EXPECT_TRUE(planned(parsed({}), {}).warnings);
   EXPECT_FALSE(planned(parsed({"--quiet"}), {}).warnings);

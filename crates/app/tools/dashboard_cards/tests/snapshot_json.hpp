@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 #include "writers/card_json.hpp"
 
 namespace app::dashboard::tools::testing {
@@ -28,7 +28,7 @@ inline void append_snapshot_value(std::string& out, const OptText& text) {
 // Absent (written as null) for a time outside the years 0000 to 9999,
 // which the reader never gives.
 inline void append_snapshot_value(std::string& out, const std::optional<TimePoint>& time) {
-  append_snapshot_value(out, time ? format_rfc3339_in_range(*time) : std::nullopt);
+  append_snapshot_value(out, time ? internal::format_rfc3339_in_range(*time) : std::nullopt);
 }
 
 template <typename Record>

@@ -1,4 +1,4 @@
-#include "input/snapshot_relay.hpp"
+#include "pipeline/snapshot_relay.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/rfc3339.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
 namespace {
 
 using std::chrono::minutes;
 
-TimePoint at(const char* text) { return std::get<TimePoint>(parse_rfc3339_explained(text)); }
+TimePoint at(const char* text) {
+  return std::get<TimePoint>(internal::parse_rfc3339_explained(text));
+}
 
 TEST(parse_utc_offset, reads_the_forms_of_an_offset) {
   struct Row {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "dashboard/external.hpp"
+#include "dashboard/internal/rfc3339.hpp"
 #include "dashboard/projection.hpp"
-#include "dashboard/rfc3339.hpp"
 #include "view/earlier_cards.hpp"
 
 namespace app::dashboard::tools {
@@ -227,7 +227,7 @@ std::string readiness_wording(CardReadiness readiness) {
 
 ShownTime shown_time(TimePoint instant, const TimeZone& zone) {
   constexpr std::string_view kOutOfRange = "(out of range)";
-  return {.utc = format_rfc3339_in_range(instant).value_or(std::string(kOutOfRange)),
+  return {.utc = internal::format_rfc3339_in_range(instant).value_or(std::string(kOutOfRange)),
           .local = format_local_rfc3339(instant, zone).value_or(std::string(kOutOfRange))};
 }
 

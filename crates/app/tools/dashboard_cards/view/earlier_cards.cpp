@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <stdexcept>
+#include <string>
 
 namespace app::dashboard::tools {
 
@@ -11,19 +11,27 @@ namespace {
 
 std::uint64_t hash_of(std::string_view id) { return std::hash<std::string_view>{}(id); }
 
-std::uint32_t size_of(std::string_view text) {
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("an earlier card's text is longer than 4 GiB");
-  }
-  return static_cast<std::uint32_t>(text.size());
+constexpr std::size_t kMostCards = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kLongestText = std::numeric_limits<std::uint32_t>::max();
+
+// The refusal of a card past what the compact records hold, which no
+// earlier run of this tool writes: a fault, as running out of memory is.
+ToolError past_limit(std::string_view what) {
+  return {.status = ExitStatus::InternalError,
+          .source = std::string(kProgramName),
+          .message = "internal error: " + std::string(what)};
 }
 
 }  // namespace
 
-void EarlierCards::add(std::string_view id, std::string_view customer_name, std::string_view status,
-                       bool stale, AttentionReasons reasons, std::uint64_t begin) {
-  if (records_.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("more than 4 billion earlier cards");
+Failure EarlierCards::add(std::string_view id, std::string_view customer_name,
+                          std::string_view status, bool stale, AttentionReasons reasons,
+                          std::uint64_t begin) {
+  if (records_.size() >= kMostCards) {
+    return past_limit("more than 4 billion earlier cards");
+  }
+  if (id.size() > kLongestText || customer_name.size() > kLongestText) {
+    return past_limit("an earlier card's text is longer than 4 GiB");
   }
   auto [row, added] =
       status_rows_.try_emplace(std::string(status), static_cast<std::uint32_t>(statuses_.size()));
@@ -33,12 +41,13 @@ void EarlierCards::add(std::string_view id, std::string_view customer_name, std:
   records_.push_back({.id_hash = hash_of(id),
                       .text_start = texts_.size(),
                       .begin = begin,
-                      .id_size = size_of(id),
-                      .name_size = size_of(customer_name),
+                      .id_size = static_cast<std::uint32_t>(id.size()),
+                      .name_size = static_cast<std::uint32_t>(customer_name.size()),
                       .status = row->second,
                       .reasons = reasons,
                       .stale = stale});
   texts_.append(id).append(customer_name);
+  return std::nullopt;
 }
 
 void EarlierCards::index() {

@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/tool_error.hpp"
 #include "view/attention.hpp"
 #include "view/card_changes.hpp"
 #include "view/card_selection.hpp"
@@ -63,9 +64,11 @@ std::string_view no_status_wording();
 
 class EarlierCards {
  public:
-  // Adds a card whose object starts at `begin` in the earlier text.
-  void add(std::string_view id, std::string_view customer_name, std::string_view status, bool stale,
-           AttentionReasons reasons, std::uint64_t begin = 0);
+  // Adds a card whose object starts at `begin` in the earlier text; the
+  // error when there are more cards (4 billion), or longer texts (4 GiB),
+  // than the records hold.
+  Failure add(std::string_view id, std::string_view customer_name, std::string_view status,
+              bool stale, AttentionReasons reasons, std::uint64_t begin = 0);
   // Makes the cards added so far ready for lookups; after the last add().
   void index();
 

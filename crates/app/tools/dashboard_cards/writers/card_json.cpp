@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/rfc3339.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 
@@ -37,7 +37,7 @@ void append_escaped(std::string& out, unsigned char byte) {
       break;
   }
   if (byte >= 0x80) {
-    append_utf8(out, kReplacementCharacter);
+    internal::append_utf8(out, internal::kReplacementCharacter);
     return;
   }
   out += "\\u00";
@@ -53,7 +53,7 @@ void append_value(std::string& out, CardReadiness readiness) {
 void append_value(std::string& out, const std::optional<TimePoint>& time) {
   const std::size_t start = out.size();
   out += '"';
-  if (time && append_rfc3339(out, *time)) {
+  if (time && internal::append_rfc3339(out, *time)) {
     out += '"';
   } else {
     out.resize(start);
@@ -128,7 +128,7 @@ void append_json_string(std::string& out, std::string_view text) {
     }
     std::size_t length = 1;
     if (byte >= 0x80) {
-      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
       if (decoded.valid) {
         pos += decoded.length;
         continue;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/shown_text.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
 
@@ -33,7 +33,7 @@ void append_escaped(std::string& out, std::string_view text, bool marked) {
     }
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte >= 0x80) {
-      const DecodedScalar decoded = decode_first_scalar(text.substr(pos));
+      const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
       const bool c1_control = decoded.valid && decoded.scalar >= 0x80 && decoded.scalar <= 0x9F;
       if (decoded.valid && !c1_control && is_hidden_control(decoded.scalar)) {
         out += marked ? R"(<span class="shown-control">)" : "";
@@ -42,7 +42,7 @@ void append_escaped(std::string& out, std::string_view text, bool marked) {
       } else if (decoded.valid && !c1_control) {
         out.append(text, pos, decoded.length);
       } else {
-        append_utf8(out, kReplacementCharacter);
+        internal::append_utf8(out, internal::kReplacementCharacter);
       }
       pos += decoded.length;
       continue;
@@ -65,7 +65,7 @@ void append_escaped(std::string& out, std::string_view text, bool marked) {
         break;
       default:
         if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F) {
-          append_utf8(out, kReplacementCharacter);
+          internal::append_utf8(out, internal::kReplacementCharacter);
         } else {
           out += static_cast<char>(byte);
         }

@@ -19,6 +19,7 @@
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+namespace internal {
 
 // Why a text is not a time this parser accepts, e.g. "month out of range".
 struct TimeError {
@@ -39,5 +40,6 @@ std::optional<std::string> format_rfc3339_in_range(TimePoint time);
 // instant outside the years 0000 to 9999.
 bool append_rfc3339(std::string& out, TimePoint time);
 
+}  // namespace internal
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

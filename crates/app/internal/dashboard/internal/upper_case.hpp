@@ -16,6 +16,7 @@
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+namespace internal {
 
 // The upper-case form of one character: one to three characters.
 struct UpperCase {
@@ -30,5 +31,6 @@ std::string_view upper_case_unicode_version();
 // value (a surrogate, or above U+10FFFF) maps to itself.
 UpperCase to_upper_full(char32_t scalar);
 
+}  // namespace internal
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

@@ -1,4 +1,4 @@
-#include "input/avatar_image.hpp"
+#include "pipeline/avatar_image.hpp"
 
 #include <cstdio>
 #include <string_view>

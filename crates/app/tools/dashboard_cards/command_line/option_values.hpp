@@ -1,7 +1,7 @@
-// What each option does with its value: the actions that kOptions' rows
-// name (command_line.hpp declares them), and the readers of values that
-// the parser needs again once every option is read. Pure functions; a
-// problem comes back as a one-line message.
+// The readers of option values that more than one part needs: the
+// options' actions (option_table.cpp) and the plan, which reads the store
+// of DASHBOARD_CARDS_STORE and the format of --output's name. Pure
+// functions.
 #pragma once
 
 #include <optional>

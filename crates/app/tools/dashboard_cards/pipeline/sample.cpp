@@ -1,4 +1,4 @@
-#include "input/sample.hpp"
+#include "pipeline/sample.hpp"
 
 #include <chrono>
 

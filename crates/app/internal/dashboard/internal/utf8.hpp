@@ -14,6 +14,7 @@
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+namespace internal {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
@@ -105,5 +106,6 @@ std::string utf8_from_utf16_lossy(std::u16string_view units);
 std::string utf8_from_utf16_lossy(std::wstring_view units);
 #endif
 
+}  // namespace internal
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard
