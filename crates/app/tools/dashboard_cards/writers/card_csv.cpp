@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dashboard/card_fields.hpp"
-#include "dashboard/rfc3339.hpp"
-#include "dashboard/utf8.hpp"
+#include "dashboard/internal/rfc3339.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "writers/card_json.hpp"
 
 namespace app::dashboard::tools {
@@ -21,7 +21,7 @@ void append_text(std::string& out, bool flag) { out += flag ? "true" : "false"; 
 void append_text(std::string& out, CardReadiness readiness) { out += to_string(readiness); }
 void append_text(std::string& out, const std::optional<TimePoint>& time) {
   const std::size_t start = out.size();
-  if (time && !append_rfc3339(out, *time)) {
+  if (time && !internal::append_rfc3339(out, *time)) {
     out.resize(start);  // out of RFC 3339's range: as JSON's null
   }
 }
@@ -90,7 +90,7 @@ bool begins_like_a_formula(std::string_view text) {
 }  // namespace
 
 void append_csv_cell(std::string& out, std::string_view text) {
-  const std::string valid = is_valid_utf8(text) ? std::string() : utf8_lossy(text);
+  const std::string valid = internal::is_valid_utf8(text) ? std::string() : internal::utf8_lossy(text);
   const std::string_view cell = valid.empty() ? text : std::string_view(valid);
   const std::string_view guard = begins_like_a_formula(cell) ? "'" : "";
   if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
