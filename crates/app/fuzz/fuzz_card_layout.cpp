@@ -4,8 +4,9 @@
 // fit the width or hold one cluster wider than their room, and show every
 // cluster of each text once, in order (text_view_reader.hpp); with colour
 // and terminal hyperlinks the view adds their escapes and changes nothing
-// else. The page's card stays well-formed and keeps the texts it shows
-// (page_card_checks.hpp).
+// else. One line per card (--view lines) is one line within the width,
+// coloured the same way. The page's card stays well-formed and keeps the
+// texts it shows (page_card_checks.hpp).
 //
 // Every text is at most kMaxMixedText bytes, so that any input is laid out
 // well within a second, sanitizers and all, and one that runs past
@@ -31,6 +32,7 @@
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
 #include "writers/card_html.hpp"
+#include "writers/card_lines.hpp"
 #include "writers/card_text.hpp"
 
 namespace app::dashboard::fuzzing {
@@ -169,6 +171,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string painted;
   append_card_text(painted, view, {.colour = true, .width = input.width, .hyperlinks = true});
   FUZZ_CHECK(without_escapes(painted) == text);
+
+  std::string line;
+  append_card_line(line, view, {.width = input.width});
+  FUZZ_CHECK(line.find('\n') + 1 == line.size());
+  FUZZ_CHECK(display_width(std::string_view(line).substr(0, line.size() - 1)) <=
+             std::max(input.width, kNarrowestText));
+  std::string painted_line;
+  append_card_line(painted_line, view, {.colour = true, .width = input.width});
+  FUZZ_CHECK(without_escapes(painted_line) == line);
 
   std::string page;
   append_card_html(page, view, input.avatar_png);

@@ -48,12 +48,16 @@ struct FormatRow {
 // When a choice of the text view applies: --color and --hyperlink.
 enum class WhenChoice : std::uint8_t { Auto, Always, Never };
 
+// How the text view lays out a card: --view.
+enum class TextLayout : std::uint8_t { Cards, Lines };
+
 // One row per value, in the enum's order: the parser, --help, the man page
 // and the completions all read these.
 inline constexpr std::array kFormats{FormatRow{OutputFormat::Json, "json", ".json"},
                                      FormatRow{OutputFormat::Ndjson, "ndjson", ".ndjson"},
                                      FormatRow{OutputFormat::Text, "text", ".txt"},
-                                     FormatRow{OutputFormat::Html, "html", ".html"}};
+                                     FormatRow{OutputFormat::Html, "html", ".html"},
+                                     FormatRow{OutputFormat::Csv, "csv", ".csv"}};
 inline constexpr std::array kSorts{NamedValue<CardOrder>{CardOrder::Input, "input"},
                                    NamedValue<CardOrder>{CardOrder::Attention, "attention"},
                                    NamedValue<CardOrder>{CardOrder::Updated, "updated"}};
@@ -61,9 +65,12 @@ inline constexpr std::array kWhenChoices{NamedValue<WhenChoice>{WhenChoice::Auto
                                          NamedValue<WhenChoice>{WhenChoice::Always, "always"},
                                          NamedValue<WhenChoice>{WhenChoice::Never, "never"}};
 
-static_assert(one_row_per_value(kFormats, OutputFormat::Html));
+static_assert(one_row_per_value(kFormats, OutputFormat::Csv));
 static_assert(one_row_per_value(kSorts, CardOrder::Updated));
+inline constexpr std::array kTextLayouts{NamedValue<TextLayout>{TextLayout::Cards, "cards"},
+                                         NamedValue<TextLayout>{TextLayout::Lines, "lines"}};
 static_assert(one_row_per_value(kWhenChoices, WhenChoice::Never));
+static_assert(one_row_per_value(kTextLayouts, TextLayout::Lines));
 
 // The names, or the extensions, of `rows` in order, for completions and
 // messages.
@@ -85,12 +92,14 @@ inline constexpr auto kFormatExtensions = [] {
 }();
 inline constexpr auto kSortNames = names_of(kSorts);
 inline constexpr auto kWhenNames = names_of(kWhenChoices);
+inline constexpr auto kTextLayoutNames = names_of(kTextLayouts);
 
 // The words a shell offers for the options that take one of them.
 using Choices = std::span<const std::string_view> (*)();
 inline std::span<const std::string_view> format_names() { return kFormatNames; }
 inline std::span<const std::string_view> sort_names() { return kSortNames; }
 inline std::span<const std::string_view> when_names() { return kWhenNames; }
+inline std::span<const std::string_view> text_layout_names() { return kTextLayoutNames; }
 inline std::span<const std::string_view> only_kind_names() { return only_kinds(); }
 
 struct Options;  // options.hpp

@@ -166,8 +166,10 @@ constexpr std::array kRows{
               },
               "format", 'f', "FORMAT", "the output format",
               "json: an array, one card per line; ndjson: one card per line, no array; "
-              "text: for people; html: a page. Default: from the extension of --output's "
-              "FILE, else text on a terminal and json elsewhere.",
+              "text: for people; html: a page; csv: for a spreadsheet (RFC 4180, a header "
+              "row, a ' before a cell that begins like a formula). Default: from the "
+              "extension of --output's FILE, else text with --view or on a terminal, and json "
+              "elsewhere.",
               ValueCompletion::Words, format_names},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
                 if (value == "-") {
@@ -189,7 +191,7 @@ constexpr std::array kRows{
               "may not be written, a folder that takes no new file and the input itself are "
               "refused (the --since file may be FILE). A device or FIFO is written into as it "
               "stands, so a failure there leaves what was written. - is standard output. The "
-              "extension .html, .json, .ndjson or .txt sets the format.",
+              "extension .html, .json, .ndjson, .txt or .csv sets the format.",
               ValueCompletion::Files,
               {}},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
@@ -221,6 +223,23 @@ constexpr std::array kRows{
               "card, and say how "
               "many they show.",
               ValueCompletion::Words, only_kind_names},
+    OptionRow{[](Options& options, std::string_view value) -> Failure {
+                auto chosen = CardColumns::parse(value);
+                if (auto* problem = std::get_if<std::string>(&chosen)) {
+                  return usage_error("option --columns: " + *problem);
+                }
+                options.columns = std::get<CardColumns>(std::move(chosen));
+                return std::nullopt;
+              },
+              "columns",
+              '\0',
+              "LIST",
+              "write only these keys of each card, in this order",
+              "For json, ndjson and csv: a list of the card's keys separated by commas, as "
+              "id,status,attention; the man page's CARDS section explains each. changes and "
+              "before need --since. Default: every key.",
+              ValueCompletion::None,
+              {}},
     OptionRow{[](Options& options, std::string_view /*value*/) -> Failure {
                 options.keep_going = true;
                 return std::nullopt;
@@ -262,7 +281,8 @@ constexpr std::array kRows{
               "write no warnings on standard error",
               "For cron and scripts: the lines that warn but stop nothing (admin links left "
               "out for want of a store, unknown fields passed over, ids given twice, what "
-              "--since finds amiss in OLD) are not written. Errors, and the line for each "
+              "--since finds amiss in OLD) are not written, nor the progress line that a run "
+              "of more than a second shows on a terminal. Errors, and the line for each "
               "snapshot --keep-going skips, still are.",
               ValueCompletion::None,
               {}},
@@ -286,6 +306,13 @@ constexpr std::array kRows{
               "auto (the default): only on a terminal, with colour on; always; never. The "
               "text shown stays the link itself, so copying it still works.",
               ValueCompletion::Words, when_names},
+    OptionRow{[](Options& options, std::string_view value) -> Failure {
+                return choose(options.view, kTextLayouts, "view", value);
+              },
+              "view", '\0', "VIEW", "how the text view lays out a card",
+              "cards: a block of lines each (the default); lines: one line each, with its "
+              "initial, name, status, age and attention reasons, to scan many at once.",
+              ValueCompletion::Words, text_layout_names},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
                 // Looked up in the zone database when the run is planned.
                 if (value.empty()) {

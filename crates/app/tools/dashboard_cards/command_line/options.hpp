@@ -14,6 +14,7 @@
 #include "command_line/command_line.hpp"
 #include "dashboard/records.hpp"
 #include "view/card_selection.hpp"
+#include "writers/card_columns.hpp"
 
 namespace app::dashboard::tools {
 
@@ -30,12 +31,14 @@ struct Options {
   std::optional<std::string> output;   // a file to write; absent: standard output
   std::optional<CardOrder> sort;       // absent: the input's order, the page's attention first
   CardFilter only;                     // the kinds of card to keep; none: every card
+  std::optional<CardColumns> columns;  // the keys of structured cards; absent: all
   bool keep_going = false;             // skip the snapshots that would be refused
   bool strict = false;                 // refuse members that no field takes
   bool quiet = false;                  // no warnings on standard error
   std::optional<std::string> since;    // an earlier run's cards to tell changes by
   WhenChoice colour = WhenChoice::Auto;
   WhenChoice hyperlink = WhenChoice::Auto;
+  std::optional<TextLayout> view;   // absent: cards
   std::optional<std::string> zone;  // --tz as given; absent: TZ, else the system's zone
   bool help = false;
   bool fields = false;  // list the input's fields instead

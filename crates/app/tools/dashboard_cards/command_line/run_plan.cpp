@@ -145,6 +145,11 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     return usage_error("option --only: " + std::string(*kind) +
                        " needs --since OLD, the cards of an earlier run to compare with");
   }
+  if (options.columns && options.columns->need_since() && !options.since) {
+    return usage_error(
+        "option --columns: changes and before need --since OLD, the cards of an earlier run to "
+        "compare with");
+  }
   if (options.sample && plan.store.empty()) {
     plan.store = kSampleStore;
   }
@@ -158,7 +163,29 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     }
   }
   plan_input(plan, options, facts);
-  plan.format = format.value_or(facts.stdout_is_terminal ? OutputFormat::Text : OutputFormat::Json);
+  // --view asks for the text view, wherever it goes.
+  plan.format = format.value_or(facts.stdout_is_terminal || options.view ? OutputFormat::Text
+                                                                         : OutputFormat::Json);
+  const bool structured = plan.format == OutputFormat::Json ||
+                          plan.format == OutputFormat::Ndjson || plan.format == OutputFormat::Csv;
+  if (options.columns && !structured) {
+    return usage_error(
+        "option --columns: the text view and the page show no columns; give --format json, "
+        "ndjson or csv");
+  }
+  if (options.view && plan.format != OutputFormat::Text) {
+    return usage_error("option --view: only the text view has views; the format is " +
+                       std::string(kFormats.at(static_cast<std::size_t>(plan.format)).name));
+  }
+  // CSV's header names its columns: every key of a card unless --columns
+  // picks them, "changes" and "before" with --since.
+  plan.columns = options.columns;
+  if (plan.format == OutputFormat::Csv && !plan.columns) {
+    plan.columns = CardColumns::all(options.since.has_value());
+  }
+  plan.lines = options.view == TextLayout::Lines;
+  plan.progress = facts.stderr_is_terminal && !options.quiet;
+  plan.progress_while_writing = plan.progress && (options.output || !facts.stdout_is_terminal);
   // The page puts the cards that need attention first unless told otherwise.
   plan.order = options.sort.value_or(plan.format == OutputFormat::Html ? CardOrder::Attention
                                                                        : CardOrder::Input);
@@ -174,8 +201,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   plan.warnings = !options.quiet;
   if (options.since) {
     plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
-    plan.gone_cards_written = options.only.keeps_gone() && (plan.format == OutputFormat::Json ||
-                                                            plan.format == OutputFormat::Ndjson);
+    plan.gone_cards_written = options.only.keeps_gone() && structured;
   }
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !plan.store.empty();
@@ -192,7 +218,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     const std::string name_it =
         "no store given; name it with --store or " + std::string(kStoreVariable);
     plan.links_left_out = "admin links left out: " + name_it;
-    if (plan.format == OutputFormat::Json || plan.format == OutputFormat::Ndjson) {
+    if (structured) {
       plan.null_links_note = std::string(kProgramName) +
                              ": shopify_customer_url and shopify_order_url are null: " + name_it;
     }

@@ -29,6 +29,7 @@ namespace app::dashboard::tools {
 struct RunFacts {
   TimePoint clock{};                            // the system clock, unless --now names the time
   bool stdout_is_terminal = false;              // decides the format when nothing names one
+  bool stderr_is_terminal = false;              // decides whether a long run shows progress
   bool stdin_is_terminal = false;               // no input is named and none is piped in
   bool stdin_is_regular_file = false;           // standard input holds all of its bytes already
   std::optional<std::string> zone_variable{};   // TZ, if set
@@ -84,17 +85,27 @@ struct RunPlan {
   // Whether the lines that warn but stop nothing go to standard error:
   // not under --quiet. Errors and skipped snapshots are always written.
   bool warnings = true;
+  // The keys of structured cards (--columns), and always CSV's columns;
+  // absent: every key of JSON and NDJSON cards.
+  std::optional<CardColumns> columns{};
+  bool lines = false;  // the text view gives each card one line (--view lines)
+  // Progress on standard error once the run takes a second: only when it
+  // is a terminal and not under --quiet; while cards are written, only
+  // when they go elsewhere than standard output's terminal, never into it.
+  bool progress = false;
+  bool progress_while_writing = false;
 };
 
 // The plan of a run, or the usage error when the options ask together for
 // what no run can do (--sample and an input; the earlier cards and the
-// input both on standard input; a kind of change for --only without
-// --since; --output's name telling no format without --format), when
-// DASHBOARD_CARDS_STORE names no store, or when the zone that --tz or TZ
-// names is unknown; in that order. The zone is --tz's, else TZ's, else
-// the system's; it is looked up only for the formats that show it (text
-// and html), so a TZ that no zone answers stops only those, while a wrong
-// --tz stops any run.
+// input both on standard input; a kind of change for --only, or changes or
+// before for --columns, without --since; --output's name telling no format
+// without --format; --columns for the text view or the page; --view for
+// another format than the text view), when DASHBOARD_CARDS_STORE names no
+// store, or when the zone that --tz or TZ names is unknown; in that order.
+// The zone is --tz's, else TZ's, else the system's; it is looked up only
+// for the formats that show it (text and html), so a TZ that no zone
+// answers stops only those, while a wrong --tz stops any run.
 Result<RunPlan> plan_run(const Options& options, const RunFacts& facts);
 
 // The refusal of a run with no input (InputSource::None).

@@ -47,7 +47,9 @@ Result<std::unique_ptr<CardOutput>> CardOutput::open(const Options& options, con
                      .text = text_style(options, plan, output_facts(output->stream_)),
                      .zone = plan.view.zone,
                      .links_left_out = plan.links_left_out,
-                     .earlier = earlier});
+                     .earlier = earlier,
+                     .columns = plan.columns,
+                     .lines = plan.lines});
   return output;
 }
 

@@ -1,6 +1,8 @@
 #include "pipeline/card_pipeline.hpp"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "command_line/duplicate_ids.hpp"
 #include "command_line/earlier_run_warnings.hpp"
 #include "command_line/output_file.hpp"
+#include "common/progress_meter.hpp"
 #include "input/input_bytes.hpp"
 #include "input/ndjson_stream.hpp"
 #include "input/snapshot_reader.hpp"
@@ -35,6 +38,7 @@ namespace {
 struct SnapshotSource {
   std::function<Failure(const PlacedSnapshotSink&, const ReadPolicy&)> each;
   std::function<const DashboardSnapshot&(std::size_t place)> at;
+  std::optional<std::uint64_t> bytes{};  // of a file, whose places are offsets into it
 };
 
 // What a pass does with each snapshot after judging it.
@@ -62,13 +66,25 @@ ToolError refusal_of_skipped(ToolError first, std::size_t skipped, bool read_thr
 }
 
 // One run's state as its stages pass the cards on. The writing pass of a
-// run read whole steps on the relay's thread, touching only the output
-// and its own count while the main thread reads; everything else is the
-// main thread's.
+// run read whole steps on the relay's thread, touching only the output,
+// its own count and the progress line while the main thread reads;
+// everything else is the main thread's.
 class CardRun {
  public:
-  CardRun(const Options& options, const RunPlan& plan, EarlierRun* earlier)
-      : options_(options), plan_(plan), earlier_(earlier) {}
+  // `started` is when the run began, from which its progress line waits a
+  // second.
+  CardRun(const Options& options, const RunPlan& plan, EarlierRun* earlier,
+          std::chrono::steady_clock::time_point started)
+      : options_(options), plan_(plan), earlier_(earlier) {
+    if (plan.progress) {
+      progress_.emplace([] { return std::chrono::steady_clock::now(); },
+                        [](std::string_view text) {
+                          // A line that cannot be written costs the run nothing.
+                          static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
+                        },
+                        started);
+    }
+  }
 
   // Writes each card as soon as the line of NDJSON that ends it has
   // arrived, in one pass under --keep-going, for input that arrives over
@@ -89,8 +105,14 @@ class CardRun {
   EarlierCards* earlier_cards() const { return earlier_ != nullptr ? &earlier_->cards : nullptr; }
 
   // The step of one snapshot in `pass`; `place` is where it stands in the
-  // input.
-  void step(const DashboardSnapshot& snapshot, std::size_t place, Pass pass);
+  // input. True when its card is shown.
+  bool step(const DashboardSnapshot& snapshot, std::size_t place, Pass pass);
+
+  // The progress line of a stage, when the plan shows one; of a stage that
+  // writes cards only when they go elsewhere than its terminal.
+  ProgressMeter* progress(bool writing) {
+    return progress_ && (!writing || plan_.progress_while_writing) ? &*progress_ : nullptr;
+  }
 
   // How the pass that counts reads: it reads on past a snapshot it would
   // refuse, to name each one under --keep-going, or else to keep the first
@@ -119,9 +141,10 @@ class CardRun {
   Failure first_skipped_;
   std::unique_ptr<CardOutput> output_;
   std::size_t written_ = 0;  // cards the writing pass took, which count its index
+  std::optional<ProgressMeter> progress_;
 };
 
-void CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pass) {
+bool CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pass) {
   const std::size_t index = pass.counts ? counts_.cards : written_++;
   const JudgedCard judged = judge_card(snapshot, index, plan_, options_.only, earlier_cards(),
                                        pass.counts ? EarlierLookup::Meet : EarlierLookup::Find);
@@ -129,7 +152,7 @@ void CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pa
     count_card(counts_, judged.facts, judged.shown);
   }
   if (!judged.shown) {
-    return;
+    return false;
   }
   if (pass.places) {
     placed_.push_back({.key = order_key(plan_.order, judged.facts), .place = place});
@@ -138,12 +161,16 @@ void CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pa
     const ProjectedCard card = project_card(snapshot, judged.facts, plan_);
     output_->writer().write(card.view, card.avatar_png);
   }
+  return true;
 }
 
 ReadPolicy CardRun::counting_policy() {
   return {.on_skipped =
               [this](const ToolError& skipped) {
                 if (options_.keep_going) {
+                  if (progress_) {
+                    progress_->clear();
+                  }
                   ToolError shown = skipped;
                   shown.source = plan_.source;
                   std::cerr << describe(shown) << '\n';
@@ -174,6 +201,12 @@ Result<StreamEnd> CardRun::stream(std::FILE* input) {
   // The output is opened with the first card, once the input is known to
   // be NDJSON; when it cannot be, the reading stops.
   Failure cannot_open;
+  // The cards go out as they are read: a progress line only when not into
+  // its terminal.
+  ProgressMeter* const streaming = progress(true);
+  if (streaming != nullptr) {
+    streaming->begin("snapshots read", std::nullopt);
+  }
   auto end = stream_ndjson(
       input,
       [&](const DashboardSnapshot& snapshot, std::size_t place) -> Failure {
@@ -184,9 +217,15 @@ Result<StreamEnd> CardRun::stream(std::FILE* input) {
           }
         }
         step(snapshot, place, kStreamedPass);
+        if (streaming != nullptr) {
+          streaming->advance(counts_.cards);
+        }
         return std::nullopt;
       },
       counting_policy(), [&] { written = written && (!output_ || output_->writer().flush_now()); });
+  if (streaming != nullptr) {
+    streaming->clear();
+  }
   if (cannot_open) {
     return std::move(*cannot_open);
   }
@@ -211,12 +250,22 @@ Result<StreamEnd> CardRun::stream(std::FILE* input) {
 
 Result<ExitStatus> CardRun::two_passes(const SnapshotSource& snapshots) {
   const Pass counting{.counts = true, .places = plan_.order != CardOrder::Input};
+  ProgressMeter* const reading = progress(false);
+  if (reading != nullptr) {
+    reading->begin("snapshots read", snapshots.bytes);
+  }
   auto error = snapshots.each(
       [&](const DashboardSnapshot& snapshot, std::size_t place) {
         ids_.note(snapshot.id);
         step(snapshot, place, counting);
+        if (reading != nullptr) {
+          reading->advance(place);
+        }
       },
       counting_policy());
+  if (reading != nullptr) {
+    reading->clear();
+  }
   if (first_skipped_) {
     error = refusal_of_skipped(*first_skipped_, counts_.skipped, !error);
   }
@@ -236,10 +285,18 @@ Result<ExitStatus> CardRun::two_passes(const SnapshotSource& snapshots) {
   if (auto cannot_open = open_output()) {
     return std::move(*cannot_open);
   }
+  ProgressMeter* const writing = progress(true);
+  std::uint64_t cards_written = 0;
+  if (writing != nullptr) {
+    writing->begin("cards written", counts_.shown);
+  }
   // The cards are made and written on a thread of their own while this one
   // reads on: the relay keeps their order.
-  SnapshotRelay relay(
-      [this](const DashboardSnapshot& snapshot) { step(snapshot, 0, kWritingPass); });
+  SnapshotRelay relay([this, writing, &cards_written](const DashboardSnapshot& snapshot) {
+    if (step(snapshot, 0, kWritingPass) && writing != nullptr) {
+      writing->advance(++cards_written);
+    }
+  });
   Failure reread;
   if (plan_.order == CardOrder::Input) {
     reread = snapshots.each(
@@ -251,6 +308,9 @@ Result<ExitStatus> CardRun::two_passes(const SnapshotSource& snapshots) {
     }
   }
   relay.finish();
+  if (writing != nullptr) {
+    writing->clear();
+  }
   if (reread) {
     // The first pass accepted these very bytes; this cannot happen.
     ToolError fault = *reread;
@@ -350,13 +410,15 @@ Result<ExitStatus> run_input(CardRun& run, const Options& options, const RunPlan
           },
       .at = [&rereader](std::size_t offset) -> const DashboardSnapshot& {
         return rereader.read(offset);
-      }};
+      },
+      .bytes = plan.input_name == "-" ? std::nullopt : std::optional<std::uint64_t>(text.size())};
   return run.two_passes(snapshots);
 }
 
 }  // namespace
 
 Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
+  const auto started = std::chrono::steady_clock::now();  // for the progress line alone
   if (options.output && plan.input != InputSource::Sample) {
     if (auto refused = refuse_output_onto_input(*options.output, plan.input_name)) {
       return std::move(*refused);
@@ -371,7 +433,7 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
     }
     earlier.emplace(std::move(std::get<EarlierRun>(read)));
   }
-  CardRun run(options, plan, earlier ? &*earlier : nullptr);
+  CardRun run(options, plan, earlier ? &*earlier : nullptr, started);
   switch (plan.input) {
     case InputSource::Sample:
       return run_sample(run, plan);

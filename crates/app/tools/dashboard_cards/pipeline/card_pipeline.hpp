@@ -18,7 +18,8 @@
 // input, keeping a few facts of each, and both passes look each card's
 // earlier one up by id.
 //
-// What the run says on standard error as it goes (the snapshots it skips)
+// What the run says on standard error as it goes (the snapshots it skips,
+// and the progress line of a long run on a terminal, progress_meter.hpp)
 // and after the cards (warnings) is written here; its refusal comes back.
 // Called once, on the main thread.
 #pragma once

@@ -112,7 +112,7 @@ TEST(append_csv_header, names_every_column_of_the_json_card) {
   append_card_json(json, DashboardCard{}, AttentionReasons{});
   // Every key of the JSON card, in its order, and no other.
   std::string keys;
-  for (std::size_t pos = json.find("\"", 1); pos != std::string::npos;) {
+  for (std::size_t pos = json.find('"', 1); pos != std::string::npos;) {
     const std::size_t end = json.find('"', pos + 1);
     if (json[end + 1] == ':' && (json[pos - 1] == '{' || json[pos - 1] == ',')) {
       keys += (keys.empty() ? "" : ",") + json.substr(pos + 1, end - pos - 1);
@@ -167,6 +167,30 @@ TEST(append_card_json, writes_only_the_chosen_members_in_their_order) {
   append_card_json(chosen, sample_card(), AttentionReasons{}, changes, before,
                    CardColumns::all(true));
   EXPECT_EQ(chosen, whole);
+}
+
+// A card gone since the earlier run has the chosen columns it is known by:
+// in CSV the others are empty, in JSON left out.
+TEST(gone_cards, carry_the_chosen_columns_they_are_known_by) {
+  AttentionReasons reasons;
+  reasons.add(AttentionReason::Stale);
+  const GoneCard gone{.id = "r-9",
+                      .customer_name = "=Name",
+                      .status = "Delivered",
+                      .stale = true,
+                      .reasons = reasons};
+  const CardColumns columns = parsed("before,items,id,changes,customer_name,attention,stale");
+  std::string row;
+  append_gone_card_csv(row, gone, columns);
+  EXPECT_EQ(row, R"("{""status"":""Delivered"",""stale"":true,""attention"":[""stale""]}",,r-9,)"
+                 "gone,'=Name,stale,true\r\n");
+  std::string json;
+  append_gone_card_json(json, gone.id, gone.customer_name,
+                        {.status = gone.status, .stale = gone.stale, .reasons = gone.reasons},
+                        columns);
+  EXPECT_EQ(json,
+            R"({"before":{"status":"Delivered","stale":true,"attention":["stale"]},"id":"r-9",)"
+            R"("changes":["gone"],"customer_name":"=Name","attention":["stale"],"stale":true})");
 }
 
 // The documented keys are the columns, and those documented as always

@@ -30,6 +30,15 @@ std::string line_of(const DashboardSnapshot& snapshot, std::size_t width, bool c
   return out;
 }
 
+// `text` `count` times over.
+std::string repeated(std::string_view text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    out += text;
+  }
+  return out;
+}
+
 // The column at which `part` starts in `line`.
 std::size_t column_of(const std::string& line, std::string_view part) {
   const std::size_t at = line.find(part);
@@ -69,11 +78,10 @@ TEST(card_line, fits_the_width_in_columns_that_line_up) {
        "no-status"},
       {"an emoji family in the name, a status without a label",
        {.id = "d",
-        .customer_name = "Ana 👨‍👩‍👧 👨‍👩‍👧 👨‍👩‍👧 👨‍👩‍👧 👨‍👩‍👧 👨‍👩‍👧 "
-                         "👨‍👩‍👧",
+        .customer_name = "Ana" + repeated(" 👨‍👩‍👧", 7),
         .tracking_status = "Held at the depot for collection",
         .updated_at = kNow - hours{72}},
-       "Held at …",
+       "Held at…",
        "3 d",
        "stale"},
   };

@@ -352,9 +352,10 @@ class EmptyValues(unittest.TestCase):
                         "address itself, or HANDLE.myshopify.com, will do); got \"\""),
             ("--now", 'option --now: not an RFC 3339 time: expected a date as YYYY-MM-DD: ""'),
             ("--sort", 'option --sort: expected input, attention or updated, got ""'),
-            ("--format", 'option --format: expected json, ndjson, text or html, got ""'),
+            ("--format", 'option --format: expected json, ndjson, text, html or csv, got ""'),
             ("--color", "option --color: " + expected),
             ("--hyperlink", "option --hyperlink: " + expected),
+            ("--view", 'option --view: expected cards or lines, got ""'),
         ]
         for option, message in rows:
             # An empty word of its own is a POSIX argument; on Windows the

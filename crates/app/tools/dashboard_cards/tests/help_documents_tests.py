@@ -103,7 +103,7 @@ class BashCompletion(unittest.TestCase):
         return sorted(filter(None, result.stdout.split("\n")))
 
     def test_completions(self):
-        formats = ["html", "json", "ndjson", "text"]
+        formats = ["csv", "html", "json", "ndjson", "text"]
         cases = [
             ("dashboard_cards --for", ["--format"]),
             ("dashboard_cards --format ", formats),
@@ -116,6 +116,7 @@ class BashCompletion(unittest.TestCase):
             ("dashboard_cards --sort ", ["attention", "input", "updated"]),
             ("dashboard_cards --only mi", ["missing-data"]),
             ("dashboard_cards --color=", ["always", "auto", "never"]),
+            ("dashboard_cards --view ", ["cards", "lines"]),
             ("dashboard_cards --store ", []),
             ("dashboard_cards -- --f", []),  # after --, only file names
         ]

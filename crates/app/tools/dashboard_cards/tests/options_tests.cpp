@@ -151,6 +151,10 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
     std::vector<std::string> arguments;
     std::string line;  // without "dashboard_cards: " and "; see dashboard_cards --help"
   };
+  std::string known_columns;
+  for (const std::string_view name : column_names()) {
+    known_columns += (known_columns.empty() ? "" : ", ") + std::string(name);
+  }
   const Case cases[] = {
       {{"--bogus"}, R"(unknown option "--bogus")"},
       {{"-x"}, R"(unknown option "-x")"},
@@ -164,7 +168,8 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
       {{"--only", R"(status="Held"x,stale)"},
        R"(option --only: a quoted status ends with " before a comma or the end of the list, )"
        R"(got "status=\"Held\"x,stale")"},
-      {{"--format", "xml"}, R"(option --format: expected json, ndjson, text or html, got "xml")"},
+      {{"--format", "xml"},
+       R"(option --format: expected json, ndjson, text, html or csv, got "xml")"},
       {{"--now", "noon"},
        R"(option --now: not an RFC 3339 time: expected a date as YYYY-MM-DD: "noon")"},
       {{"--now", "2026-02-30T00:00:00Z"},
@@ -180,6 +185,9 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
       {{"--since="}, "option --since needs a file name"},
       {{"--output="}, "option --output needs a file name"},
       {{"a.json", "b.json"}, R"(more than one input: "a.json" and "b.json")"},
+      {{"--columns", "id,,status"},
+       "option --columns: an empty column name; known columns: " + known_columns},
+      {{"--view", "list"}, R"(option --view: expected cards or lines, got "list")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

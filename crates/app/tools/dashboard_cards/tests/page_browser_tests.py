@@ -4,7 +4,9 @@ headless Chromium driven over its DevTools protocol through a pipe, and
 checks what a person would see: the cards and their text, the links, a
 hostile name shown as text, no request leaving the page, readable contrast
 in both colour schemes, the header's counts showing only their cards, the
-badges for missing data and no status, and a screenshot that is not blank.
+badges for missing data and no status, the charts of statuses and ages
+(drawn, named for screen readers, their bars links to their cards), and a
+screenshot that is not blank.
 
     page_browser_tests.py PATH_TO_DASHBOARD_CARDS PATH_TO_CHROMIUM [--screenshot FILE]
 
@@ -194,7 +196,7 @@ class PageInBrowser(unittest.TestCase):
         self.assertEqual(page.evaluate("document.querySelector('meta[name=referrer]').content"),
                          "no-referrer")
         self.assertEqual(page.evaluate("[...new Set([...document.querySelectorAll('header a')]"
-                                       ".map(a => a.target))]"), ["_self"])
+                                       ".map(a => a.getAttribute('target')))]"), ["_self"])
         self.assertEqual(page.evaluate("document.querySelectorAll('article.card h3').length"), 6)
         self.assertEqual(page.evaluate("document.scripts.length"), 0)
 
@@ -268,6 +270,66 @@ class PageInBrowser(unittest.TestCase):
                 page.evaluate("document.querySelector('.show-all a').click()")
                 self.assertEqual(json.loads(page.evaluate(visible_ids)), every)
                 page.close()
+
+    def test_charts_draw_the_counts_and_link_to_their_cards(self):
+        snapshots = self.path / "chart-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "300",
+                        str(snapshots)], check=True)
+        file = self.page("charts.html", "--store", "maplecrest7", str(snapshots))
+        page = LoadedPage(self.browser, file)
+        bars = json.loads(page.evaluate("""JSON.stringify([...document.querySelectorAll(
+          '.chart rect.bar')].map(bar => {
+            const box = bar.getBoundingClientRect(), link = bar.closest('a');
+            return {count: Number(bar.nextElementSibling.textContent.replace(/,/g, '')),
+                    label: bar.previousElementSibling.textContent, width: box.width,
+                    x: box.x + box.width / 2, y: box.y + box.height / 2,
+                    fill: getComputedStyle(bar).fill,
+                    href: link ? link.getAttribute('href') : null};
+          }))"""))
+        statuses, ages = bars[:6], bars[6:]
+        self.assertEqual([bar["label"] for bar in ages],
+                         ["Under 1 h", "1–12 h", "12–24 h", "1–7 days", "Older",
+                          "Never refreshed"])
+        # Each chart counts every card once; the longest bar is the largest count.
+        for chart in (statuses, ages):
+            self.assertEqual(sum(bar["count"] for bar in chart), 300)
+            most = max(chart, key=lambda bar: bar["count"])
+            self.assertEqual(max(bar["width"] for bar in chart), most["width"])
+            for bar in chart:
+                self.assertEqual(bar["width"] > 0, bar["count"] > 0, bar)
+        # The screenshot shows each bar in its colour where the bar is.
+        width, height, step, rows = png_pixels(page.screenshot())
+        for bar in bars:
+            if bar["count"] == 0:
+                continue
+            with self.subTest(bar["label"]):
+                pixel = tuple(rows[round(bar["y"])][round(bar["x"]) * step:][:3])
+                self.assertEqual("rgb(%d, %d, %d)" % pixel, bar["fill"])
+        self.assertGreater(len({bar["fill"] for bar in statuses}), 4)
+        # Each chart is an image whose name says every bar, for screen readers.
+        names = json.loads(page.evaluate("""JSON.stringify([...document.querySelectorAll(
+          '.chart svg')].map(svg => [svg.getAttribute('role'),
+            document.getElementById(svg.getAttribute('aria-labelledby')).textContent]))"""))
+        self.assertEqual([role for role, _ in names], ["img", "img"])
+        for (_, name), chart in zip(names, (statuses, ages)):
+            for bar in chart:
+                self.assertIn(f"{bar['label']} {bar['count']:,} (", name)
+        page.close()
+        # A bar's link shows the cards --only picks: a status's its own, a
+        # stale span's every stale card.
+        visible = """[...document.querySelectorAll('article.card')]
+          .filter(c => getComputedStyle(c).display !== 'none').length"""
+        stale = sum(bar["count"] for bar in ages if bar["href"] == "#only-stale")
+        for bar in bars:
+            if bar["href"] is None:
+                continue
+            with self.subTest(bar["href"], label=bar["label"]):
+                linked = LoadedPage(self.browser, file, fragment=bar["href"])
+                expected = stale if bar["href"] == "#only-stale" else bar["count"]
+                self.assertEqual(linked.evaluate(visible), expected)
+                linked.close()
+        self.assertEqual([bar["href"] is None for bar in ages],
+                         [True, True, False, False, False, True])
 
     def test_text_contrast_in_both_schemes(self):
         file = self.page("contrast.html", "--sample")

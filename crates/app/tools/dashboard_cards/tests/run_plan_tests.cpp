@@ -64,6 +64,12 @@ TEST(plan_run, decides_format_order_and_time) {
        true,
        OutputFormat::Text,
        CardOrder::Updated},
+      {"--view asks for the text view, piped too",
+       {"--view", "lines"},
+       false,
+       OutputFormat::Text,
+       CardOrder::Input},
+      {"a .csv file", {"-o", "cards.CSV"}, true, OutputFormat::Csv, CardOrder::Input},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -252,7 +258,11 @@ TEST(plan_run, refuses_in_one_line_what_the_options_cannot_do_together) {
       {{"-o", "cards.xml"},
        {},
        R"(option --output: cannot tell the format from the name "cards.xml": end it in .json, )"
-       ".ndjson, .txt or .html, or give --format json, ndjson, text or html"},
+       ".ndjson, .txt, .html or .csv, or give --format json, ndjson, text, html or csv"},
+      {{"--columns", "before"},
+       {},
+       "option --columns: changes and before need --since OLD, the cards of an earlier run to "
+       "compare with"},
       {{"--sample", "a.json"}, {}, "give either --sample or an input, not both"},
       {{"--since", "-"},
        {},
@@ -308,6 +318,78 @@ TEST(plan_run, writes_warnings_unless_quiet) {
   EXPECT_FALSE(planned(parsed({"--quiet"}), {}).warnings);
   // Quiet leaves the note out of standard error, not out of the plan.
   EXPECT_FALSE(planned(parsed({"-q", "-f", "json"}), {}).null_links_note.empty());
+}
+
+// Progress goes to standard error's terminal, never under --quiet, and
+// never while the cards go into standard output's terminal.
+TEST(plan_run, shows_progress_on_a_terminal_and_never_into_the_output) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool stdout_terminal;
+    bool stderr_terminal;
+    bool progress;
+    bool while_writing;
+  };
+  const Row rows[] = {
+      {"standard error a terminal, the cards piped", {}, false, true, true, true},
+      {"standard error not a terminal", {}, false, false, false, false},
+      {"quiet", {"-q"}, false, true, false, false},
+      {"the cards on the terminal: not while they are written", {}, true, true, true, false},
+      {"the cards into a file", {"-o", "cards.json"}, true, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RunPlan plan = planned(
+        parsed(row.arguments),
+        {.stdout_is_terminal = row.stdout_terminal, .stderr_is_terminal = row.stderr_terminal});
+    EXPECT_EQ(plan.progress, row.progress);
+    EXPECT_EQ(plan.progress_while_writing, row.while_writing);
+  }
+}
+
+TEST(plan_run, gives_csv_every_key_unless_columns_pick_them) {
+  EXPECT_EQ(planned(parsed({"-f", "csv"}), {}).columns, CardColumns::all(false));
+  EXPECT_EQ(planned(parsed({"-f", "csv", "--since", "old.json"}), {}).columns,
+            CardColumns::all(true));
+  EXPECT_EQ(planned(parsed({"-f", "csv", "--columns", "id"}), {}).columns,
+            std::get<CardColumns>(CardColumns::parse("id")));
+  EXPECT_EQ(planned(parsed({"-f", "json"}), {}).columns, std::nullopt);  // the card whole
+}
+
+TEST(plan_run, refuses_columns_and_views_for_formats_without_them) {
+  struct Row {
+    std::vector<std::string> arguments;
+    bool terminal;
+    const char* message;  // empty: planned
+  };
+  const Row rows[] = {
+      {{"--columns", "id", "-f", "csv"}, true, ""},
+      {{"--columns", "id"}, false, ""},  // JSON into a pipe
+      {{"--columns", "id"},
+       true,
+       "option --columns: the text view and the page show no columns; give --format json, "
+       "ndjson or csv"},
+      {{"--columns", "id", "-f", "html"},
+       false,
+       "option --columns: the text view and the page show no columns; give --format json, "
+       "ndjson or csv"},
+      {{"--view", "lines", "-o", "cards.csv"},
+       true,
+       "option --view: only the text view has views; the format is csv"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.arguments));
+    const auto plan =
+        plan_run(parsed(row.arguments), {.clock = kClock, .stdout_is_terminal = row.terminal});
+    if (*row.message == '\0') {
+      EXPECT_TRUE(std::holds_alternative<RunPlan>(plan));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<ToolError>(plan));
+      EXPECT_EQ(std::get<ToolError>(plan).message,
+                std::string(row.message) + "; see dashboard_cards --help");
+    }
+  }
 }
 
 TEST(plan_run, shows_times_in_the_zone_of_tz_then_TZ_then_the_system) {

@@ -13,6 +13,7 @@ import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -108,6 +109,127 @@ class Tmux(cli_tests.InFolder):
                 for line in lines:
                     self.assertLessEqual(widest_count(line), columns, line)
                     self.assertLessEqual(wcwidth.wcswidth(line), columns, line)
+
+    def test_one_line_per_card_is_one_row_of_the_pane(self):
+        arguments = ["--view", "lines", "--color", "never", "--now", NOW, "-s", "shop",
+                     str(self.file)]
+        for columns in (40, 80):
+            with self.subTest(columns=columns):
+                printed = cli_tests.run(*arguments, env={"COLUMNS": str(columns)})
+                self.assertEqual((printed.returncode, printed.stderr), (0, b""))
+                lines = printed.stdout.decode("utf-8").splitlines()
+                cards = lines[:lines.index("")]
+                self.assertEqual(len(cards), len(WIDE_SCRIPTS))
+                self.assertEqual([row.replace("\u200d", "")
+                                  for row in self.pane_rows(columns, arguments)],
+                                 [line.replace("\u200d", "") for line in lines])
+                for line in cards:
+                    self.assertLessEqual(widest_count(line), columns, line)
+
+
+class Progress(cli_tests.InFolder):
+    """A run that takes more than a second shows its progress on standard
+    error's terminal, on one line drawn over itself and cleared at the end;
+    never off a terminal, never under -q, never in the output."""
+
+    SNAPSHOTS = 3000
+
+    def setUp(self):
+        super().setUp()
+        self.fifo = self.path / "arriving.ndjson"
+        os.mkfifo(self.fifo)
+        self.lines = "".join(json.dumps({"id": f"p-{i}", "customer_name": f"Name {i}"}) + "\n"
+                             for i in range(self.SNAPSHOTS)).encode()
+        self.env = {k: v for k, v in os.environ.items() if k != cli_tests.STORE_VARIABLE}
+        self.env.update(LC_ALL="C.UTF-8", TERM="xterm")
+
+    def feed_slowly(self):
+        """Writes the snapshots into the FIFO, the last of them after 1.2 s."""
+        def feed():
+            with open(self.fifo, "wb") as fifo:
+                fifo.write(self.lines[:100])
+                fifo.flush()
+                time.sleep(1.2)
+                fifo.write(self.lines[100:])
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        self.addCleanup(feeder.join)
+
+    def run_slowly(self, *arguments, stderr_terminal=True):
+        """(standard output, what standard error's terminal showed, or its
+        pipe's bytes) of a run over the slowly arriving snapshots."""
+        self.feed_slowly()
+        master, device = os.openpty() if stderr_terminal else (None, subprocess.PIPE)
+        process = subprocess.Popen([*cli_tests.COMMAND, "--now", NOW, "-s", "shop", *arguments,
+                                    str(self.fifo)],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=device, env=self.env)
+        shown = []
+        if stderr_terminal:
+            os.close(device)
+            reader = threading.Thread(target=lambda: shown.append(read_terminal(master)))
+            reader.start()
+        out, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0, err)
+        if not stderr_terminal:
+            return out, err
+        reader.join()
+        os.close(master)
+        return out, shown[0]
+
+    def test_shown_on_a_terminal_past_one_second_and_cleared(self):
+        for arguments in (["-f", "ndjson"], ["-f", "text", "--view", "lines"], ["-f", "csv"]):
+            with self.subTest(arguments):
+                out, shown = self.run_slowly(*arguments)
+                # One line, drawn over itself: no line feed, each draw from its start.
+                self.assertNotIn(b"\n", shown)
+                draws = [draw for draw in shown.split(b"\r") if draw.strip()]
+                self.assertGreater(len(draws), 0, shown)
+                for draw in draws:
+                    self.assertRegex(draw.decode(), r"^dashboard_cards: [\d,]+ (snapshots read|"
+                                                    r"cards written), [\d,]+/s( +|, \d+%)? *$")
+                # Cleared at the end: blanks over the longest line, and back.
+                self.assertTrue(re.search(rb"\r +\r$", shown), shown[-80:])
+                self.assertGreaterEqual(len(shown.rsplit(b"\r", 2)[1]),
+                                        max(len(draw.rstrip()) for draw in draws))
+                # The output is the same as without a terminal: nothing mixed in.
+                self.assertEqual(out, cli_tests.run("--now", NOW, "-s", "shop", *arguments, "-",
+                                                    stdin=self.lines).stdout)
+
+    def test_absent_off_a_terminal_and_under_quiet(self):
+        out, err = self.run_slowly("-f", "ndjson", stderr_terminal=False)
+        self.assertEqual(err, b"")
+        self.assertEqual(len(out.splitlines()), self.SNAPSHOTS)
+        _, shown = self.run_slowly("-q", "-f", "ndjson")
+        self.assertEqual(shown, b"")
+
+    def test_cleared_before_the_cards_on_the_same_terminal(self):
+        # Standard output and standard error the same terminal: the line is
+        # gone before the first card is written.
+        self.feed_slowly()
+        status, out = cli_tests.run_on_terminal(
+            ["--now", NOW, "-s", "shop", "--view", "lines", "--color", "never", str(self.fifo)],
+            self.env, 80)
+        self.assertEqual(status, 0, out[-300:])
+        first_card = out.index("N  Name 0")
+        progress = out[:first_card]
+        self.assertIn("snapshots read", progress)
+        self.assertTrue(re.search(r"\r +\r$", progress), progress[-80:])
+        self.assertNotIn("dashboard_cards:", out[first_card:])
+
+
+def read_terminal(master):
+    """What a program wrote to the terminal whose master is `master`, until
+    it closes its side."""
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(master, 1 << 16)
+        except OSError:  # every writer has closed the terminal
+            return shown
+        if not chunk:
+            return shown
+        shown += chunk
 
 
 class PipedWidth(cli_tests.InFolder):

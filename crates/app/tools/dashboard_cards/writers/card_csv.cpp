@@ -90,7 +90,8 @@ bool begins_like_a_formula(std::string_view text) {
 }  // namespace
 
 void append_csv_cell(std::string& out, std::string_view text) {
-  const std::string valid = internal::is_valid_utf8(text) ? std::string() : internal::utf8_lossy(text);
+  const std::string valid =
+      internal::is_valid_utf8(text) ? std::string() : internal::utf8_lossy(text);
   const std::string_view cell = valid.empty() ? text : std::string_view(valid);
   const std::string_view guard = begins_like_a_formula(cell) ? "'" : "";
   if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {

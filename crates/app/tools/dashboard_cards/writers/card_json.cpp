@@ -262,6 +262,42 @@ void append_before_json(std::string& out, const std::optional<EarlierState>& bef
   }
 }
 
+void append_gone_card_json(std::string& out, std::string_view id, std::string_view customer_name,
+                           const EarlierState& before, const CardColumns& columns) {
+  const auto& names = column_names();
+  bool first = true;
+  out += '{';
+  for (const CardColumn column : columns.columns()) {
+    const std::string_view name = names.at(column);
+    const std::size_t start = out.size();
+    out += first ? "\"" : ",\"";
+    out += name;
+    out += "\":";
+    if (name == "id") {
+      append_json_string(out, id);
+    } else if (name == "customer_name") {
+      append_json_string(out, customer_name);
+    } else if (name == "status") {
+      append_json_string(out, before.status);
+    } else if (name == "stale") {
+      out += before.stale ? "true" : "false";
+    } else if (column == attention_column()) {
+      append_reason_names(out, before.reasons);
+    } else if (column == changes_column()) {
+      out += "[\"";
+      out += kGoneKind;
+      out += "\"]";
+    } else if (column == before_column()) {
+      append_before(out, before);
+    } else {
+      out.resize(start);  // not known of an earlier card
+      continue;
+    }
+    first = false;
+  }
+  out += '}';
+}
+
 void append_gone_card_json(std::string& out, std::string_view members, const EarlierState& before) {
   out += '{';
   out += members;

@@ -60,4 +60,11 @@ void append_before_json(std::string& out, const std::optional<EarlierState>& bef
 // shape of a card of this run: {...,"changes":["gone"],"before":{...}}.
 void append_gone_card_json(std::string& out, std::string_view members, const EarlierState& before);
 
+// The same with --columns: of the members `columns` names, in their order,
+// those an earlier card is known by (id, customer_name, status, stale,
+// attention), with "changes":["gone"] and "before"; the others are left
+// out, as the earlier card's own are not read again.
+void append_gone_card_json(std::string& out, std::string_view id, std::string_view customer_name,
+                           const EarlierState& before, const CardColumns& columns);
+
 }  // namespace app::dashboard::tools

@@ -21,7 +21,9 @@ constexpr std::size_t kStatusColumns = 9;  // "Delivered", "Returning", "no stat
 constexpr std::size_t kAgeColumns = 11;    // "12 h 15 min"
 constexpr std::size_t kNameColumns = 20;   // without a width
 constexpr std::size_t kLeastNameColumns = 8;
-constexpr std::size_t kReasonColumns = 19;  // "stale,missing-data" and its blank
+// The longest list of reasons a card can have (a status is either none or
+// one that returns), and its blank: "stale,no-status,missing-data".
+constexpr std::size_t kReasonColumns = 29;
 constexpr std::size_t kFixedColumns = kInitialColumns + 1 + 1 + kStatusColumns + 1 + kAgeColumns;
 
 // `text` in at most `columns` columns, cut between clusters and ended with
@@ -34,8 +36,11 @@ std::string fitted(std::string_view text, std::size_t columns) {
   if (columns < cut_width) {
     return {};
   }
-  std::string cut(text.substr(0, fitting_prefix(text, columns - cut_width).bytes));
-  return cut + std::string(kCut);
+  std::string_view cut = text.substr(0, fitting_prefix(text, columns - cut_width).bytes);
+  while (cut.ends_with(' ')) {
+    cut.remove_suffix(1);  // "Wren…", not "Wren …"
+  }
+  return std::string(cut) + std::string(kCut);
 }
 
 class Line {

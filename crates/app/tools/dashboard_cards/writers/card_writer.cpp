@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "writers/card_csv.hpp"
 #include "writers/card_json.hpp"
+#include "writers/card_lines.hpp"
 #include "writers/wrapped_lines.hpp"
 
 namespace app::dashboard::tools {
@@ -15,10 +17,14 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 }  // namespace
 
 CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
-    : stream_(stream), settings_(std::move(settings)) {
+    : stream_(stream),
+      settings_(std::move(settings)),
+      csv_columns_(settings_.columns.value_or(CardColumns::all(false))) {
   buffer_.reserve(kBlockSize + kBlockSize / 4);
   if (settings_.format == OutputFormat::Json) {
     buffer_ += '[';
+  } else if (settings_.format == OutputFormat::Csv) {
+    append_csv_header(buffer_, csv_columns_);
   } else if (settings_.format == OutputFormat::Html) {
     append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);
     append_gone_list_html();
@@ -46,10 +52,18 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
       buffer_ += '\n';
       break;
     case OutputFormat::Text:
+      if (settings_.lines) {
+        append_card_line(buffer_, view, settings_.text);
+        break;
+      }
       if (written_ != 0) {
         buffer_ += '\n';
       }
       append_card_text(buffer_, view, settings_.text);
+      break;
+    case OutputFormat::Csv:
+      append_card_csv(buffer_, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
+                      view.facts.before);
       break;
     case OutputFormat::Html: {
       PageSection section = PageSection::All;
@@ -77,13 +91,23 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
 }
 
 void CardWriter::write_gone(const GoneCard& card, std::string_view members) {
+  if (settings_.format == OutputFormat::Csv) {
+    append_gone_card_csv(buffer_, card, csv_columns_);
+    ++written_;
+    flush_if_full();
+    return;
+  }
   if (settings_.format == OutputFormat::Json) {
     buffer_ += written_ == 0 ? "\n" : ",\n";
   } else if (settings_.format != OutputFormat::Ndjson) {
     return;
   }
-  append_gone_card_json(buffer_, members,
-                        {.status = card.status, .stale = card.stale, .reasons = card.reasons});
+  const EarlierState before{.status = card.status, .stale = card.stale, .reasons = card.reasons};
+  if (settings_.columns) {
+    append_gone_card_json(buffer_, card.id, card.customer_name, before, *settings_.columns);
+  } else {
+    append_gone_card_json(buffer_, members, before);
+  }
   if (settings_.format == OutputFormat::Ndjson) {
     buffer_ += '\n';
   }
@@ -102,6 +126,7 @@ bool CardWriter::finish() {
       buffer_ += written_ == 0 ? "]\n" : "\n]\n";
       break;
     case OutputFormat::Ndjson:
+    case OutputFormat::Csv:
       break;
     case OutputFormat::Text: {
       buffer_ += written_ == 0 ? "" : "\n";
@@ -154,7 +179,10 @@ void CardWriter::append_gone_list_html() {
 }
 
 void CardWriter::append_json(const CardView& view) {
-  if (settings_.counts.since) {
+  if (settings_.columns) {
+    append_card_json(buffer_, view.card, view.facts.reasons, view.facts.changes, view.facts.before,
+                     *settings_.columns);
+  } else if (settings_.counts.since) {
     append_card_json(buffer_, view.card, view.facts.reasons, view.facts.changes, view.facts.before);
   } else {
     append_card_json(buffer_, view.card, view.facts.reasons);

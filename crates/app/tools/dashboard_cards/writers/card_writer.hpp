@@ -1,8 +1,9 @@
 // Writes card views to an output stream as they come, in one of the output
 // formats, with no document of the whole output in memory: text goes out
-// in blocks of about a megabyte. JSON and NDJSON carry the cards
-// themselves, and with --only gone the earlier cards gone after them; the
-// text view and the page lay out the views, and list the cards gone.
+// in blocks of about a megabyte. JSON, NDJSON and CSV carry the cards
+// themselves (their chosen keys), and with --only gone the earlier cards
+// gone after them; the text view (a block or a line per card) and the page
+// lay out the views, and list the cards gone.
 //
 // A write that fails is remembered; `finish` reports it after the last
 // card, so the caller has one place to turn it into exit status 1.
@@ -20,6 +21,7 @@
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
 #include "view/earlier_cards.hpp"
+#include "writers/card_columns.hpp"
 #include "writers/card_html.hpp"
 #include "writers/card_text.hpp"
 #include "writers/output_format.hpp"
@@ -39,6 +41,10 @@ struct WriterSettings {
   // text view lists after the cards, and the page before them. Not owned;
   // outlives the writer.
   const EarlierCards* earlier = nullptr;
+  // The keys of JSON and NDJSON cards, and CSV's columns; absent: every
+  // key (for CSV, those of a card without --since).
+  std::optional<CardColumns> columns{};
+  bool lines = false;  // the text view gives each card one line
 };
 
 class CardWriter {
@@ -70,12 +76,14 @@ class CardWriter {
 
  private:
   void append_json(const CardView& view);
+
   void append_gone_list_html();
   void flush_if_full();
   void flush();
 
   std::FILE* stream_;
   WriterSettings settings_;
+  CardColumns csv_columns_;
   std::size_t written_ = 0;
   std::optional<PageSection> section_;  // the page's open section
   std::size_t in_grid_ = 0;             // cards in the section's open grid

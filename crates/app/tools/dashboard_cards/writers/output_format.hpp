@@ -5,6 +5,6 @@
 
 namespace app::dashboard::tools {
 
-enum class OutputFormat : std::uint8_t { Json, Ndjson, Text, Html };
+enum class OutputFormat : std::uint8_t { Json, Ndjson, Text, Html, Csv };
 
 }  // namespace app::dashboard::tools
