@@ -34,8 +34,9 @@ if(WIN32)
           COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .
           COMPONENT windows_zip EXCLUDE_FROM_ALL)
-  # The tool's guide, where the README's links find it.
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/tool.md ${PROJECT_SOURCE_DIR}/docs/cards-page.png
+  # The tool's guides, where the README's links find them.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/tool.md ${PROJECT_SOURCE_DIR}/docs/cards.md
+                ${PROJECT_SOURCE_DIR}/docs/cards-page.png
           DESTINATION docs COMPONENT windows_zip EXCLUDE_FROM_ALL)
   # The licence texts of what the .exe carries, as Debian ships them: this
   # project's own; simdjson and utf8proc, compiled in from Debian's source

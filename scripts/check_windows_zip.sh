@@ -2,7 +2,7 @@
 # Checks the tool's zip that `cmake --workflow --preset windows-package`
 # wrote, as CI does after building it (check_windows_kit.sh checks the
 # developer kit beside it): it holds dashboard_cards.exe, the README, the
-# tool's guide (docs/tool.md) and the licence texts; the .exe imports only
+# tool's guides (docs/tool.md, docs/cards.md) and the licence texts; the .exe imports only
 # DLLs that Windows itself ships; and, unpacked into a scratch folder, it
 # shows the sample under Wine.
 #   scripts/check_windows_zip.sh [<build folder>]   (build/windows)
@@ -29,7 +29,7 @@ fi
 folder=${folders[0]}
 echo "unpacked $archive:"
 (cd "$folder" && find . -type f | sort)
-for file in dashboard_cards.exe README.md docs/tool.md docs/cards-page.png licenses/zephrin_dashboard.txt licenses/simdjson.txt \
+for file in dashboard_cards.exe README.md docs/tool.md docs/cards.md docs/cards-page.png licenses/zephrin_dashboard.txt licenses/simdjson.txt \
   licenses/utf8proc.txt licenses/gcc-runtime.txt licenses/mingw-w64-runtime-and-winpthreads.txt; do
   if [[ ! -s $folder/$file ]]; then
     echo "check_windows_zip.sh: the zip lacks $file" >&2
