@@ -1,5 +1,6 @@
 #include "command_line/run_plan.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -218,7 +219,14 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     const std::string name_it =
         "no store given; name it with --store or " + std::string(kStoreVariable);
     plan.links_left_out = "admin links left out: " + name_it;
-    if (structured) {
+    // Said only when the cards carry the links, which --columns may leave out.
+    const auto& names = column_names();
+    const bool links_written =
+        !plan.columns || std::ranges::any_of(plan.columns->columns(), [&names](CardColumn column) {
+          return names.at(column) == "shopify_customer_url" ||
+                 names.at(column) == "shopify_order_url";
+        });
+    if (structured && links_written) {
       plan.null_links_note = std::string(kProgramName) +
                              ": shopify_customer_url and shopify_order_url are null: " + name_it;
     }

@@ -97,7 +97,11 @@ TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
             "admin links left out: no store given; name it with --store or "
             "DASHBOARD_CARDS_STORE");
   EXPECT_EQ(page.null_links_note, "");  // the page says it itself
-  for (const char* format : {"json", "ndjson"}) {
+  // Not for cards whose columns leave the links out.
+  EXPECT_EQ(planned(parsed({"-f", "csv", "--columns", "id,status"}), {}).null_links_note, "");
+  EXPECT_NE(planned(parsed({"-f", "csv", "--columns", "id,shopify_order_url"}), {}).null_links_note,
+            "");
+  for (const char* format : {"json", "ndjson", "csv"}) {
     EXPECT_EQ(planned(parsed({"-f", format}), {}).null_links_note,
               "dashboard_cards: shopify_customer_url and shopify_order_url are null: no store "
               "given; name it with --store or DASHBOARD_CARDS_STORE");
