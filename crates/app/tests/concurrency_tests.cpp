@@ -26,6 +26,11 @@ constexpr std::size_t kSnapshotCount = 3000;
 constexpr std::size_t kAvatarKeys = 16;
 constexpr std::size_t kThreads = 8;
 
+// The avatar key of this test's snapshots: a name no other test gives a
+// file, since on Windows every test program shares the user's one avatar
+// folder.
+std::string avatar_key(std::size_t key) { return "shared-cache-test-" + std::to_string(key); }
+
 // Puts files in the avatar cache for every other avatar key and removes
 // them afterwards. Outside Windows the cache lives in a temporary data folder.
 class SharedAvatarCache : public ::testing::Test {
@@ -35,7 +40,7 @@ class SharedAvatarCache : public ::testing::Test {
     ASSERT_TRUE(folder.has_value());
     fs::create_directories(*folder);
     for (std::size_t key = 0; key < kAvatarKeys; key += 2) {
-      const fs::path file = *folder / ("avatar-" + std::to_string(key) + ".png");
+      const fs::path file = *folder / (avatar_key(key) + ".png");
       std::ofstream(file) << "png";
       written_.push_back(file);
     }
@@ -56,8 +61,10 @@ class SharedAvatarCache : public ::testing::Test {
 };
 
 TEST_F(SharedAvatarCache, threads_get_the_cards_of_a_single_threaded_run) {
-  const std::vector<DashboardSnapshot> snapshots =
-      testing::varied_snapshots(kSnapshotCount, kAvatarKeys);
+  std::vector<DashboardSnapshot> snapshots = testing::varied_snapshots(kSnapshotCount, kAvatarKeys);
+  for (std::size_t i = 0; i < snapshots.size(); i += 3) {
+    snapshots[i].avatar_key = avatar_key(i % kAvatarKeys);  // where varied_snapshots gives one
+  }
   const TimePoint now{std::chrono::seconds{100'000}};
   const std::vector<DashboardCard> expected = project_snapshots(snapshots, "shop", now);
 
