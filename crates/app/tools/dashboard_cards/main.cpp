@@ -69,6 +69,7 @@ int run(const std::vector<std::string>& arguments) {
       plan_run(options, {.clock = current_time(),
                          .stdout_is_terminal = is_terminal(stdout),
                          .stderr_is_terminal = is_terminal(stderr),
+                         .stderr_width = terminal_width(stderr),
                          .stdin_is_terminal = is_terminal(stdin),
                          .stdin_is_regular_file = is_regular_file(stdin),
                          .zone_variable = environment_variable(std::string(kZoneVariable)),

@@ -30,6 +30,7 @@ struct RunFacts {
   TimePoint clock{};                            // the system clock, unless --now names the time
   bool stdout_is_terminal = false;              // decides the format when nothing names one
   bool stderr_is_terminal = false;              // decides whether a long run shows progress
+  std::optional<std::size_t> stderr_width{};    // its terminal's, when it says
   bool stdin_is_terminal = false;               // no input is named and none is piped in
   bool stdin_is_regular_file = false;           // standard input holds all of its bytes already
   std::optional<std::string> zone_variable{};   // TZ, if set
@@ -94,6 +95,7 @@ struct RunPlan {
   // when they go elsewhere than standard output's terminal, never into it.
   bool progress = false;
   bool progress_while_writing = false;
+  std::optional<std::size_t> progress_width{};  // what the line must fit in, when known
 };
 
 // The plan of a run, or the usage error when the options ask together for

@@ -24,11 +24,13 @@ std::string grouped(std::uint64_t count) {
 }  // namespace
 
 ProgressMeter::ProgressMeter(Clock clock, Sink sink,
-                             std::chrono::steady_clock::time_point run_start)
+                             std::chrono::steady_clock::time_point run_start,
+                             std::optional<std::size_t> width)
     : clock_(std::move(clock)),
       sink_(std::move(sink)),
       start_(clock_()),
-      next_draw_(run_start + kQuietFor) {}
+      next_draw_(run_start + kQuietFor),
+      width_(width) {}
 
 void ProgressMeter::begin(std::string_view counted, std::optional<std::uint64_t> total) {
   counted_ = counted;
@@ -80,9 +82,18 @@ std::string ProgressMeter::line(std::string_view counted, std::size_t count,
 }
 
 void ProgressMeter::draw(std::chrono::steady_clock::time_point at) {
-  // The line is ASCII: its width is its length. A shorter line than the
-  // last is padded out over it.
-  const std::string text = line(counted_, count_, at - start_, done_, total_);
+  // The line is ASCII: its width is its length. It stops short of the last
+  // column, where a terminal would wrap it, by leaving out its last parts
+  // (the share, then the rate) rather than cutting a number. A shorter line
+  // than the last is padded out over it.
+  std::string text = line(counted_, count_, at - start_, done_, total_);
+  if (width_) {
+    const std::size_t fits = *width_ > 0 ? *width_ - 1 : 0;
+    while (text.size() > fits) {
+      const std::size_t last_part = text.rfind(", ");
+      text.resize(last_part == std::string::npos ? fits : last_part);
+    }
+  }
   std::string drawn = "\r" + text;
   if (text.size() < shown_width_) {
     drawn.append(shown_width_ - text.size(), ' ');

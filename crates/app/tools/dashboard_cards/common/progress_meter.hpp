@@ -8,10 +8,11 @@
 //
 // The line is redrawn in place (a carriage return) a few times a second,
 // and clear() takes it off the screen, for a line of standard error of its
-// own or at the end of the run. Whether there is a meter at all (standard
-// error a terminal, no --quiet) is the caller's decision. The meter reads
-// the clock it is given, every so many snapshots, and writes only to the
-// sink it is given. One thread at a time.
+// own or at the end of the run. On a terminal of a known width it fits in
+// one column less than the width, its last parts left out, so that it
+// never wraps: a wrapped line could not be drawn over, nor cleared. Whether there is a meter at all
+// (standard error a terminal, no --quiet) is the caller's decision. The meter reads the clock it is
+// given, every so many snapshots, and writes only to the sink it is given. One thread at a time.
 #pragma once
 
 #include <chrono>
@@ -35,8 +36,10 @@ class ProgressMeter {
   static constexpr std::chrono::milliseconds kRedrawEvery{200};
 
   // A meter of a run that began at `run_start` by `clock`, in the stage
-  // "snapshots read" with no share known.
-  ProgressMeter(Clock clock, Sink sink, std::chrono::steady_clock::time_point run_start);
+  // "snapshots read" with no share known, on a terminal `width` columns
+  // wide when it says.
+  ProgressMeter(Clock clock, Sink sink, std::chrono::steady_clock::time_point run_start,
+                std::optional<std::size_t> width = std::nullopt);
 
   // Begins a stage from now: what its line counts ("snapshots read",
   // "cards written"), and its whole, in the units advance() is given, when
@@ -68,7 +71,8 @@ class ProgressMeter {
   std::chrono::steady_clock::time_point next_draw_;
   std::size_t count_ = 0;
   std::uint64_t done_ = 0;
-  std::size_t shown_width_ = 0;  // of the line on the screen; 0 for none
+  std::optional<std::size_t> width_;  // of the terminal
+  std::size_t shown_width_ = 0;       // of the line on the screen; 0 for none
 };
 
 }  // namespace app::dashboard::tools

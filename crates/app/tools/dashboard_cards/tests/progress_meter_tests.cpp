@@ -102,6 +102,37 @@ TEST(ProgressMeter, counts_each_stage_of_a_run_from_its_own_start) {
   EXPECT_EQ(run.written, "\rdashboard_cards: 256 cards written, 1,000/s, 50%");
 }
 
+TEST(ProgressMeter, stops_short_of_the_last_column_of_a_narrow_terminal) {
+  // The full line, "...: 512 snapshots read, 333/s, 5%", is 47 columns: at
+  // 40 it keeps the parts that fit in 39, so the terminal never wraps it,
+  // and clearing blanks those and no more.
+  FakeRun run;
+  ProgressMeter meter{[&run] { return run.now; },
+                      [&run](std::string_view text) { run.written += text; }, run.now, 40};
+  meter.begin("snapshots read", std::uint64_t{1'000'000});
+  std::uint64_t done = 0;
+  read(meter, run, 512, milliseconds{3}, done);
+  EXPECT_EQ(run.written, "\rdashboard_cards: 512 snapshots read");
+  run.written.clear();
+  meter.clear();
+  EXPECT_EQ(run.written, "\r" + std::string(35, ' ') + "\r");
+
+  // At 44 the rate fits too; at 10 only the first 9 columns of the count.
+  for (const auto& [width, shown] :
+       {std::pair<std::size_t, const char*>{44, ", 333/s"}, {10, "dashboard"}}) {
+    SCOPED_TRACE(width);
+    FakeRun narrow;
+    ProgressMeter cut{[&narrow] { return narrow.now; },
+                      [&narrow](std::string_view text) { narrow.written += text; }, narrow.now,
+                      width};
+    cut.begin("snapshots read", std::uint64_t{1'000'000});
+    std::uint64_t cut_done = 0;
+    read(cut, narrow, 512, milliseconds{3}, cut_done);
+    EXPECT_TRUE(narrow.written.ends_with(shown)) << narrow.written;
+    EXPECT_LT(narrow.written.size() - 1, width);
+  }
+}
+
 TEST(ProgressMeter, pads_a_shorter_line_over_a_longer_one) {
   FakeRun run;
   ProgressMeter meter = run.meter(std::nullopt);

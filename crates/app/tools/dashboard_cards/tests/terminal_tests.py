@@ -155,11 +155,17 @@ class Progress(cli_tests.InFolder):
         feeder.start()
         self.addCleanup(feeder.join)
 
-    def run_slowly(self, *arguments, stderr_terminal=True):
+    def run_slowly(self, *arguments, stderr_terminal=True, columns=None):
         """(standard output, what standard error's terminal showed, or its
-        pipe's bytes) of a run over the slowly arriving snapshots."""
+        pipe's bytes) of a run over the slowly arriving snapshots; the
+        terminal `columns` wide when given."""
         self.feed_slowly()
         master, device = os.openpty() if stderr_terminal else (None, subprocess.PIPE)
+        if columns is not None:
+            import fcntl  # noqa: PLC0415: Linux only
+            import struct  # noqa: PLC0415
+            import termios  # noqa: PLC0415
+            fcntl.ioctl(device, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         process = subprocess.Popen([*cli_tests.COMMAND, "--now", NOW, "-s", "shop", *arguments,
                                     str(self.fifo)],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -195,6 +201,21 @@ class Progress(cli_tests.InFolder):
                 # The output is the same as without a terminal: nothing mixed in.
                 self.assertEqual(out, cli_tests.run("--now", NOW, "-s", "shop", *arguments, "-",
                                                     stdin=self.lines).stdout)
+
+    def test_never_wraps_on_a_narrow_terminal(self):
+        # A line as wide as the terminal would wrap, and no carriage return
+        # could draw over it or clear it: each draw stops short of the last
+        # column, leaving out its last parts.
+        for columns in (30, 40):
+            with self.subTest(columns=columns):
+                _, shown = self.run_slowly("-f", "ndjson", "-o", str(self.path / "out.ndjson"),
+                                           columns=columns)
+                draws = [draw for draw in shown.split(b"\r") if draw.strip()]
+                self.assertGreater(len(draws), 0, shown)
+                for draw in draws:
+                    self.assertLess(len(draw.rstrip()), columns, draw)
+                    self.assertRegex(draw.decode(), r"^dashboard_cards: [\d,]+ snapshot")
+                self.assertTrue(all(len(part) < columns for part in shown.split(b"\r")), shown)
 
     def test_absent_off_a_terminal_and_under_quiet(self):
         out, err = self.run_slowly("-f", "ndjson", stderr_terminal=False)
