@@ -422,6 +422,11 @@ COMMAND_LINES = [
      check_lines(80, ["W  wrenna                     Shipped   29 min",
                       "SS \u00dfen                        no status 12 h 1 min  "
                       "stale,no-status,missing-data"])),
+    ("one line per card without a store: no note of the links it never shows",
+     ["--view", "lines", "--now", NOW], None, {"COLUMNS": "80"},
+     check_lines(80, ["W  wrenna                     Shipped   29 min",
+                      "SS \u00dfen                        no status 12 h 1 min  "
+                      "stale,no-status,missing-data"])),
     # The command line's refusals are parse_options' own table; a process
     # shows their exit status and that nothing else is written.
     ("unknown option", ["--bogus"], None, {},

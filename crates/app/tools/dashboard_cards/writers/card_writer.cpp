@@ -28,9 +28,10 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
   } else if (settings_.format == OutputFormat::Html) {
     append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);
     append_gone_list_html();
-  } else if (settings_.format == OutputFormat::Text && !settings_.links_left_out.empty() &&
-             settings_.counts.shown != 0) {
+  } else if (settings_.format == OutputFormat::Text && !settings_.lines &&
+             !settings_.links_left_out.empty() && settings_.counts.shown != 0) {
     // Fitted as a value is: a note is no reason for a line to run over.
+    // One line per card shows no links, so it leaves the note out.
     const std::size_t width = settings_.text.width;
     for (const std::string& line :
          wrapped_lines("(" + settings_.links_left_out + ")", width, width)) {
