@@ -224,20 +224,18 @@ constexpr std::array kRows{
               "many they show.",
               ValueCompletion::Words, only_kind_names},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
-                auto chosen = CardColumns::parse(value);
-                if (auto* problem = std::get_if<std::string>(&chosen)) {
-                  return usage_error("option --columns: " + *problem);
+                if (!options.columns) {
+                  options.columns.emplace();
                 }
-                options.columns = std::get<CardColumns>(std::move(chosen));
-                return std::nullopt;
+                return add_columns(*options.columns, value);
               },
               "columns",
               '\0',
               "LIST",
               "write only these keys of each card, in this order",
               "For json, ndjson and csv: a list of the card's keys separated by commas, as "
-              "id,status,attention; the man page's CARDS section explains each. changes and "
-              "before need --since. Default: every key.",
+              "id,status,attention, or the option repeated; the man page's CARDS section "
+              "explains each. changes and before need --since. Default: every key.",
               ValueCompletion::None,
               {}},
     OptionRow{[](Options& options, std::string_view /*value*/) -> Failure {

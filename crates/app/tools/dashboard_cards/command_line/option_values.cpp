@@ -97,4 +97,34 @@ std::string listed(std::span<const std::string_view> words) {
   return text;
 }
 
+Failure add_columns(CardColumns& chosen, std::string_view list) {
+  const auto refused = [](const std::string& problem) -> Failure {
+    std::string known;
+    for (const std::string_view name : column_names()) {
+      known += known.empty() ? "" : ", ";
+      known += name;
+    }
+    return usage_error("option --columns: " + problem + "; known columns: " + known);
+  };
+  while (true) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (name.empty()) {
+      return refused("an empty column name");
+    }
+    const std::optional<CardColumn> column = column_named(name);
+    if (!column) {
+      return refused("unknown column " + quoted_excerpt(name));
+    }
+    if (!chosen.add(*column)) {
+      return usage_error("option --columns: the column " + quoted_excerpt(name) +
+                         " is given twice");
+    }
+    if (comma == std::string_view::npos) {
+      return std::nullopt;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace app::dashboard::tools

@@ -39,17 +39,18 @@ Result<std::unique_ptr<CardOutput>> CardOutput::open(const Options& options, con
     file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
   }
   std::unique_ptr<CardOutput> output(new CardOutput(options.output, std::move(file)));
-  output->writer_.emplace(
-      output->stream_,
-      WriterSettings{.format = plan.format,
-                     .counts = counts,
-                     .attention_first = plan.attention_first,
-                     .text = text_style(options, plan, output_facts(output->stream_)),
-                     .zone = plan.view.zone,
-                     .links_left_out = plan.links_left_out,
-                     .earlier = earlier,
-                     .columns = plan.columns,
-                     .lines = plan.lines});
+  const OutputFacts facts = output_facts(output->stream_);
+  output->writer_.emplace(output->stream_,
+                          WriterSettings{.format = plan.format,
+                                         .counts = counts,
+                                         .attention_first = plan.attention_first,
+                                         .text = text_style(options, plan, facts),
+                                         .zone = plan.view.zone,
+                                         .links_left_out = plan.links_left_out,
+                                         .earlier = earlier,
+                                         .columns = plan.columns,
+                                         .lines = plan.lines,
+                                         .csv_escapes_controls = facts.is_terminal});
   return output;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "command_line/option_values.hpp"
 #include "dashboard/card_fields.hpp"
 #include "dashboard/projection.hpp"
 #include "writers/card_columns.hpp"
@@ -55,12 +56,11 @@ TEST(append_csv_cell, quotes_what_needs_it_and_guards_formulas) {
 }
 
 CardColumns parsed(std::string_view list) {
-  auto columns = CardColumns::parse(list);
-  if (const auto* problem = std::get_if<std::string>(&columns)) {
-    ADD_FAILURE() << *problem;
-    return {};
+  CardColumns columns;
+  if (const Failure problem = add_columns(columns, list)) {
+    ADD_FAILURE() << describe(*problem);
   }
-  return std::get<CardColumns>(columns);
+  return columns;
 }
 
 const TimePoint kUpdated{std::chrono::seconds{1'772'366'400}};  // 2026-03-01T12:00:00Z
@@ -128,23 +128,30 @@ TEST(append_csv_header, names_every_column_of_the_json_card) {
 TEST(CardColumns, refuses_unknown_repeated_and_empty_names) {
   struct Case {
     const char* what;
+    const char* chosen;  // by an earlier --columns
     const char* list;
     const char* message_start;
   };
   const Case cases[] = {
-      {"unknown", "id,colour", "unknown column \"colour\"; known columns: id, customer_name,"},
-      {"twice", "id,status,id", "the column \"id\" is given twice"},
-      {"empty", "id,,status", "an empty column name; known columns: id,"},
-      {"a trailing comma", "id,", "an empty column name"},
-      {"a blank is no part of a name", "id, status", "unknown column \" status\""},
+      {"unknown", "", "id,colour", "unknown column \"colour\"; known columns: id, customer_name,"},
+      {"twice", "", "id,status,id", "the column \"id\" is given twice"},
+      {"twice, once in each list", "status", "id,status", "the column \"status\" is given twice"},
+      {"empty", "", "id,,status", "an empty column name; known columns: id,"},
+      {"a trailing comma", "", "id,", "an empty column name"},
+      {"a blank is no part of a name", "", "id, status", "unknown column \" status\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto columns = CardColumns::parse(c.list);
-    ASSERT_TRUE(std::holds_alternative<std::string>(columns));
-    EXPECT_TRUE(std::get<std::string>(columns).starts_with(c.message_start))
-        << std::get<std::string>(columns);
+    CardColumns columns = *c.chosen == '\0' ? CardColumns{} : parsed(c.chosen);
+    const Failure problem = add_columns(columns, c.list);
+    ASSERT_TRUE(problem.has_value());
+    const std::string start = "option --columns: " + std::string(c.message_start);
+    EXPECT_TRUE(problem->message.starts_with(start)) << problem->message;
   }
+  // A second list goes on after the first.
+  CardColumns two_lists = parsed("status");
+  EXPECT_EQ(add_columns(two_lists, "id,attention"), std::nullopt);
+  EXPECT_EQ(two_lists, parsed("status,id,attention"));
   EXPECT_FALSE(parsed("id,attention").need_since());
   EXPECT_TRUE(parsed("id,before").need_since());
   EXPECT_TRUE(parsed(std::string("id,customer_name")).columns().size() == 2);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Opens the CSV of `dashboard_cards --format csv` in a real spreadsheet,
-LibreOffice's Calc, headless: every text comes back as it was written, a
-cell of its own, and no cell is a formula, though the texts are ones a
-spreadsheet would run, split or trim.
+LibreOffice's Calc, headless: every text that a spreadsheet would run,
+split or trim comes back as it was written (a guarded one with its leading
+'), a cell of its own, and no cell is a formula. Texts that look like
+numbers or dates are another matter: Calc reads those as numbers unless
+told to take the column as text, as docs/cards.md says.
 
     csv_spreadsheet_tests.py PATH_TO_DASHBOARD_CARDS PATH_TO_SOFFICE
 """

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/option_values.hpp"
 #include "command_line/options.hpp"
 #include "command_line/run_plan.hpp"
 #include "common/system_zone.hpp"
@@ -356,8 +357,9 @@ TEST(plan_run, gives_csv_every_key_unless_columns_pick_them) {
   EXPECT_EQ(planned(parsed({"-f", "csv"}), {}).columns, CardColumns::all(false));
   EXPECT_EQ(planned(parsed({"-f", "csv", "--since", "old.json"}), {}).columns,
             CardColumns::all(true));
-  EXPECT_EQ(planned(parsed({"-f", "csv", "--columns", "id"}), {}).columns,
-            std::get<CardColumns>(CardColumns::parse("id")));
+  CardColumns id;
+  ASSERT_EQ(add_columns(id, "id"), std::nullopt);
+  EXPECT_EQ(planned(parsed({"-f", "csv", "--columns", "id"}), {}).columns, id);
   EXPECT_EQ(planned(parsed({"-f", "json"}), {}).columns, std::nullopt);  // the card whole
 }
 

@@ -253,6 +253,30 @@ def read_terminal(master):
         shown += chunk
 
 
+class CsvOnTerminal(cli_tests.InFolder):
+    """CSV shown on a terminal shows the data's controls as escapes, as the
+    text view does, so a name cannot colour the screen or retitle the
+    window; into a pipe the same cells keep their bytes, for the
+    spreadsheet."""
+
+    def test_escapes_controls_on_a_terminal_and_keeps_them_in_a_pipe(self):
+        hostile = self.path / "hostile.ndjson"
+        hostile.write_text(json.dumps({"id": "r-1", "customer_name": "Red\u001b[31mName",
+                                       "tracking_status": "\u001b]0;title\u0007\u202eIn"}) + "\n",
+                           encoding="utf-8")
+        arguments = ["-f", "csv", "--columns", "id,customer_name,status", str(hostile)]
+        env = {k: v for k, v in os.environ.items() if k != cli_tests.STORE_VARIABLE}
+        status, shown = cli_tests.run_on_terminal(arguments, env, 80)
+        self.assertEqual(status, 0, shown)
+        self.assertNotIn("\x1b", shown)
+        self.assertNotIn("\x07", shown)
+        # The row ends in CRLF, which the terminal shows as CR CR LF.
+        self.assertIn("r-1,Red\\x1b[31mName,\\x1b]0;title\\x07\\u{202e}In\r\n", shown)
+        piped = cli_tests.run(*arguments)
+        self.assertEqual(piped.returncode, 0, piped.stderr)
+        self.assertIn("r-1,Red\x1b[31mName,\x1b]0;title\x07\u202eIn\r\n".encode(), piped.stdout)
+
+
 class PipedWidth(cli_tests.InFolder):
     """A view piped to a pager under --color always takes the width of the
     terminal the person reads: standard error's, else the process's own."""

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/shown_text.hpp"
 #include "dashboard/card_fields.hpp"
 
 namespace app::dashboard::tools {
@@ -15,17 +14,6 @@ std::vector<std::string_view> field_names() {
     names.push_back(name);
   });
   return names;
-}
-
-// "; known columns: id, customer_name, ..."
-std::string known_names() {
-  std::string text = "; known columns: ";
-  const auto& names = column_names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    text += i == 0 ? "" : ", ";
-    text += names[i];
-  }
-  return text;
 }
 
 }  // namespace
@@ -48,6 +36,15 @@ const std::vector<std::string_view>& column_names() {
   return kNames;
 }
 
+std::optional<CardColumn> column_named(std::string_view name) {
+  const auto& names = column_names();
+  const auto found = std::ranges::find(names, name);
+  if (found == names.end()) {
+    return std::nullopt;
+  }
+  return static_cast<CardColumn>(found - names.begin());
+}
+
 CardColumns CardColumns::all(bool since) {
   CardColumns all;
   const std::size_t count = column_names().size() - (since ? 0 : 2);
@@ -57,29 +54,12 @@ CardColumns CardColumns::all(bool since) {
   return all;
 }
 
-std::variant<CardColumns, std::string> CardColumns::parse(std::string_view list) {
-  CardColumns chosen;
-  const auto& names = column_names();
-  while (true) {
-    const std::size_t comma = list.find(',');
-    const std::string_view name = list.substr(0, comma);
-    const auto found = std::ranges::find(names, name);
-    if (name.empty()) {
-      return "an empty column name" + known_names();
-    }
-    if (found == names.end()) {
-      return "unknown column " + quoted_excerpt(name) + known_names();
-    }
-    const auto column = static_cast<CardColumn>(found - names.begin());
-    if (std::ranges::find(chosen.columns_, column) != chosen.columns_.end()) {
-      return "the column " + quoted_excerpt(name) + " is given twice";
-    }
-    chosen.columns_.push_back(column);
-    if (comma == std::string_view::npos) {
-      return chosen;
-    }
-    list.remove_prefix(comma + 1);
+bool CardColumns::add(CardColumn column) {
+  if (std::ranges::find(columns_, column) != columns_.end()) {
+    return false;
   }
+  columns_.push_back(column);
+  return true;
 }
 
 bool CardColumns::need_since() const {

@@ -9,10 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace app::dashboard::tools {
@@ -31,16 +31,18 @@ CardColumn before_column();
 // "changes", "before".
 const std::vector<std::string_view>& column_names();
 
+// The column of that name, or none.
+std::optional<CardColumn> column_named(std::string_view name);
+
 class CardColumns {
  public:
   // Every column a card has: the fields and "attention", and with `since`
   // "changes" and "before".
   static CardColumns all(bool since);
 
-  // The columns named in `list`, separated by commas, in its order:
-  // "id,status,attention". A name that is unknown, given twice or empty is
-  // refused with a message that lists the known names.
-  static std::variant<CardColumns, std::string> parse(std::string_view list);
+  // Adds `column` after those chosen; false, and nothing added, when it is
+  // among them already.
+  bool add(CardColumn column);
 
   std::span<const CardColumn> columns() const { return columns_; }
   // True when "changes" or "before" is among them, which need --since.

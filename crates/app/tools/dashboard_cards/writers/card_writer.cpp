@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/shown_text.hpp"
 #include "writers/card_csv.hpp"
 #include "writers/card_json.hpp"
 #include "writers/card_lines.hpp"
@@ -63,8 +64,15 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
       append_card_text(buffer_, view, settings_.text);
       break;
     case OutputFormat::Csv:
-      append_card_csv(buffer_, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
-                      view.facts.before);
+      if (settings_.csv_escapes_controls) {
+        std::string row;
+        append_card_csv(row, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
+                        view.facts.before);
+        append_shown_row(row);
+      } else {
+        append_card_csv(buffer_, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
+                        view.facts.before);
+      }
       break;
     case OutputFormat::Html: {
       PageSection section = PageSection::All;
@@ -93,7 +101,13 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
 
 void CardWriter::write_gone(const GoneCard& card, std::string_view members) {
   if (settings_.format == OutputFormat::Csv) {
-    append_gone_card_csv(buffer_, card, csv_columns_);
+    if (settings_.csv_escapes_controls) {
+      std::string row;
+      append_gone_card_csv(row, card, csv_columns_);
+      append_shown_row(row);
+    } else {
+      append_gone_card_csv(buffer_, card, csv_columns_);
+    }
     ++written_;
     flush_if_full();
     return;
@@ -114,6 +128,14 @@ void CardWriter::write_gone(const GoneCard& card, std::string_view members) {
   }
   ++written_;
   flush_if_full();
+}
+
+void CardWriter::append_shown_row(std::string_view row) {
+  // The row's own line end stays; every control within it is escaped.
+  constexpr std::string_view kRowEnd = "\r\n";
+  const bool ended = row.ends_with(kRowEnd);
+  buffer_ += shown_text(ended ? row.substr(0, row.size() - kRowEnd.size()) : row);
+  buffer_ += ended ? kRowEnd : "";
 }
 
 bool CardWriter::flush_now() {

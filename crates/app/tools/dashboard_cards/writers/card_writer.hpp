@@ -45,6 +45,10 @@ struct WriterSettings {
   // key (for CSV, those of a card without --since).
   std::optional<CardColumns> columns{};
   bool lines = false;  // the text view gives each card one line
+  // CSV onto a terminal: its cells' controls are shown as escapes, as the
+  // text view shows them, so that data never drives the screen. Into a
+  // file or a pipe they stay as they are, for the spreadsheet.
+  bool csv_escapes_controls = false;
 };
 
 class CardWriter {
@@ -76,6 +80,8 @@ class CardWriter {
 
  private:
   void append_json(const CardView& view);
+  // Appends a CSV row with its controls shown as escapes.
+  void append_shown_row(std::string_view row);
 
   void append_gone_list_html();
   void flush_if_full();
