@@ -120,6 +120,15 @@ TEST(page_charts, draw_a_bar_for_a_single_card_among_many_and_none_for_none) {
             std::string::npos);
   EXPECT_NE(page.find("Other status 1 (0%)"), std::string::npos);
   EXPECT_NE(page.find("Shipped 1,000,000 (100%)"), std::string::npos);
+  // The longest bar ends at 260 and its count, nine characters at 12 px,
+  // starts at 264: the SVG, which cuts off what runs past it, is wide
+  // enough for all of it; a chart of small counts keeps its 320.
+  EXPECT_NE(page.find(R"(viewBox="0 0 344 120" width="344")"), std::string::npos) << page;
+  CardCounts few{.cards = 3, .now = kNow};
+  few.statuses.at(0) = 3;
+  std::string small;
+  append_page_charts(small, few);
+  EXPECT_NE(small.find(R"(viewBox="0 0 320 120" width="320")"), std::string::npos) << small;
 }
 
 }  // namespace

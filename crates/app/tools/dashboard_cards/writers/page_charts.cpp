@@ -16,6 +16,11 @@ constexpr std::size_t kRowHeight = 20;
 constexpr std::size_t kBarHeight = 14;
 constexpr std::size_t kLabelWidth = 110;
 constexpr std::size_t kBarRoom = 150;
+constexpr std::size_t kCountGap = 4;
+// A count's digits and commas, at the page's 12 px, take at most this much
+// each; the chart is wide enough for its longest count after the longest
+// bar, since an SVG cuts off what runs past its edge.
+constexpr std::size_t kCountCharacterWidth = 8;
 constexpr std::size_t kChartWidth = kLabelWidth + kBarRoom + 60;
 
 // "40%": the share of `count` in `cards`, rounded to the nearest whole.
@@ -32,11 +37,14 @@ void append_chart(std::string& out, std::string_view id, std::string_view title,
   for (const ChartBar& bar : bars) {
     most = std::max(most, bar.count);
   }
+  const std::size_t width =
+      std::max(kChartWidth, kLabelWidth + kBarRoom + kCountGap +
+                                (count_wording(most).size() + 1) * kCountCharacterWidth);
   const std::size_t height = bars.size() * kRowHeight;
   out.append(R"(<figure class="chart"><figcaption>)").append(title).append("</figcaption>");
   out.append(R"(<svg role="img" aria-labelledby="chart-)").append(id).append(R"(" viewBox="0 0 )");
-  out.append(std::to_string(kChartWidth)).append(" ").append(std::to_string(height));
-  out.append(R"(" width=")").append(std::to_string(kChartWidth));
+  out.append(std::to_string(width)).append(" ").append(std::to_string(height));
+  out.append(R"(" width=")").append(std::to_string(width));
   out.append(R"(" height=")").append(std::to_string(height)).append(R"(">)");
   out.append(R"(<title id="chart-)").append(id).append(R"(">)");
   append_html_text(out, chart_text(title, cards, bars));
@@ -60,7 +68,8 @@ void append_chart(std::string& out, std::string_view id, std::string_view title,
     out.append(std::to_string(top + (kRowHeight - kBarHeight) / 2)).append(R"(" width=")");
     out.append(std::to_string(length)).append(R"(" height=")");
     out.append(std::to_string(kBarHeight)).append(R"("/>)");
-    out.append(R"(<text class="count" x=")").append(std::to_string(kLabelWidth + length + 4));
+    out.append(R"(<text class="count" x=")")
+        .append(std::to_string(kLabelWidth + length + kCountGap));
     out.append(R"(" y=")").append(middle).append(R"(">)");
     out.append(count_wording(bar.count)).append("</text>");
     if (!bar.only.empty()) {
