@@ -220,16 +220,23 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     const std::string name_it =
         "no store given; name it with --store or " + std::string(kStoreVariable);
     plan.links_left_out = "admin links left out: " + name_it;
-    // Said only when the cards carry the links, which --columns may leave out.
-    const auto& names = column_names();
-    const bool links_written =
-        !plan.columns || std::ranges::any_of(plan.columns->columns(), [&names](CardColumn column) {
-          return names.at(column) == "shopify_customer_url" ||
-                 names.at(column) == "shopify_order_url";
-        });
-    if (structured && links_written) {
-      plan.null_links_note = std::string(kProgramName) +
-                             ": shopify_customer_url and shopify_order_url are null: " + name_it;
+    // Said only of the links the cards carry, which --columns may leave
+    // out, and as CSV writes them: empty cells, where JSON writes null.
+    std::vector<std::string_view> links;
+    for (const std::string_view link : {"shopify_customer_url", "shopify_order_url"}) {
+      if (!plan.columns || std::ranges::any_of(plan.columns->columns(), [link](CardColumn column) {
+            return column_names().at(column) == link;
+          })) {
+        links.push_back(link);
+      }
+    }
+    if (structured && !links.empty()) {
+      const std::string_view absent = plan.format == OutputFormat::Csv ? "empty" : "null";
+      plan.null_links_note =
+          std::string(kProgramName) + ": " +
+          (links.size() == 2 ? std::string(links[0]) + " and " + std::string(links[1]) + " are "
+                             : std::string(links[0]) + " is ") +
+          std::string(absent) + ": " + name_it;
     }
   }
   return plan;

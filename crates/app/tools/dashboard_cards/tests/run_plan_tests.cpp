@@ -100,12 +100,23 @@ TEST(plan_run, leaves_links_out_without_a_store_and_says_so) {
   EXPECT_EQ(page.null_links_note, "");  // the page says it itself
   // Not for cards whose columns leave the links out.
   EXPECT_EQ(planned(parsed({"-f", "csv", "--columns", "id,status"}), {}).null_links_note, "");
-  EXPECT_NE(planned(parsed({"-f", "csv", "--columns", "id,shopify_order_url"}), {}).null_links_note,
-            "");
-  for (const char* format : {"json", "ndjson", "csv"}) {
-    EXPECT_EQ(planned(parsed({"-f", format}), {}).null_links_note,
-              "dashboard_cards: shopify_customer_url and shopify_order_url are null: no store "
-              "given; name it with --store or DASHBOARD_CARDS_STORE");
+  // Of the links written, as the format writes them.
+  struct Row {
+    std::vector<std::string> arguments;
+    const char* note_start;
+  };
+  const std::vector<Row> rows{
+      {{"-f", "json"}, "shopify_customer_url and shopify_order_url are null"},
+      {{"-f", "ndjson"}, "shopify_customer_url and shopify_order_url are null"},
+      {{"-f", "csv"}, "shopify_customer_url and shopify_order_url are empty"},
+      {{"-f", "ndjson", "--columns", "id,shopify_order_url"}, "shopify_order_url is null"},
+      {{"-f", "csv", "--columns", "shopify_customer_url,id"}, "shopify_customer_url is empty"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note_start);
+    EXPECT_EQ(planned(parsed(row.arguments), {}).null_links_note,
+              std::string("dashboard_cards: ") + row.note_start +
+                  ": no store given; name it with --store or DASHBOARD_CARDS_STORE");
   }
 }
 
