@@ -122,6 +122,29 @@ TEST(card_line, fits_the_width_in_columns_that_line_up) {
   }
 }
 
+TEST(card_line, gives_the_name_of_a_narrow_line_half_the_room_the_reasons_would_take) {
+  // Most cards have one reason or none, so the name is not starved for the
+  // longest list: it gets half of what the fixed columns leave, no less
+  // than 8, and past 74 columns all that the longest list leaves.
+  const DashboardSnapshot snapshot{.id = "a",
+                                   .customer_name = "Wrenna Holloway-Abernathy",
+                                   .tracking_status = "In Transit",
+                                   .updated_at = kNow - hours{2}};
+  struct Row {
+    std::size_t width;
+    const char* name;  // as the line shows it
+  };
+  const Row rows[] = {{40, "Wrenna…"},
+                      {50, "Wrenna Holl…"},
+                      {62, "Wrenna Holloway-A…"},
+                      {80, "Wrenna Holloway-Abernathy"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.width);
+    const std::string line = line_of(snapshot, row.width);
+    EXPECT_TRUE(line.starts_with(std::string("W  ") + row.name + " ")) << line;
+  }
+}
+
 TEST(card_line, keeps_every_text_whole_without_a_width_and_colours_as_the_card_view) {
   const DashboardSnapshot snapshot{
       .id = "b",

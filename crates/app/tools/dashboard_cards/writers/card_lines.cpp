@@ -112,10 +112,14 @@ void append_card_line(std::string& out, const CardView& view, const TextStyle& s
   std::size_t name_columns = kNameColumns;
   if (width != 0) {
     // The name's column is the same on every line of a width: what the
-    // reasons' room leaves, down to its least; the reasons take the rest.
+    // longest list of reasons leaves it, but on a narrow line, where that
+    // list would leave the name almost nothing though most cards have one
+    // reason or none, half the room and no less than its least; the
+    // reasons take the rest.
     const std::size_t room = width - kFixedColumns;
-    name_columns = room >= kReasonColumns + kLeastNameColumns ? room - kReasonColumns
-                                                              : std::min(kLeastNameColumns, room);
+    const std::size_t half = std::min(room, kReasonColumns + kNameColumns - 1) / 2;
+    const std::size_t past_reasons = room > kReasonColumns ? room - kReasonColumns : 0;
+    name_columns = std::min(room, std::max({kLeastNameColumns, half, past_reasons}));
     name = fitted(name, name_columns);
     status = fitted(status, kStatusColumns);
     reasons = fitted(reasons, room - name_columns - 1);
