@@ -63,17 +63,13 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
       }
       append_card_text(buffer_, view, settings_.text);
       break;
-    case OutputFormat::Csv:
-      if (settings_.csv_escapes_controls) {
-        std::string row;
-        append_card_csv(row, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
-                        view.facts.before);
-        append_shown_row(row);
-      } else {
-        append_card_csv(buffer_, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
-                        view.facts.before);
-      }
+    case OutputFormat::Csv: {
+      const std::size_t row_start = buffer_.size();
+      append_card_csv(buffer_, view.card, csv_columns_, view.facts.reasons, view.facts.changes,
+                      view.facts.before);
+      show_row_controls(row_start);
       break;
+    }
     case OutputFormat::Html: {
       PageSection section = PageSection::All;
       if (settings_.attention_first && settings_.counts.shown_attention != 0) {
@@ -101,13 +97,9 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
 
 void CardWriter::write_gone(const GoneCard& card, std::string_view members) {
   if (settings_.format == OutputFormat::Csv) {
-    if (settings_.csv_escapes_controls) {
-      std::string row;
-      append_gone_card_csv(row, card, csv_columns_);
-      append_shown_row(row);
-    } else {
-      append_gone_card_csv(buffer_, card, csv_columns_);
-    }
+    const std::size_t row_start = buffer_.size();
+    append_gone_card_csv(buffer_, card, csv_columns_);
+    show_row_controls(row_start);
     ++written_;
     flush_if_full();
     return;
@@ -130,12 +122,18 @@ void CardWriter::write_gone(const GoneCard& card, std::string_view members) {
   flush_if_full();
 }
 
-void CardWriter::append_shown_row(std::string_view row) {
+void CardWriter::show_row_controls(std::size_t row_start) {
+  if (!settings_.csv_escapes_controls) {
+    return;
+  }
   // The row's own line end stays; every control within it is escaped.
   constexpr std::string_view kRowEnd = "\r\n";
+  std::string_view row = std::string_view(buffer_).substr(row_start);
   const bool ended = row.ends_with(kRowEnd);
-  buffer_ += shown_text(ended ? row.substr(0, row.size() - kRowEnd.size()) : row);
-  buffer_ += ended ? kRowEnd : "";
+  row.remove_suffix(ended ? kRowEnd.size() : 0);
+  std::string shown = shown_text(row);
+  shown += ended ? kRowEnd : "";
+  buffer_.replace(row_start, std::string::npos, shown);
 }
 
 bool CardWriter::flush_now() {

@@ -80,8 +80,9 @@ class CardWriter {
 
  private:
   void append_json(const CardView& view);
-  // Appends a CSV row with its controls shown as escapes.
-  void append_shown_row(std::string_view row);
+  // With csv_escapes_controls, shows the controls of the CSV row that
+  // starts at `row_start` in the buffer as escapes.
+  void show_row_controls(std::size_t row_start);
 
   void append_gone_list_html();
   void flush_if_full();
