@@ -224,9 +224,8 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     // out, and as CSV writes them: empty cells, where JSON writes null.
     std::vector<std::string_view> links;
     for (const std::string_view link : {"shopify_customer_url", "shopify_order_url"}) {
-      if (!plan.columns || std::ranges::any_of(plan.columns->columns(), [link](CardColumn column) {
-            return column_names().at(column) == link;
-          })) {
+      if (!plan.columns || std::ranges::find(plan.columns->columns(), *column_named(link)) !=
+                               plan.columns->columns().end()) {
         links.push_back(link);
       }
     }
