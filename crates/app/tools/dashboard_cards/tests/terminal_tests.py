@@ -214,7 +214,8 @@ class Progress(cli_tests.InFolder):
                 self.assertGreater(len(draws), 0, shown)
                 for draw in draws:
                     self.assertLess(len(draw.rstrip()), columns, draw)
-                    self.assertRegex(draw.decode(), r"^dashboard_cards: [\d,]+ snapshot")
+                    # Either stage's line: snapshots read, or cards written into the file.
+                    self.assertRegex(draw.decode(), r"^dashboard_cards: [\d,]+ (snapshot|card)")
                 self.assertTrue(all(len(part) < columns for part in shown.split(b"\r")), shown)
 
     def test_absent_off_a_terminal_and_under_quiet(self):
