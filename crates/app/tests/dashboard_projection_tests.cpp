@@ -84,7 +84,9 @@ TEST(dashboard_projection_tests, dashboard_projection_tests_flags_partial_payloa
   ASSERT_TRUE(card.stale) << "assertion failed: card.stale";
 }
 
-TEST(dashboard_projection_tests, snapshot_without_notes_is_ready) {
+// The case keeps the name callers select it by; what it checks is that a
+// snapshot without notes is not marked by the projection: it stays Ready.
+TEST(dashboard_projection_tests, dashboard_projection_tests_missing_note_uses_missing_note_state) {
   DashboardSnapshot snapshot = base_snapshot("r-3", "Yem");
   snapshot.tracking_status = "Delivered";
   snapshot.tracking_date = "2026-02-28";
@@ -94,7 +96,6 @@ TEST(dashboard_projection_tests, snapshot_without_notes_is_ready) {
   const std::vector<DashboardCard> cards = project_snapshots({&snapshot, 1}, "", t(25));
 
   ASSERT_FALSE(cards.empty());
-  // A snapshot without notes is not marked by the projection.
   ASSERT_EQ(cards.front().readiness, CardReadiness::Ready);
 }
 
