@@ -56,7 +56,31 @@ Conjunct next_conjunct(Conjunct state, utf8proc_int32_t scalar) {
   return state != Conjunct::None && is_extend(scalar) ? state : Conjunct::None;
 }
 
-int char_width(utf8proc_int32_t scalar) { return std::max(utf8proc_charwidth(scalar), 0); }
+// Where utf8proc's widths fall short of what the C library counts, and so of
+// what terminals that ask it draw: the prepended concatenation marks of
+// Arabic, Syriac and Kaithi (format characters that a terminal draws as a
+// glyph of their own) take a column; the circled numbers on black squares
+// and the Yijing hexagrams take two. The tables are the tool's own, so that
+// every system, Windows too, counts the same.
+bool is_prepended_concatenation_mark(utf8proc_int32_t scalar) {
+  return (scalar >= 0x0600 && scalar <= 0x0605) || scalar == 0x06DD || scalar == 0x070F ||
+         scalar == 0x0890 || scalar == 0x0891 || scalar == 0x08E2 || scalar == 0x110BD ||
+         scalar == 0x110CD;
+}
+
+bool is_wide_in_the_c_library(utf8proc_int32_t scalar) {
+  return (scalar >= 0x3248 && scalar <= 0x324F) || (scalar >= 0x4DC0 && scalar <= 0x4DFF);
+}
+
+int char_width(utf8proc_int32_t scalar) {
+  if (is_prepended_concatenation_mark(scalar)) {
+    return 1;
+  }
+  if (is_wide_in_the_c_library(scalar)) {
+    return 2;
+  }
+  return std::max(utf8proc_charwidth(scalar), 0);
+}
 
 bool is_conjoining_jamo(utf8proc_int32_t scalar) {
   return (scalar >= 0x1160 && scalar <= 0x11FF) || (scalar >= 0xD7B0 && scalar <= 0xD7FF);
@@ -88,6 +112,11 @@ int code_point_width(utf8proc_int32_t scalar) {
 struct Cluster {
   std::size_t end = 0;
   std::size_t width = 0;
+  // Both counts agree, and the cluster neither starts nor ends with a
+  // joiner or a presentation selector, which a terminal may join to the
+  // character on that side of it.
+  bool settled = true;
+  std::size_t code_points = 0;
 };
 
 Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
@@ -101,7 +130,7 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
   utf8proc_int32_t first = -1;
   const std::size_t first_length = read(pos, first);
   if (first_length == 0) {
-    return {.end = pos + 1, .width = 1};  // a byte outside UTF-8
+    return {.end = pos + 1, .width = 1, .code_points = 1};  // a byte outside UTF-8
   }
   // A wide first character (CJK, Hangul, most emoji) makes the cluster
   // wide; otherwise its characters' widths add up (a conjunct's consonants).
@@ -109,10 +138,10 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
   int width = char_width(first);
   int code_points_width = code_point_width(first);
   bool emoji = false;
-  std::size_t regional_indicators = is_regional_indicator(first) ? 1U : 0U;
   utf8proc_int32_t state = 0;
   Conjunct conjunct = next_conjunct(Conjunct::None, first);
   utf8proc_int32_t previous = first;
+  std::size_t code_points = 1;
   std::size_t end = pos + first_length;
   while (end < text.size()) {
     utf8proc_int32_t scalar = -1;
@@ -127,18 +156,24 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
     emoji = emoji || scalar == kEmojiPresentation || scalar == kZeroWidthJoiner;
     width += wide ? 0 : char_width(scalar);
     code_points_width += code_point_width(scalar);
-    regional_indicators += is_regional_indicator(scalar) ? 1U : 0U;
     conjunct = next_conjunct(conjunct, scalar);
     previous = scalar;
     end += length;
+    ++code_points;
   }
-  // A blank is never drawn as an emoji: a joiner or a presentation
+  // A flag's own count needs no rule: its two indicators take one column
+  // each. A blank is never drawn as an emoji: a joiner or a presentation
   // selector after one leaves it one column, so that a text measures the
   // same whole as in its words, which are cut at blanks.
-  if (regional_indicators == 2 || (emoji && !wide && first != ' ')) {
-    width = 2;  // a flag, or emoji presentation
+  if (emoji && !wide && first != ' ') {
+    width = 2;  // emoji presentation
   }
-  return {.end = end, .width = static_cast<std::size_t>(std::max(width, code_points_width))};
+  const bool joins =
+      first == kZeroWidthJoiner || first == kEmojiPresentation || previous == kZeroWidthJoiner;
+  return {.end = end,
+          .width = static_cast<std::size_t>(std::max(width, code_points_width)),
+          .settled = width == code_points_width && !joins,
+          .code_points = code_points};
 }
 
 }  // namespace
@@ -172,6 +207,41 @@ TextPrefix first_cluster(std::string_view text) noexcept {
   }
   const Cluster cluster = next_cluster(text, 0);
   return {.bytes = cluster.end, .width = cluster.width};
+}
+
+std::size_t settled_bytes(std::string_view text) noexcept {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Cluster cluster = next_cluster(text, pos);
+    if (!cluster.settled) {
+      break;
+    }
+    pos = cluster.end;
+  }
+  return pos;
+}
+
+std::string with_long_clusters_cut(std::string_view text) {
+  std::string kept;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const Cluster cluster = next_cluster(text, pos);
+    if (cluster.code_points <= kLongestShownCluster) {
+      kept.append(text.substr(pos, cluster.end - pos));
+    } else {
+      // Its first code points, each whole, then the mark.
+      const auto* const bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());  // NOLINT
+      std::size_t end = pos;
+      for (std::size_t taken = 0; taken < kLongestShownCluster; ++taken) {
+        utf8proc_int32_t scalar = -1;
+        end += static_cast<std::size_t>(utf8proc_iterate(
+            bytes + end, static_cast<utf8proc_ssize_t>(cluster.end - end), &scalar));
+      }
+      kept.append(text.substr(pos, end - pos)).append(kClusterCut);
+    }
+    pos = cluster.end;
+  }
+  return kept;
 }
 
 std::string_view unicode_version() noexcept { return utf8proc_unicode_version(); }

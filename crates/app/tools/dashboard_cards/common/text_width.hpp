@@ -14,14 +14,18 @@
 //    final jamo characters 0, a spacing mark 1, a regional indicator 2.
 // "क्षि" takes 3 columns (the cluster 2, its characters 1+0+1+1); a ZWJ
 // family of three takes 6, a flag 4. The tables are utf8proc's (see
-// unicode_version).
+// unicode_version), with the few characters the C library counts wider
+// (the prepended concatenation marks 1, U+3248–U+324F and the Yijing
+// hexagrams 2) set to its count, the same on every system.
 //
 // Meant for text that shown_text has made safe to show: it holds no
 // controls. A byte that is not UTF-8 counts as one column of its own.
-// Pure functions, safe from any thread; they throw nothing.
+// Pure functions, safe from any thread; they throw nothing but
+// with_long_clusters_cut's std::bad_alloc.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace app::dashboard::tools {
@@ -42,6 +46,25 @@ TextPrefix fitting_prefix(std::string_view text, std::size_t columns) noexcept;
 
 // The first cluster of `text`, whatever its width; empty for an empty text.
 TextPrefix first_cluster(std::string_view text) noexcept;
+
+// The length in bytes of the longest start of `text` that every terminal
+// draws in the columns display_width gives: it ends before the first
+// cluster whose two counts differ (a flag, an emoji sequence or keycap, a
+// conjunct with a spacing vowel sign) or that starts or ends with a joiner
+// or presentation selector, which a terminal may join to the character
+// beside it. A column padded after such a start stands at the same place
+// in every terminal.
+std::size_t settled_bytes(std::string_view text) noexcept;
+
+// The most code points of one cluster that is shown whole, and the mark
+// that follows a cluster cut to them.
+inline constexpr std::size_t kLongestShownCluster = 32;
+inline constexpr std::string_view kClusterCut = "…";
+
+// `text` with every cluster of more than kLongestShownCluster code points
+// (a letter under a pile of combining marks) cut to its first ones and
+// followed by kClusterCut, so that one cluster costs a bounded line.
+std::string with_long_clusters_cut(std::string_view text);
 
 // The version of Unicode the measures follow, "15.0.0".
 std::string_view unicode_version() noexcept;
