@@ -18,7 +18,7 @@ set -euo pipefail
 
 tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
-  mandoc clang pkgconf python3-wcwidth python3-regex tmux cmark-gfm libreoffice-calc-nogui)
+  mandoc clang pkgconf tmux cmark-gfm libreoffice-calc-nogui)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
 package=("${tool[@]}" dpkg-dev file)
 docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler

@@ -5,7 +5,11 @@
 // cluster of each text once, in order (text_view_reader.hpp); with colour
 // and terminal hyperlinks the view adds their escapes and changes nothing
 // else. One line per card (--view lines) is one line within the width,
-// coloured the same way. The page's card stays well-formed and keeps the
+// coloured the same way, measured by a ruler of its own, the C library's
+// wcwidth(3) of each character as terminals count (Linux's, as the fuzz
+// build is): the line fits, and the name starts at the column the columns
+// before it add up to, both where each character counts and where, as in
+// tmux, a character after a joiner shares its cell. The page's card stays well-formed and keeps the
 // texts it shows (page_card_checks.hpp).
 //
 // Every text is at most kMaxMixedText bytes, so that any input is laid out
@@ -15,8 +19,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,6 +159,64 @@ std::string without_escapes(std::string_view text) {
   return kept;
 }
 
+// The columns of `text` by the C library: each character's wcwidth(3) under
+// a UTF-8 locale added up; with `joined`, a character after a joiner takes
+// none, as tmux draws it in the joiner's cell. `known` is false when a
+// character has no width there (one its Unicode version does not know) or
+// a byte is not UTF-8: such a text is not measured.
+struct RulerWidth {
+  std::size_t columns = 0;
+  bool known = true;
+};
+
+RulerWidth c_library_width(std::string_view text, bool joined) {
+  static const bool kLocale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  FUZZ_CHECK(kLocale);
+  RulerWidth width;
+  std::mbstate_t state{};
+  bool after_joiner = false;
+  for (std::size_t at = 0; at < text.size();) {
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, &text[at], text.size() - at, &state);
+    if (length == 0 || length > text.size() - at) {
+      return {.columns = width.columns, .known = false};
+    }
+    const int columns = ::wcwidth(character);
+    if (columns < 0) {
+      return {.columns = width.columns, .known = false};
+    }
+    if (!(joined && after_joiner)) {
+      width.columns += static_cast<std::size_t>(columns);
+    }
+    after_joiner = character == L'\u200D';
+    at += length;
+  }
+  return width;
+}
+
+// One line per card at `width`: within it by the ruler, and, when the card
+// has a name, the name at the column the cells before it add up to.
+void check_card_line(const std::string& line, const std::string& painted, std::size_t width) {
+  const std::size_t honoured = std::max(width, kNarrowestText);
+  const std::string_view text = std::string_view(line).substr(0, line.size() - 1);
+  for (const bool joined : {false, true}) {
+    const RulerWidth measured = c_library_width(text, joined);
+    FUZZ_CHECK(!measured.known || measured.columns <= honoured);
+  }
+  const std::size_t name_at = painted.rfind("\x1b[1m");
+  if (name_at == std::string::npos) {
+    return;  // no name
+  }
+  const LineColumns columns = line_columns(width, false);
+  const std::size_t before_name = columns.id + columns.status + columns.age + columns.reasons + 4;
+  const std::string prefix = without_escapes(std::string_view(painted).substr(0, name_at));
+  FUZZ_CHECK(display_width(prefix) == before_name);
+  for (const bool joined : {false, true}) {
+    const RulerWidth measured = c_library_width(prefix, joined);
+    FUZZ_CHECK(!measured.known || measured.columns == before_name);
+  }
+}
+
 }  // namespace
 }  // namespace app::dashboard::fuzzing
 
@@ -173,13 +237,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(without_escapes(painted) == text);
 
   std::string line;
-  append_card_line(line, view, {.width = input.width});
+  append_card_line(line, view, {.width = input.width}, false);
   FUZZ_CHECK(line.find('\n') + 1 == line.size());
   FUZZ_CHECK(display_width(std::string_view(line).substr(0, line.size() - 1)) <=
              std::max(input.width, kNarrowestText));
   std::string painted_line;
-  append_card_line(painted_line, view, {.colour = true, .width = input.width});
+  append_card_line(painted_line, view, {.colour = true, .width = input.width}, false);
   FUZZ_CHECK(without_escapes(painted_line) == line);
+  check_card_line(line, painted_line, input.width);
 
   std::string page;
   append_card_html(page, view, input.avatar_png);

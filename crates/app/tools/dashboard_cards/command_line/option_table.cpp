@@ -309,7 +309,8 @@ constexpr std::array kRows{
               },
               "view", '\0', "VIEW", "how the text view lays out a card",
               "cards: a block of lines each (the default); lines: one line each, with its "
-              "initial, name, status, age and attention reasons, to scan many at once.",
+              "order id, status, age, attention reasons (and changes with --since), then the "
+              "name, to scan many at once.",
               ValueCompletion::Words, text_layout_names},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
                 // Looked up in the zone database when the run is planned.

@@ -112,9 +112,9 @@ int code_point_width(utf8proc_int32_t scalar) {
 struct Cluster {
   std::size_t end = 0;
   std::size_t width = 0;
-  // Both counts agree, and the cluster neither starts nor ends with a
-  // joiner or a presentation selector, which a terminal may join to the
-  // character on that side of it.
+  // Both counts agree, and the cluster holds no joiner or presentation
+  // selector, by which a terminal may join a character to the one before
+  // it (tmux draws the character after a joiner in the joiner's cell).
   bool settled = true;
   std::size_t code_points = 0;
 };
@@ -138,6 +138,7 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
   int width = char_width(first);
   int code_points_width = code_point_width(first);
   bool emoji = false;
+  bool joins = first == kZeroWidthJoiner || first == kEmojiPresentation;
   utf8proc_int32_t state = 0;
   Conjunct conjunct = next_conjunct(Conjunct::None, first);
   utf8proc_int32_t previous = first;
@@ -153,7 +154,9 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
     if (breaks && !(conjunct == Conjunct::Linked && is_consonant(scalar))) {
       break;
     }
-    emoji = emoji || scalar == kEmojiPresentation || scalar == kZeroWidthJoiner;
+    const bool joiner = scalar == kEmojiPresentation || scalar == kZeroWidthJoiner;
+    emoji = emoji || joiner;
+    joins = joins || joiner;
     width += wide ? 0 : char_width(scalar);
     code_points_width += code_point_width(scalar);
     conjunct = next_conjunct(conjunct, scalar);
@@ -168,8 +171,6 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
   if (emoji && !wide && first != ' ') {
     width = 2;  // emoji presentation
   }
-  const bool joins =
-      first == kZeroWidthJoiner || first == kEmojiPresentation || previous == kZeroWidthJoiner;
   return {.end = end,
           .width = static_cast<std::size_t>(std::max(width, code_points_width)),
           .settled = width == code_points_width && !joins,

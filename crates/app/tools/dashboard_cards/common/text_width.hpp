@@ -50,9 +50,9 @@ TextPrefix first_cluster(std::string_view text) noexcept;
 // The length in bytes of the longest start of `text` that every terminal
 // draws in the columns display_width gives: it ends before the first
 // cluster whose two counts differ (a flag, an emoji sequence or keycap, a
-// conjunct with a spacing vowel sign) or that starts or ends with a joiner
-// or presentation selector, which a terminal may join to the character
-// beside it. A column padded after such a start stands at the same place
+// conjunct with a spacing vowel sign) or that holds a joiner or a
+// presentation selector, by which a terminal may join a character to the
+// one before it. A column padded after such a start stands at the same place
 // in every terminal.
 std::size_t settled_bytes(std::string_view text) noexcept;
 

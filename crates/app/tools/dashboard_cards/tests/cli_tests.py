@@ -16,6 +16,7 @@ a pool of processes at once, since under Wine each start takes seconds.
 import base64
 import concurrent.futures
 import csv
+import ctypes
 import io
 import html.parser
 import json
@@ -31,6 +32,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import unittest
 
 COMMAND = []  # the runner, if any, and the program
@@ -416,17 +418,16 @@ COMMAND_LINES = [
                        f'columns: {", ".join(CARD_KEYS)}, changes, before' + SEE_HELP)),
     ("one line per card at 40 columns", ["--view", "lines", *STORE, "--now", NOW], None,
      {"COLUMNS": "40"},
-     check_lines(40, ["W  wrenna   Shipped   29 min", "SS \u00dfen      no status 12 h 1 min  stale\u2026"])),
+     check_lines(40, ["r-1    Shipped   29 min           wrenna",
+                      "r-2    no status 12 h      stale\u2026 \u00dfen"])),
     ("one line per card at 80 columns", ["--view", "lines", *STORE, "--now", NOW], None,
      {"COLUMNS": "80"},
-     check_lines(80, ["W  wrenna                     Shipped   29 min",
-                      "SS \u00dfen                        no status 12 h 1 min  "
-                      "stale,no-status,missing-data"])),
+     check_lines(80, ["r-1      Shipped          29 min                                   wrenna",
+                      "r-2      no status        12 h 1 min  stale,no-status,missing-data \u00dfen"])),
     ("one line per card without a store: no note of the links it never shows",
      ["--view", "lines", "--now", NOW], None, {"COLUMNS": "80"},
-     check_lines(80, ["W  wrenna                     Shipped   29 min",
-                      "SS \u00dfen                        no status 12 h 1 min  "
-                      "stale,no-status,missing-data"])),
+     check_lines(80, ["r-1      Shipped          29 min                                   wrenna",
+                      "r-2      no status        12 h 1 min  stale,no-status,missing-data \u00dfen"])),
     # The command line's refusals are parse_options' own table; a process
     # shows their exit status and that nothing else is written.
     ("unknown option", ["--bogus"], None, {},
@@ -1318,37 +1319,113 @@ class TextView(InFolder):
         self.assertIn("\x1b]8;;https://", forced)
 
 
-def measure_module():
-    """Python's wcwidth and regex, from Debian's python3-wcwidth and
-    python3-regex, as an independent measure of screen columns."""
-    try:
-        import regex
-        import wcwidth
-    except ImportError:
-        sys.path.append("/usr/lib/python3/dist-packages")
-        import regex
-        import wcwidth
-    return regex, wcwidth
+def c_library_width(character):
+    """The C library's wcwidth(3) of one character under a UTF-8 locale, as
+    the terminals on this system count it (glibc, whose version Debian 12
+    pins; Linux only); 0 where it gives none (-1)."""
+    if not hasattr(c_library_width, "libc"):
+        libc = ctypes.CDLL(None)
+        libc.setlocale.restype = ctypes.c_char_p
+        if libc.setlocale(0, b"C.UTF-8") is None:  # LC_CTYPE
+            raise unittest.SkipTest("no C.UTF-8 locale")
+        c_library_width.libc = libc
+    return max(c_library_width.libc.wcwidth(ord(character)), 0)
+
+
+def c_library_columns(text):
+    """Each character's wcwidth(3) added up, as terminals that count a
+    character at a time draw `text`."""
+    return sum(c_library_width(c) for c in text)
+
+
+# The tool's own rules for where a cluster goes on (UAX #29, as
+# text_width.hpp keeps it, conjuncts included), written out again here so
+# that the tests' ruler depends on no module's version; test_the_clusters
+# checks them against a fixed table.
+VIRAMAS = {"\u094d", "\u09cd", "\u0acd", "\u0b4d", "\u0c4d", "\u0d4d"}
+JOINER, PRESENTATION = "\u200d", "\ufe0f"
+
+
+def is_conjunct_consonant(c):
+    code = ord(c)
+    in_script = 0x0900 <= code <= 0x0B7F or 0x0C00 <= code <= 0x0C7F or 0x0D00 <= code <= 0x0D7F
+    return in_script and unicodedata.category(c) == "Lo"
+
+
+def is_regional_indicator(c):
+    return 0x1F1E6 <= ord(c) <= 0x1F1FF
+
+
+def is_pictographic(c):
+    """Emoji that a joiner joins: the symbols' blocks from U+2600 on."""
+    code = ord(c)
+    return 0x1F000 <= code <= 0x1FAFF or 0x2600 <= code <= 0x27BF
+
+
+def goes_on(cluster, c):
+    """True when `c` belongs to the cluster `cluster` ends."""
+    last = cluster[-1]
+    code, last_code = ord(c), ord(last)
+    if unicodedata.category(c) in ("Mn", "Mc", "Me") or c in (JOINER, PRESENTATION):
+        return True
+    if 0x1F3FB <= code <= 0x1F3FF or c in ("\u0e33", "\u0eb3"):  # skin tones; Thai and Lao AM
+        return True
+    if last == JOINER and is_pictographic(c) and any(is_pictographic(x) for x in cluster):
+        return True
+    if is_regional_indicator(c) and is_regional_indicator(last):
+        return sum(map(is_regional_indicator, cluster)) % 2 == 1
+    if 0x0600 <= last_code <= 0x0605 or last in ("\u06dd", "\u070f", "\u08e2"):
+        return True  # prepended concatenation marks
+    leading = 0x1100 <= last_code <= 0x115F
+    vowel = 0x1160 <= last_code <= 0x11A7
+    syllable = 0xAC00 <= last_code <= 0xD7A3
+    if 0x1100 <= code <= 0x115F:
+        return leading
+    if 0x1160 <= code <= 0x11A7:
+        return leading or vowel or (syllable and (last_code - 0xAC00) % 28 == 0)
+    if 0x11A8 <= code <= 0x11FF:
+        return vowel or 0x11A8 <= last_code <= 0x11FF or syllable
+    return is_conjunct_consonant(c) and conjunct_state(cluster) == "linked"
+
+
+def conjunct_state(cluster):
+    """Where a conjunct stands at the end of `cluster`: after a consonant
+    (and marks), after a consonant and a virama (and marks), or none."""
+    state = None
+    for c in cluster:
+        if is_conjunct_consonant(c):
+            state = "consonant"
+        elif state and c in VIRAMAS:
+            state = "linked"
+        elif not (state and (unicodedata.category(c) in ("Mn", "Mc") or c == JOINER)):
+            state = None
+    return state
 
 
 def clusters_of(text):
-    regex, _ = measure_module()
-    return regex.findall(r"\X", text)
+    """The grapheme clusters of `text`, by the tool's rules."""
+    clusters = []
+    for c in text:
+        if clusters and goes_on(clusters[-1], c):
+            clusters[-1] += c
+        else:
+            clusters.append(c)
+    return clusters
 
 
 def columns_of(text):
     """Screen columns by grapheme cluster: 2 for a flag, an emoji sequence
     (presentation selector or ZWJ) or a wide first character; else the sum
-    of its characters' widths (a conjunct's consonants each take one)."""
-    _, wcwidth = measure_module()
+    of its characters' widths (a conjunct's consonants each take one), by
+    the C library's wcwidth(3)."""
     width = 0
     for cluster in clusters_of(text):
-        flag = len(cluster) == 2 and all(0x1F1E6 <= ord(c) <= 0x1F1FF for c in cluster)
-        emoji = "\ufe0f" in cluster or "\u200d" in cluster
-        if flag or emoji or wcwidth.wcwidth(cluster[0]) == 2:
+        flag = len(cluster) == 2 and all(map(is_regional_indicator, cluster))
+        emoji = PRESENTATION in cluster or JOINER in cluster
+        if flag or emoji or c_library_width(cluster[0]) == 2:
             width += 2
         else:
-            width += sum(max(wcwidth.wcwidth(c), 0) for c in cluster)
+            width += c_library_columns(cluster)
     return width
 
 
@@ -1398,11 +1475,10 @@ class EveryScript(InFolder):
             with self.subTest(columns=columns):
                 lines = self.view(columns).splitlines()
                 # By the clusters, and by each character's width added up
-                # (Python's wcwidth), as terminals count one way or the other.
-                _, wcwidth = measure_module()
+                # (the C library's wcwidth), as terminals count one way or
+                # the other.
                 too_wide = [line for line in lines
-                            if max(columns_of(line),
-                                   sum(max(wcwidth.wcwidth(c), 0) for c in line)) > columns]
+                            if max(columns_of(line), c_library_columns(line)) > columns]
                 self.assertEqual([line for line in too_wide if line not in urls], [])
                 for url in urls:
                     self.assertTrue(any(url in line for line in lines), url)
@@ -1440,6 +1516,20 @@ class EveryScript(InFolder):
                  ("👨‍👩‍👧", 2), ("❤️", 2), ("🇩🇪", 2), ("🇩🇪🇫🇷", 4), ("क्ष", 2), ("مرحبا", 5)]
         for text, width in cases:
             self.assertEqual(columns_of(text), width, text)
+
+    def test_the_clusters(self):
+        # The tests' own cluster rules, which measure the views, on a fixed
+        # table: marks, conjuncts (and where none forms), jamo, emoji
+        # sequences, flags and a lone indicator, a prepended mark.
+        cases = [("e\u0301x", ["e\u0301", "x"]), ("क्षि", ["क्षि"]),
+                 ("नमस्ते", ["न", "म", "स्ते"]), ("\u0915\u093c\u0915", ["\u0915\u093c", "\u0915"]),
+                 ("\u0c15\u0c4d\u0c80", ["\u0c15\u0c4d", "\u0c80"]),
+                 ("\u1100\u1161\u11a8\u1102\u1165\u11ab", ["\u1100\u1161\u11a8", "\u1102\u1165\u11ab"]),
+                 ("👨‍👩‍👧x", ["👨‍👩‍👧", "x"]), ("🇩🇪🇫🇷🇯", ["🇩🇪", "🇫🇷", "🇯"]), ("👍🏽", ["👍🏽"]),
+                 ("1\ufe0f\u20e3", ["1\ufe0f\u20e3"]), ("a\u200d😀", ["a\u200d", "😀"]),
+                 ("ภาษา", ["ภ", "า", "ษ", "า"]), ("\u0600x", ["\u0600x"]), ("สมศักดิ์", ["ส", "ม", "ศั", "ก", "ดิ์"])]
+        for text, clusters in cases:
+            self.assertEqual(clusters_of(text), clusters, text)
 
 
 class DuplicateIds(unittest.TestCase):

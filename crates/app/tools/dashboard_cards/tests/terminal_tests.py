@@ -6,7 +6,6 @@ terminals around it when its output is piped. Linux only.
     terminal_tests.py PATH_TO_DASHBOARD_CARDS
 """
 
-import ctypes
 import json
 import os
 import re
@@ -19,7 +18,7 @@ import unittest
 
 import cli_tests
 from cli_edge_tests import widest_line
-from cli_tests import LONG, NOW, SNAPSHOTS, clusters_of, columns_of, measure_module
+from cli_tests import LONG, NOW, SNAPSHOTS, c_library_columns, clusters_of, columns_of
 
 # Names and items in the scripts whose clusters terminals measure apart:
 # spacing vowel signs, conjuncts, Hangul jamo, emoji sequences. tmux keeps
@@ -35,25 +34,15 @@ WIDE_SCRIPTS = {
 }
 
 
-def c_library_width(text):
-    """Each character's wcwidth(3) added up, as tmux counts."""
-    libc = ctypes.CDLL(None)
-    libc.setlocale(0, b"C.UTF-8")  # LC_CTYPE
-    return sum(max(libc.wcwidth(ord(c)), 0) for c in text)
-
-
 def widest_count(text):
     """The columns of `text` by the larger count of each cluster: its own,
-    Python's wcwidth and the C library's, character by character."""
-    _, wcwidth = measure_module()
-    return sum(max(columns_of(cluster), sum(max(wcwidth.wcwidth(c), 0) for c in cluster),
-                   c_library_width(cluster))
+    and the C library's, character by character."""
+    return sum(max(columns_of(cluster), c_library_columns(cluster))
                for cluster in clusters_of(text))
 
 
-class Tmux(cli_tests.InFolder):
-    """In a tmux pane W columns wide the view's lines are the pane's rows:
-    none wraps, so none is wider than W and no cluster is split."""
+class TmuxPane(cli_tests.InFolder):
+    """A tmux server of the test's own, and the scripts' cards."""
 
     def setUp(self):
         if shutil.which("tmux") is None:
@@ -92,6 +81,12 @@ class Tmux(cli_tests.InFolder):
             time.sleep(0.1)
         self.fail(f"the view did not end in the pane: {rows}")
 
+
+
+class Tmux(TmuxPane):
+    """In a tmux pane W columns wide the view's lines are the pane's rows:
+    none wraps, so none is wider than W and no cluster is split."""
+
     def test_each_line_is_one_row_of_the_pane(self):
         arguments = ["--format", "text", "--color", "never", "--now", NOW, str(self.file)]
         for columns in (40, 60, 80):
@@ -105,10 +100,9 @@ class Tmux(cli_tests.InFolder):
                 self.assertEqual([row.replace("\u200d", "")
                                   for row in self.pane_rows(columns, arguments)],
                                  [line.replace("\u200d", "") for line in lines])
-                _, wcwidth = measure_module()
                 for line in lines:
                     self.assertLessEqual(widest_count(line), columns, line)
-                    self.assertLessEqual(wcwidth.wcswidth(line), columns, line)
+                    self.assertLessEqual(c_library_columns(line), columns, line)
 
     def test_one_line_per_card_is_one_row_of_the_pane(self):
         arguments = ["--view", "lines", "--color", "never", "--now", NOW, "-s", "shop",
@@ -125,6 +119,131 @@ class Tmux(cli_tests.InFolder):
                                  [line.replace("\u200d", "") for line in lines])
                 for line in cards:
                     self.assertLessEqual(widest_count(line), columns, line)
+
+
+# Cards whose names, ids and statuses hold what terminals draw apart:
+# flags, ZWJ families, a heart with its presentation selector, a name that
+# starts with a joiner, the characters the C library counts wider than
+# utf8proc, and right-to-left and Indic scripts. (id, name, status)
+LINE_CARDS = [
+    ("r-1001", "Wren Ashby", "In Transit"),
+    ("r-1002", "🇯🇵 Kenji", "Delivered"),
+    ("🇯🇵-3", "👨‍👩‍👧 Family", "Out for delivery"),
+    ("r-❤️4", "❤️ Ana", "Held 👨‍👩‍👧 there"),
+    ("r-1005", "‍😀 Joiner first", None),
+    ("r-1006", "محمد عبد الرحمن",
+     "Returned"),
+    ("r-1007", "שרה לוי", "Label Created"),
+    ("r-1008", "क्षितिज शर्मा",
+     "क्षिति"),
+    ("r-1009", "สมศักดิ์ ใจดี",
+     "Shipped"),
+    ("r-1010", "䷀" * 60, "In Transit"),
+    ("r-1011", "؀x" * 40, "Held at customs"),
+]
+
+# Asks the terminal where its cursor stands after each prefix is drawn
+# (the cursor position report, ESC [6n): the terminal's own count.
+CURSOR_PROBE = """
+import json, os, sys, termios, tty
+prefixes = json.load(open(sys.argv[1], encoding="utf-8"))
+fd = os.open("/dev/tty", os.O_RDWR)
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+columns = []
+try:
+    for prefix in prefixes:
+        os.write(fd, b"\\r\\x1b[2K" + prefix.encode() + b"\\x1b[6n")
+        reply = b""
+        while not reply.endswith(b"R"):
+            reply += os.read(fd, 1)
+        columns.append(int(reply.rsplit(b";", 1)[1][:-1]) - 1)
+finally:
+    termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+with open(sys.argv[2], "w", encoding="utf-8") as out:
+    json.dump(columns, out)
+"""
+
+
+class LinesInTmux(TmuxPane):
+    """One line per card in tmux: every column starts at the same cell on
+    every line, as tmux itself draws them, whatever the texts hold."""
+
+    def setUp(self):
+        super().setUp()
+        self.cards = self.path / "lines.json"
+        self.cards.write_text(json.dumps([
+            {"id": id, "customer_name": name, "partial": i % 3 == 0,
+             **({"tracking_status": status} if status else {}),
+             **({"updated_at": f"2026-02-{20 + i % 9:02d}T08:00:00Z"} if i % 2 else {})}
+            for i, (id, name, status) in enumerate(LINE_CARDS)]), encoding="utf-8")
+        self.probe = self.path / "probe.py"
+        self.probe.write_text(CURSOR_PROBE, encoding="utf-8")
+
+    def cursor_columns(self, columns, prefixes):
+        """The cell tmux's cursor stands at after drawing each of `prefixes`
+        alone in a pane `columns` wide."""
+        asked, answered = self.path / "prefixes.json", self.path / "columns.json"
+        asked.write_text(json.dumps(prefixes), encoding="utf-8")
+        answered.unlink(missing_ok=True)
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", "10",
+                  f"'{sys.executable}' '{self.probe}' '{asked}' '{answered}'; sleep 60")
+        self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
+                        stderr=subprocess.DEVNULL, check=False)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if answered.exists() and answered.read_text(encoding="utf-8").endswith("]"):
+                self.tmux("kill-server")
+                return json.loads(answered.read_text(encoding="utf-8"))
+            time.sleep(0.1)
+        self.fail("the cursor probe did not answer")
+
+    def test_every_column_starts_at_one_cell_on_every_line(self):
+        for columns in (40, 60, 80):
+            with self.subTest(columns=columns):
+                printed = cli_tests.run("--view", "lines", "--color", "always", "--now", NOW,
+                                        str(self.cards), env={"COLUMNS": str(columns)})
+                self.assertEqual((printed.returncode, printed.stderr), (0, b""))
+                lines = printed.stdout.decode("utf-8").split("\n")[:len(LINE_CARDS)]
+                # Where each column starts, by the line's own marks: the
+                # name is the last bold text, the reasons the first warning
+                # colour; a coloured status is the first colour after the
+                # id, and the age the first text after the status.
+                starts = []
+                for line in lines:
+                    name = line.rindex("\x1b[1m")
+                    starts.append(("name", line[:name]))
+                    if "\x1b[33m" in line[:name]:
+                        starts.append(("reasons", line[:line.index("\x1b[33m")]))
+                    status = line.find("\x1b[")
+                    if " " not in line[:status].rstrip(" "):  # right after the id
+                        starts.append(("status", line[:status]))
+                        end = line.index("\x1b[0m", status) + len("\x1b[0m")
+                        age = end + len(line[end:]) - len(line[end:].lstrip(" "))
+                        starts.append(("age", line[:age]))
+                cells = self.cursor_columns(columns, [prefix for _, prefix in starts])
+                where = {}
+                for (column, prefix), cell in zip(starts, cells):
+                    where.setdefault(column, set()).add(cell)
+                self.assertEqual(sorted(where), ["age", "name", "reasons", "status"])
+                for column, cells_of_column in where.items():
+                    self.assertEqual(len(cells_of_column), 1, (column, cells_of_column))
+                # The pane shows each line in one row, none wrapped.
+                plain = cli_tests.run("--view", "lines", "--color", "never", "--now", NOW,
+                                      str(self.cards), env={"COLUMNS": str(columns)})
+                shown = plain.stdout.decode("utf-8").split("\n")[:len(LINE_CARDS)]
+                rows = self.pane_rows(columns, ["--view", "lines", "--color", "never", "--now",
+                                                NOW, str(self.cards)])
+                self.assertEqual([row.replace("\u200d", "") for row in rows[:len(shown)]],
+                                 [line.replace("\u200d", "") for line in shown])
+
+    def test_a_wide_pane_shows_the_status_and_the_reasons_whole(self):
+        rows = self.pane_rows(200, ["--view", "lines", "--color", "never", "--now", NOW,
+                                    str(self.cards)])
+        held = next(row for row in rows if row.startswith("r-1011 "))
+        self.assertIn(" Held at customs ", held)
+        self.assertIn(" Out for delivery ", rows[2])
+        self.assertTrue(any(" stale,missing-data " in row for row in rows), rows)
 
 
 class Progress(cli_tests.InFolder):
@@ -233,7 +352,7 @@ class Progress(cli_tests.InFolder):
             ["--now", NOW, "-s", "shop", "--view", "lines", "--color", "never", str(self.fifo)],
             self.env, 80)
         self.assertEqual(status, 0, out[-300:])
-        first_card = out.index("N  Name 0")
+        first_card = out.index("p-0 ")
         progress = out[:first_card]
         self.assertIn("snapshots read", progress)
         self.assertTrue(re.search(r"\r +\r$", progress), progress[-80:])

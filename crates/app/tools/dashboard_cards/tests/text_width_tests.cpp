@@ -278,6 +278,7 @@ TEST(settled_bytes, ends_before_what_terminals_draw_apart) {
       {"a leading joiner", "\u200Dab", 0},
       {"a leading presentation selector", "\uFE0Fab", 0},
       {"a letter and a joiner before an emoji", "ab\u200D\U0001F600", 1},
+      {"a conjunct linked through a joiner", "\u0915\u094D\u200D\u0937", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -15,32 +15,42 @@ namespace {
 constexpr std::string_view kBold = "1";  // the name, as in the card view
 constexpr std::string_view kCut = "…";   // ends a text that was cut
 
-// The columns of a line, each followed by one blank.
-constexpr std::size_t kInitialColumns = 2;
-constexpr std::size_t kStatusColumns = 9;  // "Delivered", "Returning", "no status"
-constexpr std::size_t kAgeColumns = 11;    // "12 h 15 min"
-constexpr std::size_t kNameColumns = 20;   // without a width
-constexpr std::size_t kLeastNameColumns = 8;
-// The longest list of reasons a card can have (a status is either none or
-// one that returns), and its blank: "stale,no-status,missing-data".
-constexpr std::size_t kReasonColumns = 29;
-constexpr std::size_t kFixedColumns = kInitialColumns + 1 + 1 + kStatusColumns + 1 + kAgeColumns;
+// The columns of a line without a width.
+constexpr std::size_t kUnlimitedAs = 80;
 
 // `text` in at most `columns` columns, cut between clusters and ended with
-// kCut when it does not fit.
-std::string fitted(std::string_view text, std::size_t columns) {
-  if (display_width(text) <= columns) {
+// kCut when it does not fit or when `cut` says it was cut already.
+std::string fitted(std::string_view text, std::size_t columns, bool cut = false) {
+  if (!cut && display_width(text) <= columns) {
     return std::string(text);
   }
   const std::size_t cut_width = display_width(kCut);
   if (columns < cut_width) {
     return {};
   }
-  std::string_view cut = text.substr(0, fitting_prefix(text, columns - cut_width).bytes);
-  while (cut.ends_with(' ')) {
-    cut.remove_suffix(1);  // "Wren…", not "Wren …"
+  std::string_view kept = text.substr(0, fitting_prefix(text, columns - cut_width).bytes);
+  while (kept.ends_with(' ')) {
+    kept.remove_suffix(1);  // "Wren…", not "Wren …"
   }
-  return std::string(cut) + std::string(kCut);
+  return std::string(kept) + std::string(kCut);
+}
+
+// `text` in a column before the name: cut before the first cluster that
+// terminals draw apart, so that what follows stands at the same place in
+// every terminal, and fitted to the column.
+std::string settled(std::string_view text, std::size_t columns) {
+  const std::size_t bytes = settled_bytes(text);
+  return fitted(text.substr(0, bytes), columns, bytes < text.size());
+}
+
+// The age in `columns`: whole, or its largest unit ("12 h" of "12 h 15
+// min"), which is never cut.
+std::string fitted_age(const std::string& age, std::size_t columns) {
+  if (age.size() <= columns) {
+    return age;
+  }
+  const std::size_t unit_end = age.find(' ', age.find(' ') + 1);
+  return unit_end <= columns ? age.substr(0, unit_end) : fitted(age, columns);
 }
 
 class Line {
@@ -48,19 +58,22 @@ class Line {
   Line(std::string& out, bool colour) : out_(out), colour_(colour) {}
 
   // `text` in its tone, then blanks up to `columns`, which it may pass when
-  // it is wider.
+  // it is wider. The blanks are written before the next text, so that a
+  // line never ends with them.
   void cell(std::string_view text, std::string_view sgr, std::size_t columns) {
-    out_.append(pending_blanks_, ' ');
-    if (colour_ && !sgr.empty() && !text.empty()) {
-      out_.append("\x1b[").append(sgr).append("m").append(text).append("\x1b[0m");
-    } else {
-      out_ += text;
-    }
     const std::size_t width = display_width(text);
-    pending_blanks_ = (columns > width ? columns - width : 0) + 1;
+    if (!text.empty()) {
+      out_.append(pending_blanks_, ' ');
+      pending_blanks_ = 0;
+      if (colour_ && !sgr.empty()) {
+        out_.append("\x1b[").append(sgr).append("m").append(text).append("\x1b[0m");
+      } else {
+        out_ += text;
+      }
+    }
+    pending_blanks_ += (columns > width ? columns - width : 0) + 1;
   }
 
-  // Ends the line without the blanks that would end it.
   void end() { out_ += '\n'; }
 
  private:
@@ -81,7 +94,49 @@ std::string status_text(const CardView& view) {
   return shown_text(view.card.status);
 }
 
+// The value of the view's row labelled `label`, as it may be shown; empty
+// when the card has no such row.
+std::string row_text(const CardView& view, std::string_view label) {
+  for (const CardRow& row : view.details) {
+    if (row.label == label) {
+      return shown_text(row.value.text);
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+LineColumns line_columns(std::size_t width, bool since) {
+  // With --since the changes take their least from the id and the
+  // reasons, so that the least line still fits in the narrowest width.
+  LineColumns columns{.id = since ? std::size_t{5} : 6,
+                      .status = 9,
+                      .age = 9,
+                      .reasons = since ? std::size_t{3} : 6,
+                      .changes = since ? std::size_t{3} : 0,
+                      .name = 6};
+  const std::size_t blanks = since ? 5 : 4;
+  const std::size_t least = columns.id + columns.status + columns.age + columns.reasons +
+                            columns.changes + columns.name + blanks;
+  const std::size_t line = width == 0 ? kUnlimitedAs : std::max(width, kNarrowestText);
+  std::size_t room = line > least ? line - least : 0;
+  const auto grow = [&room](std::size_t& column, std::size_t most) {
+    const std::size_t more = std::min(room, most > column ? most - column : 0);
+    column += more;
+    room -= more;
+  };
+  grow(columns.age, 11);
+  grow(columns.status, 16);
+  grow(columns.id, 8);
+  grow(columns.name, 12);
+  grow(columns.reasons, 28);
+  if (since) {
+    grow(columns.changes, 32);
+  }
+  columns.name += room;
+  return columns;
+}
 
 std::string short_age_wording(const std::string& age) {
   if (age == "never updated") {
@@ -100,46 +155,35 @@ std::string short_age_wording(const std::string& age) {
   return std::string(text);
 }
 
-void append_card_line(std::string& out, const CardView& view, const TextStyle& style) {
-  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
+void append_card_line(std::string& out, const CardView& view, const TextStyle& style, bool since) {
+  const LineColumns columns = line_columns(style.width, since);
   std::string reasons;
   for (const AttentionReason reason : view.facts.reasons) {
     reasons += reasons.empty() ? "" : ",";
     reasons += to_string(reason);
   }
-  std::string name = shown_text(view.card.customer_name);
-  std::string status = status_text(view);
-  std::size_t name_columns = kNameColumns;
-  if (width != 0) {
-    // The name's column is the same on every line of a width: what the
-    // longest list of reasons leaves it, but on a narrow line, where that
-    // list would leave the name almost nothing though most cards have one
-    // reason or none, half the room and no less than its least; the
-    // reasons take the rest.
-    const std::size_t room = width - kFixedColumns;
-    const std::size_t half = std::min(room, kReasonColumns + kNameColumns - 1) / 2;
-    const std::size_t past_reasons = room > kReasonColumns ? room - kReasonColumns : 0;
-    name_columns = std::min(room, std::max({kLeastNameColumns, half, past_reasons}));
-    name = fitted(name, name_columns);
-    status = fitted(status, kStatusColumns);
-    reasons = fitted(reasons, room - name_columns - 1);
-  }
-  std::string age;
-  for (const CardRow& row : view.details) {
-    if (row.label == "updated") {
-      age = short_age_wording(row.value.text);
-    }
+  std::string id = with_long_clusters_cut(shown_text(view.card.id));
+  std::string status = with_long_clusters_cut(status_text(view));
+  std::string changes = with_long_clusters_cut(row_text(view, "changes"));
+  std::string name = with_long_clusters_cut(shown_text(view.card.customer_name));
+  std::string age = short_age_wording(row_text(view, "updated"));
+  if (style.width != 0) {
+    id = settled(id, columns.id);
+    status = settled(status, columns.status);
+    age = fitted_age(age, columns.age);
+    reasons = fitted(reasons, columns.reasons);
+    changes = settled(changes, columns.changes);
+    name = fitted(name, columns.name);
   }
   Line line(out, style.colour);
-  line.cell(fitted(shown_text(view.card.initials), kInitialColumns), kBold, kInitialColumns);
-  line.cell(name, kBold, name_columns);
-  line.cell(status, sgr_of(view.status.tone), kStatusColumns);
-  if (reasons.empty()) {
-    line.cell(age, "", 0);
-  } else {
-    line.cell(age, "", kAgeColumns);
-    line.cell(reasons, sgr_of(Tone::Warning), 0);
+  line.cell(id, "", columns.id);
+  line.cell(status, sgr_of(view.status.tone), columns.status);
+  line.cell(age, "", columns.age);
+  line.cell(reasons, sgr_of(Tone::Warning), columns.reasons);
+  if (since) {
+    line.cell(changes, sgr_of(Tone::Warning), columns.changes);
   }
+  line.cell(name, kBold, 0);
   line.end();
 }
 

@@ -55,7 +55,7 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
       break;
     case OutputFormat::Text:
       if (settings_.lines) {
-        append_card_line(buffer_, view, settings_.text);
+        append_card_line(buffer_, view, settings_.text, settings_.counts.since);
         break;
       }
       if (written_ != 0) {
