@@ -58,6 +58,15 @@ class TmuxPane(cli_tests.InFolder):
         self.env.pop("COLUMNS", None)
         self.env.pop(cli_tests.STORE_VARIABLE, None)
 
+    def new_session(self, *arguments):
+        """A new tmux server of its own for each pane, so that none starts
+        while the one before is still going away."""
+        self.sessions = getattr(self, "sessions", 0) + 1
+        self.socket = f"dashboard-cards-{os.getpid()}-{self.sessions}"
+        self.tmux("new-session", *arguments)
+        self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
+                        stderr=subprocess.DEVNULL, check=False)
+
     def tmux(self, *arguments):
         return subprocess.run(["tmux", "-f", "/dev/null", "-L", self.socket, *arguments],
                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -66,10 +75,8 @@ class TmuxPane(cli_tests.InFolder):
     def pane_rows(self, columns, arguments):
         """The rows of a pane `columns` wide after the program ran in it."""
         command = " ".join(f"'{argument}'" for argument in [cli_tests.COMMAND[-1], *arguments])
-        self.tmux("new-session", "-d", "-x", str(columns), "-y", "200",
-                  f"{command}; echo END-OF-VIEW; sleep 60")
-        self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
-                        stderr=subprocess.DEVNULL, check=False)
+        self.new_session("-d", "-x", str(columns), "-y", "200",
+                         f"{command}; echo END-OF-VIEW; sleep 60")
         self.assertEqual(self.tmux("display", "-p", "#{pane_width}").strip(), str(columns))
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
@@ -186,10 +193,8 @@ class LinesInTmux(TmuxPane):
         asked, answered = self.path / "prefixes.json", self.path / "columns.json"
         asked.write_text(json.dumps(prefixes), encoding="utf-8")
         answered.unlink(missing_ok=True)
-        self.tmux("new-session", "-d", "-x", str(columns), "-y", "10",
-                  f"'{sys.executable}' '{self.probe}' '{asked}' '{answered}'; sleep 60")
-        self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
-                        stderr=subprocess.DEVNULL, check=False)
+        self.new_session("-d", "-x", str(columns), "-y", "10",
+                         f"'{sys.executable}' '{self.probe}' '{asked}' '{answered}'; sleep 60")
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             if answered.exists() and answered.read_text(encoding="utf-8").endswith("]"):
