@@ -1,5 +1,8 @@
 #include "writers/csv_cell.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
@@ -8,9 +11,11 @@ namespace {
 
 // What ends a piece of a cell: the separators a spreadsheet's import may
 // split at, and line breaks.
-constexpr std::string_view kPieceEnds = ",;\t|\r\n";
+constexpr bool ends_a_piece(char c) {
+  return c == ',' || c == ';' || c == '\t' || c == '|' || c == '\r' || c == '\n';
+}
 // What makes a cell quoted.
-constexpr std::string_view kQuotedFor = ",;\t|\r\n\"";
+constexpr bool needs_quotes(char c) { return ends_a_piece(c) || c == '"'; }
 constexpr std::string_view kFormulaStarts = "=+-@";
 // What a cell is guarded for at its very start, past no blanks.
 constexpr std::string_view kGuardedAtTheStart = "\t\r";
@@ -23,7 +28,7 @@ std::size_t blank_length(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text.front());
   if (lead < 0x80) {
     const bool blank = lead <= 0x20 || lead == 0x7F;
-    return blank && kPieceEnds.find(static_cast<char>(lead)) == std::string_view::npos ? 1 : 0;
+    return blank && !ends_a_piece(text.front()) ? 1 : 0;
   }
   const internal::DecodedScalar scalar = internal::decode_first_scalar(text);
   const char32_t c = scalar.scalar;
@@ -39,22 +44,20 @@ bool begins_with_guards_then(std::string_view text, std::string_view starts) {
   return past != std::string_view::npos && starts.find(text[past]) != std::string_view::npos;
 }
 
-// `text` valid UTF-8 without NUL: U+FFFD in place of both.
-std::string cleaned(std::string_view text) {
-  std::string valid =
-      internal::is_valid_utf8(text) ? std::string(text) : internal::utf8_lossy(text);
-  if (valid.find('\0') == std::string::npos) {
-    return valid;
+// `text` as valid UTF-8 without NUL, U+FFFD in place of both: `text`
+// itself, or `holder` made of it.
+std::string_view cleaned(std::string_view text, std::string& holder) {
+  if (internal::is_valid_utf8(text) && text.find('\0') == std::string_view::npos) {
+    return text;
   }
-  std::string out;
-  for (const char c : valid) {
+  for (const char c : internal::utf8_lossy(text)) {
     if (c == '\0') {
-      internal::append_utf8(out, internal::kReplacementCharacter);
+      internal::append_utf8(holder, internal::kReplacementCharacter);
     } else {
-      out += c;
+      holder += c;
     }
   }
-  return out;
+  return holder;
 }
 
 // `text` with a "'" wherever a piece would begin a formula (see the
@@ -65,34 +68,36 @@ std::string guarded(std::string_view text) {
   if (begins_with_guards_then(text, kGuardedAtTheStart)) {
     out += kGuard;
   }
-  bool piece_start = true;  // only blanks since the piece began
-  for (std::size_t i = 0; i < text.size();) {
-    if (kPieceEnds.find(text[i]) != std::string_view::npos) {
-      out += text[i++];
-      piece_start = true;
-      continue;
-    }
-    if (piece_start) {
-      if (const std::size_t blank = blank_length(text.substr(i)); blank != 0) {
-        out += text.substr(i, blank);
-        i += blank;
-        continue;
+  for (std::size_t start = 0;;) {
+    std::size_t first = start;  // the piece's first character past its blanks
+    while (first < text.size()) {
+      const std::size_t blank = blank_length(text.substr(first));
+      if (blank == 0) {
+        break;
       }
-      if (begins_with_guards_then(text.substr(i), kFormulaStarts)) {
-        out += kGuard;
-      }
-      piece_start = false;
+      first += blank;
     }
-    out += text[i++];
+    out += text.substr(start, first - start);
+    if (begins_with_guards_then(text.substr(first), kFormulaStarts)) {
+      out += kGuard;
+    }
+    const auto end =
+        std::find_if(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), ends_a_piece);
+    if (end == text.end()) {
+      out += text.substr(first);
+      return out;
+    }
+    start = static_cast<std::size_t>(end - text.begin()) + 1;
+    out += text.substr(first, start - first);
   }
-  return out;
 }
 
 }  // namespace
 
 void append_csv_cell(std::string& out, std::string_view text) {
-  const std::string cell = guarded(cleaned(text));
-  if (cell.find_first_of(kQuotedFor) == std::string::npos) {
+  std::string holder;
+  const std::string cell = guarded(cleaned(text, holder));
+  if (std::ranges::none_of(cell, needs_quotes)) {
     out += cell;
     return;
   }
