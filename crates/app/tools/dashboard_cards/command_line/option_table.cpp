@@ -167,7 +167,7 @@ constexpr std::array kRows{
               "format", 'f', "FORMAT", "the output format",
               "json: an array, one card per line; ndjson: one card per line, no array; "
               "text: for people; html: a page; csv: for a spreadsheet (RFC 4180, a header "
-              "row, a ' before a cell that begins like a formula). Default: from the "
+              "row, a ' wherever a cell's text would begin a formula). Default: from the "
               "extension of --output's FILE, else text with --view or on a terminal, and json "
               "elsewhere.",
               ValueCompletion::Words, format_names},
@@ -303,6 +303,15 @@ constexpr std::array kRows{
               "hyperlink", '\0', "WHEN", "write admin links as terminal hyperlinks",
               "auto (the default): only on a terminal, with colour on; always; never. The "
               "text shown stays the link itself, so copying it still works.",
+              ValueCompletion::Words, when_names},
+    OptionRow{[](Options& options, std::string_view value) -> Failure {
+                return choose(options.byte_order_mark, kWhenChoices, "bom", value);
+              },
+              "bom", '\0', "WHEN", "begin CSV with a UTF-8 byte-order mark",
+              "The mark tells a spreadsheet that opens the file that it is UTF-8, so that "
+              "names in any script read right. auto (the default): only in a file that "
+              "--output names (not a device or FIFO), which a person opens; not on standard "
+              "output, whose reader is most often a program; always; never. Only CSV has one.",
               ValueCompletion::Words, when_names},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
                 return choose(options.view, kTextLayouts, "view", value);

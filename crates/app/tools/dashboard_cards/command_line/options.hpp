@@ -38,6 +38,8 @@ struct Options {
   std::optional<std::string> since;    // an earlier run's cards to tell changes by
   WhenChoice colour = WhenChoice::Auto;
   WhenChoice hyperlink = WhenChoice::Auto;
+  // --bom's; absent: auto, for CSV alone.
+  std::optional<WhenChoice> byte_order_mark;
   std::optional<TextLayout> view;   // absent: cards
   std::optional<std::string> zone;  // --tz as given; absent: TZ, else the system's zone
   bool help = false;

@@ -178,6 +178,13 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
     return usage_error("option --view: only the text view has views; the format is " +
                        std::string(kFormats.at(static_cast<std::size_t>(plan.format)).name));
   }
+  if (options.byte_order_mark && plan.format != OutputFormat::Csv) {
+    return usage_error("option --bom: only CSV has a byte-order mark; the format is " +
+                       std::string(kFormats.at(static_cast<std::size_t>(plan.format)).name));
+  }
+  if (plan.format == OutputFormat::Csv) {
+    plan.byte_order_mark = options.byte_order_mark.value_or(WhenChoice::Auto);
+  }
   // CSV's header names its columns: every key of a card unless --columns
   // picks them, "changes" and "before" with --since.
   plan.columns = options.columns;
@@ -270,6 +277,18 @@ TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFa
       break;
   }
   return {.colour = colour, .width = view_width(options, output), .hyperlinks = hyperlinks};
+}
+
+bool writes_byte_order_mark(const RunPlan& plan, const OutputFacts& output) {
+  switch (plan.byte_order_mark) {
+    case WhenChoice::Always:
+      return true;
+    case WhenChoice::Never:
+      return false;
+    case WhenChoice::Auto:
+      return output.is_named_file && !output.is_terminal;
+  }
+  return false;
 }
 
 }  // namespace app::dashboard::tools

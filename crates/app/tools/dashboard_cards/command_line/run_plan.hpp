@@ -90,6 +90,10 @@ struct RunPlan {
   // absent: every key of JSON and NDJSON cards.
   std::optional<CardColumns> columns{};
   bool lines = false;  // the text view gives each card one line (--view lines)
+  // Whether CSV begins with a byte-order mark (--bom); Never for the other
+  // formats. Auto is settled once the output is open: see
+  // writes_byte_order_mark.
+  WhenChoice byte_order_mark = WhenChoice::Never;
   // Progress on standard error once the run takes a second: only when it
   // is a terminal and not under --quiet; while cards are written, only
   // when they go elsewhere than standard output's terminal, never into it.
@@ -103,8 +107,9 @@ struct RunPlan {
 // input both on standard input; a kind of change for --only, or changes or
 // before for --columns, without --since; --output's name telling no format
 // without --format; --columns for the text view or the page; --view for
-// another format than the text view), when DASHBOARD_CARDS_STORE names no
-// store, or when the zone that --tz or TZ names is unknown; in that order.
+// another format than the text view; --bom for another format than CSV),
+// when DASHBOARD_CARDS_STORE names no store, or when the zone that --tz or
+// TZ names is unknown; in that order.
 // The zone is --tz's, else TZ's, else the system's; it is looked up only
 // for the formats that show it (text and html), so a TZ that no zone
 // answers stops only those, while a wrong --tz stops any run.
@@ -128,6 +133,9 @@ struct OutputFacts {
   // A terminal here names its type in TERM, so one without it is taken for
   // one that reads no escape sequences (a Windows console names none).
   bool terminal_type_expected = false;
+  // The output is a file that --output names and that is replaced once the
+  // output is whole: not standard output, a device or a FIFO.
+  bool is_named_file = false;
 };
 
 // The text view's style: coloured on a terminal unless NO_COLOR is set to
@@ -140,5 +148,11 @@ struct OutputFacts {
 // --color always says a person reads it (through a pager, say), standard
 // error's terminal, else the process's own terminal. Else without limit.
 TextStyle text_style(const Options& options, const RunPlan& plan, const OutputFacts& output);
+
+// Whether the CSV begins with a UTF-8 byte-order mark: as --bom says, and
+// by default only in a file that --output names, where a person opens it
+// in a spreadsheet; never on standard output, whose reader is most often a
+// program that would take the mark for part of the first column's name.
+bool writes_byte_order_mark(const RunPlan& plan, const OutputFacts& output);
 
 }  // namespace app::dashboard::tools

@@ -10,8 +10,9 @@ namespace app::dashboard::tools {
 
 namespace {
 
-// What the text view needs to know of the stream it is written to.
-OutputFacts output_facts(std::FILE* stream) {
+// What the text view and CSV need to know of the stream they are written
+// to, and whether it is a file --output names.
+OutputFacts output_facts(std::FILE* stream, const OutputFile* file) {
   return {.is_terminal = is_terminal(stream),
           .terminal_width = terminal_width(stream),
           .error_terminal_width = terminal_width(stderr),
@@ -19,7 +20,8 @@ OutputFacts output_facts(std::FILE* stream) {
           .no_colour = environment_variable("NO_COLOR"),
           .columns = environment_variable("COLUMNS"),
           .terminal_type = environment_variable("TERM"),
-          .terminal_type_expected = terminals_name_their_type()};
+          .terminal_type_expected = terminals_name_their_type(),
+          .is_named_file = file != nullptr && file->replaces_whole()};
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ Result<std::unique_ptr<CardOutput>> CardOutput::open(const Options& options, con
     file = std::move(std::get<std::unique_ptr<OutputFile>>(created));
   }
   std::unique_ptr<CardOutput> output(new CardOutput(options.output, std::move(file)));
-  const OutputFacts facts = output_facts(output->stream_);
+  const OutputFacts facts = output_facts(output->stream_, output->file_.get());
   output->writer_.emplace(output->stream_,
                           WriterSettings{.format = plan.format,
                                          .counts = counts,
@@ -50,7 +52,8 @@ Result<std::unique_ptr<CardOutput>> CardOutput::open(const Options& options, con
                                          .earlier = earlier,
                                          .columns = plan.columns,
                                          .lines = plan.lines,
-                                         .csv_escapes_controls = facts.is_terminal});
+                                         .csv_escapes_controls = facts.is_terminal,
+                                         .byte_order_mark = writes_byte_order_mark(plan, facts)});
   return output;
 }
 

@@ -1,6 +1,6 @@
-// CSV cells and rows as a spreadsheet reads them, the guard against cells
-// that would run as formulas, and the columns --columns picks, in CSV and
-// JSON alike.
+// CSV rows as a spreadsheet reads them, with their cells guarded and their
+// lists escaped (csv_cell_tests.cpp tests the cells themselves), and the
+// columns --columns picks, in CSV and JSON alike.
 
 #include "writers/card_csv.hpp"
 
@@ -22,39 +22,6 @@
 namespace app::dashboard::tools {
 namespace {
 
-TEST(append_csv_cell, quotes_what_needs_it_and_guards_formulas) {
-  struct Case {
-    const char* what;
-    std::string text;
-    std::string cell;
-  };
-  const Case cases[] = {
-      {"empty", "", ""},
-      {"plain", "Wren Ashby", "Wren Ashby"},
-      {"a comma", "a,b", R"("a,b")"},
-      {"quotes doubled", R"(say "hi")", R"("say ""hi""")"},
-      {"a line feed", "a\nb", "\"a\nb\""},
-      {"a carriage return inside", "a\rb", "\"a\rb\""},
-      {"blanks kept", " a ", " a "},
-      {"a formula", "=HYPERLINK(\"x\")", R"c("'=HYPERLINK(""x"")")c"},
-      {"plus", "+1", "'+1"},
-      {"minus", "-2+3", "'-2+3"},
-      {"at", "@SUM(A1)", "'@SUM(A1)"},
-      {"a tab first", "\tx", "'\tx"},
-      {"a carriage return first, quoted", "\rx", "\"'\rx\""},
-      {"an equals sign later is text", "a=b", "a=b"},
-      {"a quote first is no formula", "'a", "'a"},
-      {"a byte outside UTF-8", "a\xff", "a\xef\xbf\xbd"},
-      {"UTF-8 kept", "Zoë 東京", "Zoë 東京"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string out;
-    append_csv_cell(out, c.text);
-    EXPECT_EQ(out, c.cell);
-  }
-}
-
 CardColumns parsed(std::string_view list) {
   CardColumns columns;
   if (const Failure problem = add_columns(columns, list)) {
@@ -72,6 +39,7 @@ DashboardCard sample_card() {
           .items = {"Hoodie", "Mug, large"},
           .entries = {{.text = "a", .detail_1 = "b"}},
           .updated_at = kUpdated,
+          .detail_list_1 = {"a;b", "c; d", "\\"},
           .stale = true};
 }
 
@@ -82,14 +50,15 @@ TEST(append_card_csv, writes_the_chosen_columns_in_their_order) {
     std::string row;
   };
   const Case cases[] = {
-      {"a text guarded", "id,customer_name", "r-1,'=cmd|' /C calc'!A0\r\n"},
+      {"a text guarded, quoted for its bar", "id,customer_name", "r-1,\"'=cmd|' /C calc'!A0\"\r\n"},
       {"a list joined, quoted for its comma", "items", "\"Hoodie; Mug, large\"\r\n"},
+      {"a list's separators escaped", "detail_list_1", "\"a\\;b; c\\; d; \\\\\"\r\n"},
       {"records as JSON", "entries",
        R"("{""text"":""a"",""detail_1"":""b"",""detail_2"":null}")"
        "\r\n"},
       {"flags, time and absent values", "stale,updated_at,tracking_date,readiness",
        "true,2026-03-01T12:00:00Z,,Ready\r\n"},
-      {"attention and changes by name", "attention,changes,id", "stale; no-status,new,r-1\r\n"},
+      {"attention and changes by name", "attention,changes,id", "\"stale; no-status\",new,r-1\r\n"},
       {"no earlier card: before empty", "before", "\r\n"},
   };
   AttentionReasons reasons;

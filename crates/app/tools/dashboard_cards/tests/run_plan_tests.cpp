@@ -374,6 +374,34 @@ TEST(plan_run, gives_csv_every_key_unless_columns_pick_them) {
   EXPECT_EQ(planned(parsed({"-f", "json"}), {}).columns, std::nullopt);  // the card whole
 }
 
+// A byte-order mark where a person opens the CSV in a spreadsheet: a file
+// that --output names; not a pipe or a terminal, unless --bom says so.
+TEST(writes_byte_order_mark, into_a_named_file_unless_told_otherwise) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    OutputFacts output;
+    bool mark;
+  };
+  const OutputFacts named_file{.is_named_file = true};
+  const OutputFacts pipe{};
+  const OutputFacts terminal{.is_terminal = true};
+  const Row rows[] = {
+      {"a .csv file", {"-o", "cards.csv"}, named_file, true},
+      {"standard output", {"-f", "csv"}, pipe, false},
+      {"a device or FIFO that -o names", {"-o", "/dev/stdout", "-f", "csv"}, pipe, false},
+      {"the terminal", {"-f", "csv"}, terminal, false},
+      {"never, into a file", {"-o", "cards.csv", "--bom", "never"}, named_file, false},
+      {"always, into a pipe", {"-f", "csv", "--bom=always"}, pipe, true},
+      {"auto as the default", {"-f", "csv", "--bom", "auto"}, named_file, true},
+      {"no other format", {"-o", "cards.json"}, named_file, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(writes_byte_order_mark(planned(parsed(row.arguments), {}), row.output), row.mark);
+  }
+}
+
 TEST(plan_run, refuses_columns_and_views_for_formats_without_them) {
   struct Row {
     std::vector<std::string> arguments;
@@ -394,6 +422,10 @@ TEST(plan_run, refuses_columns_and_views_for_formats_without_them) {
       {{"--view", "lines", "-o", "cards.csv"},
        true,
        "option --view: only the text view has views; the format is csv"},
+      {{"--bom", "never", "-o", "cards.csv"}, true, ""},
+      {{"--bom", "always", "-o", "cards.json"},
+       true,
+       "option --bom: only CSV has a byte-order mark; the format is json"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.arguments));

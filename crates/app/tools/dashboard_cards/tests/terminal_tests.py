@@ -396,10 +396,12 @@ class CsvOnTerminal(cli_tests.InFolder):
         self.assertNotIn("\x1b", shown)
         self.assertNotIn("\x07", shown)
         # The row ends in CRLF, which the terminal shows as CR CR LF.
-        self.assertIn("r-1,Red\\x1b[31mName,\\x1b]0;title\\x07\\u{202e}In\r\n", shown)
+        # The status is quoted for its ";".
+        self.assertIn('r-1,Red\\x1b[31mName,"\\x1b]0;title\\x07\\u{202e}In"\r\n', shown)
         piped = cli_tests.run(*arguments)
         self.assertEqual(piped.returncode, 0, piped.stderr)
-        self.assertIn("r-1,Red\x1b[31mName,\x1b]0;title\x07\u202eIn\r\n".encode(), piped.stdout)
+        self.assertIn('r-1,Red\x1b[31mName,"\x1b]0;title\x07\u202eIn"\r\n'.encode(),
+                      piped.stdout)
 
 
 class PipedWidth(cli_tests.InFolder):

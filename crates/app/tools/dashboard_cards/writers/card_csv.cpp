@@ -6,15 +6,12 @@
 
 #include "dashboard/card_fields.hpp"
 #include "dashboard/internal/rfc3339.hpp"
-#include "dashboard/internal/utf8.hpp"
 #include "writers/card_json.hpp"
+#include "writers/csv_cell.hpp"
 
 namespace app::dashboard::tools {
 
 namespace {
-
-// What joins the elements of a list in one cell.
-constexpr std::string_view kListSeparator = "; ";
 
 void append_text(std::string& out, const Text& text) { out += text; }
 void append_text(std::string& out, bool flag) { out += flag ? "true" : "false"; }
@@ -35,24 +32,28 @@ void append_text(std::string& out, const CardListItem& item) { append_list_item_
 
 template <typename Element>
 void append_text(std::string& out, const std::vector<Element>& list) {
+  std::string item;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    out += i == 0 ? "" : kListSeparator;
-    append_text(out, list[i]);
+    item.clear();
+    append_text(item, list[i]);
+    append_csv_list_item(out, item, i == 0);
   }
 }
 
 void append_names(std::string& out, AttentionReasons reasons) {
+  bool first = true;
   for (const AttentionReason reason : reasons) {
-    out += out.empty() ? "" : kListSeparator;
-    out += to_string(reason);
+    append_csv_list_item(out, to_string(reason), first);
+    first = false;
   }
 }
 
 void append_names(std::string& out, CardChanges changes) {
+  bool first = true;
   for (const ChangeRow& row : kCardChanges) {
     if (changes.has(row.change)) {
-      out += out.empty() ? "" : kListSeparator;
-      out += row.name;
+      append_csv_list_item(out, row.name, first);
+      first = false;
     }
   }
 }
@@ -82,33 +83,7 @@ class Row {
   std::vector<std::string> cells_;
 };
 
-bool begins_like_a_formula(std::string_view text) {
-  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
-  return !text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos;
-}
-
 }  // namespace
-
-void append_csv_cell(std::string& out, std::string_view text) {
-  const std::string valid =
-      internal::is_valid_utf8(text) ? std::string() : internal::utf8_lossy(text);
-  const std::string_view cell = valid.empty() ? text : std::string_view(valid);
-  const std::string_view guard = begins_like_a_formula(cell) ? "'" : "";
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += guard;
-    out += cell;
-    return;
-  }
-  out += '"';
-  out += guard;
-  for (const char c : cell) {
-    out += c;
-    if (c == '"') {
-      out += '"';
-    }
-  }
-  out += '"';
-}
 
 void append_csv_header(std::string& out, const CardColumns& columns) {
   const auto& names = column_names();

@@ -1,16 +1,11 @@
 // Writes cards as CSV for a spreadsheet (RFC 4180): a header row of the
-// columns' names, then one row per card, each line ended by CRLF, in UTF-8
-// (bytes that are not UTF-8 become U+FFFD, as in JSON). A cell holds the
-// value as JSON writes it, but for a text, which is the text itself, an
-// absent value, which is empty, and a list, whose elements are joined by
-// "; " (records among them as JSON objects). A cell with a comma, a
-// double quote or a line break is quoted, its quotes doubled.
-//
-// Spreadsheets run a cell that begins like a formula, so a cell that
-// begins with "=", "+", "-", "@", a tab or a carriage return gets a
-// leading "'", which they read as "this is text" (the defence against
-// formula injection that OWASP gives). Pure functions, safe from any
-// thread.
+// columns' names, then one row per card, each line ended by CRLF, in UTF-8.
+// A cell holds the value as JSON writes it, but for a text, which is the
+// text itself, an absent value, which is empty, and a list, whose elements
+// are joined by "; " with each element's "\" and ";" escaped by a "\"
+// (records among them as JSON objects), so that it splits back exactly.
+// Each cell is quoted and guarded against running as a formula as
+// csv_cell.hpp says. Pure functions, safe from any thread.
 #pragma once
 
 #include <optional>
@@ -25,15 +20,17 @@
 
 namespace app::dashboard::tools {
 
-// Appends `text` as one cell: `a,b` gives `"a,b"`, `=1+2` gives `'=1+2`.
-void append_csv_cell(std::string& out, std::string_view text);
+// The UTF-8 byte-order mark, which a spreadsheet opening a file takes as
+// the sign that it is UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Appends the header row: "id,status,attention\r\n".
 void append_csv_header(std::string& out, const CardColumns& columns);
 
 // Appends `card` as one row of `columns`, with its attention reasons, and
 // with --since its changes and the earlier card's state (none for a new
-// card): r-1,Delivered,stale; no-status.
+// card): r-1,Delivered,stale; no-status. An item "a;b" of a list is
+// a\;b there.
 void append_card_csv(std::string& out, const DashboardCard& card, const CardColumns& columns,
                      AttentionReasons reasons, CardChanges changes = {},
                      const std::optional<EarlierState>& before = std::nullopt);

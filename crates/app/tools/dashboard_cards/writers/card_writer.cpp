@@ -25,6 +25,7 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
   if (settings_.format == OutputFormat::Json) {
     buffer_ += '[';
   } else if (settings_.format == OutputFormat::Csv) {
+    buffer_ += settings_.byte_order_mark ? kUtf8ByteOrderMark : "";
     append_csv_header(buffer_, csv_columns_);
   } else if (settings_.format == OutputFormat::Html) {
     append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);

@@ -49,6 +49,7 @@ struct WriterSettings {
   // text view shows them, so that data never drives the screen. Into a
   // file or a pipe they stay as they are, for the spreadsheet.
   bool csv_escapes_controls = false;
+  bool byte_order_mark = false;  // CSV begins with UTF-8's byte-order mark
 };
 
 class CardWriter {
