@@ -37,11 +37,16 @@ if(NOT ZEPHRIN_DASHBOARD_BUILD_VERSION STREQUAL PROJECT_VERSION)
   string(REGEX MATCH "^[^\n]*" top_line "${changelog}")
   string(REGEX REPLACE "^[^)]*\\)" "" distribution_and_urgency "${top_line}")
   set(debian_changelog_source ${PROJECT_BINARY_DIR}/debian_changelog/changelog)
+  if(ZEPHRIN_DASHBOARD_BUILD_COMMIT)
+    set(build_of "A build of commit ${ZEPHRIN_DASHBOARD_BUILD_COMMIT}")
+  else()
+    set(build_of "A build of a source without git history")
+  endif()
   string(CONCAT build_changelog
     "${zephrin_dashboard_package_name} "
     "(${ZEPHRIN_DASHBOARD_BUILD_VERSION}-${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})"
     "${distribution_and_urgency}\n\n"
-    "  * A build of commit ${ZEPHRIN_DASHBOARD_BUILD_COMMIT}, on the way to ${PROJECT_VERSION}.\n"
+    "  * ${build_of}, on the way to ${PROJECT_VERSION}.\n"
     "${changes}")
   # Written only when it changes, so the package is not made again for nothing.
   set(written "")
