@@ -4,9 +4,10 @@
 #   - the release itself (the checkout's HEAD is the commit tagged
 #     v<version>): that version, "0.3.0";
 #   - any other commit: the version, then after a "~" the commit's committer
-#     date and time in UTC and its hash, "0.3.0~git20270104T214223.64848636f463".
-#     Both are the commit's own, so every clone of it, shallow or full,
-#     gives the same text;
+#     date and time in UTC and the first 8 digits of its hash,
+#     "0.3.0~git20270104T214223.64848636". Both are the commit's own, so
+#     every clone of it, shallow or full, gives the same text (8 digits keep
+#     the -dev package's file name within lintian's 80 characters);
 #   - a source without git history (an archive, a copied folder): the
 #     version, then "~~unknown", "0.3.0~~unknown", since nothing says which
 #     commit it is.
@@ -60,14 +61,14 @@ if(GIT_FOUND)
                     OUTPUT_QUIET ERROR_QUIET)
     # The committer's time as seconds since 1970, turned into UTC by CMake
     # itself (string(TIMESTAMP) reads SOURCE_DATE_EPOCH), whatever the
-    # committer's zone or this machine's; the hash cut to 12 digits here,
-    # since git lengthens an abbreviation by what else the clone holds.
+    # committer's zone or this machine's; the hash cut here, since git
+    # lengthens an abbreviation by what else the clone holds.
     execute_process(COMMAND ${GIT_EXECUTABLE} show --no-patch --format=%ct.%H HEAD
                     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE show_status
                     OUTPUT_VARIABLE time_and_hash OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(show_status EQUAL 0 AND time_and_hash MATCHES "^([0-9]+)\\.([0-9a-f]+)$")
       set(commit_seconds ${CMAKE_MATCH_1})
-      string(SUBSTRING ${CMAKE_MATCH_2} 0 12 ZEPHRIN_DASHBOARD_BUILD_COMMIT)
+      string(SUBSTRING ${CMAKE_MATCH_2} 0 8 ZEPHRIN_DASHBOARD_BUILD_COMMIT)
       if(untagged)
         set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
         set(ENV{SOURCE_DATE_EPOCH} ${commit_seconds})

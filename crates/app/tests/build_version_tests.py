@@ -95,10 +95,10 @@ class BuildVersion(unittest.TestCase):
 
     def test_every_clone_of_a_commit_gives_the_same_version(self):
         rows = [
-            ("first", f"{RELEASE}~git20260304T214223.{self.commits['first'][:12]}"),
-            ("second", f"{RELEASE}~git20260304T220005.{self.commits['second'][:12]}"),
+            ("first", f"{RELEASE}~git20260304T214223.{self.commits['first'][:8]}"),
+            ("second", f"{RELEASE}~git20260304T220005.{self.commits['second'][:8]}"),
             ("release", RELEASE),
-            ("after release", f"{RELEASE}~git20260306T000203.{self.commits['after release'][:12]}"),
+            ("after release", f"{RELEASE}~git20260306T000203.{self.commits['after release'][:8]}"),
         ]
         for name, expected in rows:
             for depth in (None, 1, 2):
