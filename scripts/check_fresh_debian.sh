@@ -91,7 +91,7 @@ trap clean_up EXIT
 
 step_start=$SECONDS
 step() {
-  echo "-- $((SECONDS - step_start))s: $1"
+  echo "== fresh Debian, $((SECONDS - step_start))s: $1"
   step_start=$SECONDS
 }
 
@@ -135,7 +135,12 @@ echo "cloned $commit into /root/dashboard"
 
 for command in "${commands[@]}"; do
   echo "\$ $command"
-  in_root "cd /root/dashboard && $command"
+  status=0
+  in_root "cd /root/dashboard && $command" || status=$?
+  if ((status != 0)); then
+    step "$command (failed, status $status)"
+    exit "$status"
+  fi
   step "$command"
 done
 echo "fresh Debian: the README's two commands pass"
