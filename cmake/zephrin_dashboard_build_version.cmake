@@ -16,7 +16,7 @@
 # newer build's package upgrades an older one's and the release upgrades
 # both; "~~unknown" sorts below every build of the release, so any build
 # whose commit is known upgrades it. `dashboard_cards --version`,
-# library_version(), the man page, the Debian package and the Windows zip
+# library_version(), the man page, the Debian packages and the Windows zip
 # carry it; the headers, the pkg-config file and the CMake package carry
 # the project's version, which is what callers compare.
 #

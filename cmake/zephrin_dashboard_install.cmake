@@ -7,8 +7,8 @@
 # out.
 #
 # With ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT (the package preset) they install in
-# a Debian package's layout. At the top level CPack packs what they
-# install: a .deb, or for Windows a zip of the tool.
+# Debian's packages' layout. At the top level CPack packs what they
+# install: Debian's three packages, or for Windows the zips.
 
 include(CMakePackageConfigHelpers)
 

@@ -32,6 +32,7 @@ fail() {
   exit 1
 }
 one_package() {
+  # shellcheck disable=SC2206 # the pattern is meant to expand
   local found=("$build"/$1_*.deb)
   ((${#found[@]} == 1)) || fail "expected one $1_*.deb in $build, found ${#found[@]}"
   echo "${found[0]}"
@@ -160,10 +161,11 @@ check_dev() {
   g++ -std=c++20 crates/app/tests/consumers/consumer.cpp $flags -o "$root/pkg_config_consumer"
   "$root/pkg_config_consumer" >/dev/null
   # The static library, for a program that carries the library in itself.
-  # shellcheck disable=SC2086
+  local cflags
+  cflags=$(env -u PKG_CONFIG_PATH pkg-config --cflags zephrin_dashboard)
+  # shellcheck disable=SC2086 # the flags are meant to split into words
   g++ -std=c++20 -DZEPHRIN_DASHBOARD_STATIC_DEFINE crates/app/tests/consumers/consumer.cpp \
-    $(env -u PKG_CONFIG_PATH pkg-config --cflags zephrin_dashboard) -l:libzephrin_dashboard.a \
-    -o "$root/static_consumer"
+    $cflags -l:libzephrin_dashboard.a -o "$root/static_consumer"
   "$root/static_consumer" >/dev/null
   if ldd "$root/static_consumer" | grep -q libzephrin_dashboard; then
     fail "the consumer of the static library loads the shared one"

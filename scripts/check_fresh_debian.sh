@@ -31,6 +31,7 @@ fi
 # The archive: the first URI of this machine's apt sources that serves
 # Debian's own suite of this release (deb822 sources first, then the
 # one-line format).
+# shellcheck source=/dev/null # the machine's own
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 archive_uri() {
   local file
