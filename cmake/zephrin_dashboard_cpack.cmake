@@ -1,7 +1,8 @@
 # CPack: `cpack` in a build tree (the package and windows-package presets)
-# makes, on Linux, one Debian package of everything the install rules put
-# in place (the Debian layout comes from ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT)
-# and, for Windows, two zips: dashboard_cards.exe with the README, the
+# makes, on Linux, Debian's three packages of what the install rules put
+# in place (the Debian layout comes from ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT):
+# the shared library's, the -dev package and the tool's; and, for Windows,
+# two zips: dashboard_cards.exe with the README, the
 # tool's guide and the licence texts of everything linked into it; and the
 # developer kit, what the install rules put under a prefix (the headers,
 # the static library, the CMake package, the pkg-config file, the tool),
@@ -93,27 +94,80 @@ else()
     message(STATUS "CPack: a Debian package wants ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT "
                    "(cmake --workflow --preset package)")
   endif()
-  # One package, tool and library together: the library is static, so the
-  # tool needs nothing of it at run time and a -dev package would hold the
-  # whole library alone.
+  # Debian's three packages, one per component of the install rules (see
+  # zephrin_dashboard_install.cmake): the shared library alone, named for
+  # its SONAME; the -dev package of the headers, the static library, the
+  # CMake package and the .pc file, which needs the shared library's
+  # package of the same version; and the tool's, which links the library
+  # into itself. Each one's dependencies are what its programs and
+  # libraries link (dpkg-shlibdeps), so the tool's libraries (simdjson,
+  # utf8proc, date-tz) are the tool's alone.
+  if(zephrin_dashboard_debian_packages)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+  endif()
+  set(CPACK_COMPONENTS_ALL)
+  foreach(component_and_package IN LISTS zephrin_dashboard_debian_packages)
+    string(REPLACE "=" ";" component_and_package "${component_and_package}")
+    list(GET component_and_package 0 component)
+    list(GET component_and_package 1 package)
+    list(APPEND CPACK_COMPONENTS_ALL ${component})
+    string(TOUPPER ${component} component)
+    set(CPACK_DEBIAN_${component}_PACKAGE_NAME ${package})
+    set(debian_package_${component} ${package})
+  endforeach()
+  # Each package's synopsis is the first line of its own description:
+  # CPack puts the summary above every package's description unless it is
+  # CPack's own default, so it is that here.
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
   set(CPACK_DEBIAN_PACKAGE_VERSION ${ZEPHRIN_DASHBOARD_BUILD_VERSION})
   set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})
+  set(debian_full_version ${ZEPHRIN_DASHBOARD_BUILD_VERSION}-${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The shared library's shlibs file: a program built against this version
+  # needs this version or a later one of the same SONAME.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  # The synopsis is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the rest.
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "dashboard_cards shows the cards of the order dashboard for snapshot files
-(JSON or NDJSON) as text, JSON or a web page, with its man page and bash,
-zsh and fish completions.
+
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+  # dpkg's ldconfig trigger brings the linker's cache up to date, as in
+  # Debian's library packages, which have no maintainer scripts for it: the
+  # ldconfig calls CPack writes are taken out again once it has made the
+  # packages.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/shared_library/triggers)
+  list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/zephrin_dashboard_debian_ldconfig.cmake)
+  set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+      "order dashboard cards from snapshots (shared library)
+The zephrin_dashboard C++ library turns order snapshots into the cards of
+the order dashboard: status line, contact line, initial, admin links,
+cached avatar, latest-status summary, staleness and readiness.
 .
-The package also holds the zephrin_dashboard C++20 library (static) that
-makes the cards, with its headers, its CMake package and its pkg-config
-file.")
+This package holds the shared library, for the programs built against it.")
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${debian_package_RUNTIME} (= ${debian_full_version})")
+  # An earlier zephrin-dashboard package held the headers, the static
+  # library, the CMake package and the .pc file itself.
+  set(CPACK_DEBIAN_DEV_PACKAGE_BREAKS "${debian_package_TOOL} (<< ${debian_full_version})")
+  set(CPACK_DEBIAN_DEV_PACKAGE_REPLACES "${debian_package_TOOL} (<< ${debian_full_version})")
+  set(CPACK_DEBIAN_DEV_DESCRIPTION
+      "order dashboard cards from snapshots (development files)
+The zephrin_dashboard C++ library turns order snapshots into the cards of
+the order dashboard: status line, contact line, initial, admin links,
+cached avatar, latest-status summary, staleness and readiness.
+.
+This package holds what a build against it needs: the headers (C++20 or
+later), the static library, the CMake package (find_package) and the
+pkg-config file.")
+  set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_TOOL_DESCRIPTION
+      "order dashboard cards from snapshot files
+dashboard_cards shows the cards of the order dashboard for snapshot files
+(JSON or NDJSON) as text, JSON, CSV or a web page, with its man page and
+bash, zsh and fish completions.")
 endif()
 
 include(CPack)

@@ -1,8 +1,9 @@
-# The files a Debian package carries beside the install's own: the man page
-# gzipped, and in /usr/share/doc/<package> the copyright file (Debian's
-# machine-readable format), the package's changelog and the project's
-# CHANGELOG.md, both gzipped. Included by the install rules when
-# ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT is on.
+# The files Debian's packages carry beside the install's own: the man page
+# gzipped, and in each package's /usr/share/doc/<package> the copyright
+# file (Debian's machine-readable format), the package's changelog and the
+# project's CHANGELOG.md, both gzipped. Included by the install rules when
+# ZEPHRIN_DASHBOARD_DEBIAN_LAYOUT is on, with the packages' names and
+# components in zephrin_dashboard_debian_packages ("<component>=<name>").
 #
 # The package's version comes from debian/changelog's latest entry, as
 # Debian's tools take it; configuration stops when that entry is not for
@@ -37,11 +38,16 @@ if(NOT ZEPHRIN_DASHBOARD_BUILD_VERSION STREQUAL PROJECT_VERSION)
   string(REGEX MATCH "^[^\n]*" top_line "${changelog}")
   string(REGEX REPLACE "^[^)]*\\)" "" distribution_and_urgency "${top_line}")
   set(debian_changelog_source ${PROJECT_BINARY_DIR}/debian_changelog/changelog)
+  if(ZEPHRIN_DASHBOARD_BUILD_COMMIT)
+    set(build_of "A build of commit ${ZEPHRIN_DASHBOARD_BUILD_COMMIT}")
+  else()
+    set(build_of "A build of a source without git history")
+  endif()
   string(CONCAT build_changelog
     "${zephrin_dashboard_package_name} "
     "(${ZEPHRIN_DASHBOARD_BUILD_VERSION}-${ZEPHRIN_DASHBOARD_DEBIAN_REVISION})"
     "${distribution_and_urgency}\n\n"
-    "  * A build of commit ${ZEPHRIN_DASHBOARD_BUILD_COMMIT}, on the way to ${PROJECT_VERSION}.\n"
+    "  * ${build_of}, on the way to ${PROJECT_VERSION}.\n"
     "${changes}")
   # Written only when it changes, so the package is not made again for nothing.
   set(written "")
@@ -75,9 +81,14 @@ function(zephrin_dashboard_gzip file name variable)
   set(${variable} ${gzipped_dir}/${name}.gz PARENT_SCOPE)
 endfunction()
 
-set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${zephrin_dashboard_package_name})
 zephrin_dashboard_gzip(${debian_changelog_source} changelog.Debian debian_changelog)
 # The project's CHANGELOG.md is the upstream changelog, under Debian's name.
 zephrin_dashboard_gzip(${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog upstream_changelog)
-install(FILES ${debian_files_dir}/copyright ${debian_changelog} ${upstream_changelog}
-        DESTINATION ${doc_dir})
+# Each package has its own doc folder, named for it, with all three.
+foreach(component_and_package IN LISTS zephrin_dashboard_debian_packages)
+  string(REPLACE "=" ";" component_and_package "${component_and_package}")
+  list(GET component_and_package 0 component)
+  list(GET component_and_package 1 package)
+  install(FILES ${debian_files_dir}/copyright ${debian_changelog} ${upstream_changelog}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()

@@ -70,11 +70,12 @@ for program in consumer_cxx20 consumer_cxx23; do
 done
 echo "a consumer configured with the kit's toolchain and no Wine, built with find_package, runs"
 
-# pkg-config: the kit's file alone, its flags as written; -static as the
+# pkg-config: the kit's file alone, its flags as written after the
+# caller's -std=c++20 (the file states no language level); -static as the
 # toolchain links, so that the program needs no MinGW DLL under Wine.
 flags=$(PKG_CONFIG_LIBDIR=$kit/lib/pkgconfig PKG_CONFIG_PATH='' pkg-config --cflags --libs zephrin_dashboard)
 echo "pkg-config --cflags --libs zephrin_dashboard: $flags"
 # shellcheck disable=SC2086 # the flags are meant to split into words
-x86_64-w64-mingw32-g++-posix "$consumers/consumer.cpp" $flags -static -o "$scratch/pkg_config_consumer.exe"
+x86_64-w64-mingw32-g++-posix -std=c++20 "$consumers/consumer.cpp" $flags -static -o "$scratch/pkg_config_consumer.exe"
 run_under_wine "$scratch/pkg_config_consumer.exe"
 echo "a consumer built with the kit's pkg-config flags runs"

@@ -6,14 +6,15 @@
 #     tool     build dashboard_cards in Release mode (the default)
 #     test     build and run every test (the consumer tests use clang and pkg-config)
 #     bench    run the benchmarks and the tool's comparison with jq
-#     package  make the Debian package (CPack computes its dependencies with
+#     package  make the Debian packages (CPack computes their dependencies with
 #              dpkg-shlibdeps and finds the programs with file)
 #     docs     write the API reference with Doxygen
 #     ci       everything CI runs: the tests, the sanitizer and fuzz builds,
-#              the benchmarks and their runs, the Debian package with its lintian
+#              the benchmarks and their runs, the Debian packages with their lintian
 #              check and man page, the API reference, and the Windows build
 #              and zip under Wine, which compile simdjson and utf8proc from
-#              Debian's source packages (see below)
+#              Debian's source packages (see below), and the README's
+#              commands on a fresh Debian made with debootstrap
 set -euo pipefail
 
 tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
@@ -23,7 +24,8 @@ bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
 package=("${tool[@]}" dpkg-dev file)
 docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" "${bench[@]}" libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq clang-format clang-tidy)
+  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq clang-format clang-tidy
+  debootstrap)
 
 wanted=()
 for group in "${@:-tool}"; do

@@ -8,7 +8,8 @@
 #   app::app of the consumer's own, and a shared object of the consumer that
 #   links the static library, in Debug; that object must export none of
 #   the library's functions.
-# pkg_config: the strict program built with `pkg-config --cflags --libs`.
+# pkg_config: the strict program built as C++20 with `pkg-config --cflags
+#   --libs`, and programs built as C++23 and as gnu++20 keep their level.
 # version_request: a request for this minor version (0.3, 0.3.0) is accepted,
 #   one for the minor version before or after it, or for 1.0, refused.
 # shared_build: builds this repo's library alone with BUILD_SHARED_LIBS=ON,
@@ -63,7 +64,9 @@ function(build_find_package_consumer prefix compiler build)
 endfunction()
 
 # The flags `pkg-config --cflags --libs` gives for the install in PREFIX, or
-# in the prefix given after `out`.
+# in the prefix given after `out`, after the -std=c++20 a caller gives
+# (g++ 12 builds C++17 by default). The .pc file states no language level
+# of its own, which would override the caller's: that stops the check.
 function(installed_package_flags out)
   set(prefix ${PREFIX})
   if(ARGC GREATER 1)
@@ -72,8 +75,11 @@ function(installed_package_flags out)
   set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
   run(pkg-config --cflags --libs zephrin_dashboard)
   string(STRIP "${output}" flags)
+  if(flags MATCHES "-std=")
+    message(FATAL_ERROR "the .pc file states a language level: ${flags}")
+  endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  set(${out} "${flags}" PARENT_SCOPE)
+  set(${out} -std=c++20 ${flags} PARENT_SCOPE)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -133,11 +139,21 @@ elseif(CONSUMER STREQUAL "find_package")
 elseif(CONSUMER STREQUAL "pkg_config")
   installed_package_flags(flags)
   file(MAKE_DIRECTORY ${WORK_DIR})
-  # No -std of the consumer's own: g++ 12 defaults to C++17, and the .pc
-  # file's flags must ask for C++20.
   run(${CXX} ${strict_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer.cpp ${flags}
       -o ${WORK_DIR}/consumer)
   run(${WORK_DIR}/consumer)
+  # A C++23 program stays C++23 (and a GNU dialect one stays GNU) with the
+  # .pc file's flags after its own.
+  list(REMOVE_ITEM flags -std=c++20)
+  foreach(standard_and_probe "-std=c++23;__cplusplus > 202002L" "-std=gnu++20;!__STRICT_ANSI__")
+    list(GET standard_and_probe 0 standard)
+    list(GET standard_and_probe 1 probe)
+    file(WRITE ${WORK_DIR}/level.cpp
+         "#include \"dashboard/version.hpp\"\n#if !(${probe})\n#error lowered\n#endif\n"
+         "int main() { return app::dashboard::library_version().empty() ? 1 : 0; }\n")
+    run(${CXX} ${standard} ${WORK_DIR}/level.cpp ${flags} -o ${WORK_DIR}/level)
+    run(${WORK_DIR}/level)
+  endforeach()
 elseif(CONSUMER STREQUAL "cxx17")
   set(header_dir ${PREFIX}/include/zephrin_dashboard)
   file(GLOB headers RELATIVE ${header_dir} ${header_dir}/dashboard/*.hpp)
