@@ -3,6 +3,12 @@
 of the same size and form: one record in a hundred broken, extra columns,
 a stray Latin-1 byte. Each messy run's wall time and peak resident memory
 is shown as a ratio to the clean run, side by side with `jq -c '.[]'`.
+An export of a shop that sells across the world (names, items and notes in
+Arabic, Hebrew, Devanagari, Thai, Chinese, Japanese and Korean, some with
+emoji: generate_snapshots.py's --many-scripts) is written in every view
+people read, the text view, `--view lines` and the page, each against the
+JSON run of the same file: text of every script must cost no more to lay
+out than to write as JSON.
 
     messy_days.py DASHBOARD_CARDS DATA_DIR [--count 1000000] [--runs 3]
                   [--fail-above RATIO]
@@ -35,7 +41,8 @@ import generate_snapshots  # noqa: E402
 
 NOW = "2026-06-01T00:00:00Z"
 MiB = 1024 * 1024
-COMMON = ["--now", NOW, "--store", "acme", "--color", "never", "--format", "json"]
+COMMON = ["--now", NOW, "--store", "acme", "--color", "never"]
+JSON = ["--format", "json"]
 EXTRA = [("order_total", "129.90"), ("currency", "EUR"), ("channel", "web")]
 
 
@@ -43,7 +50,7 @@ def records(count, kind):
     """The snapshots of one export: `kind` says how it is messy."""
     rng = random.Random(7)
     for index in range(count):
-        record = generate_snapshots.snapshot(rng, index)
+        record = generate_snapshots.snapshot(rng, index, many_scripts=kind == "scripts")
         if kind == "bad" and index % 100 == 50:
             record["partial"] = "yes"  # a flag that is no flag: the record is refused
         for name, value in EXTRA[:{"extra1": 1, "extra3": 3}.get(kind, 0)]:
@@ -91,32 +98,41 @@ def main():
     data_dir = pathlib.Path(args.data_dir)
     data_dir.mkdir(parents=True, exist_ok=True)
     tool = os.path.abspath(args.tool)
-    # (name, form, kind, the tool's options); the first of each form is its clean run.
+    # (group, name, form, kind, the tool's options); the first run of each
+    # group is the one its others are measured against.
     runs = [
-        ("clean", "ndjson", "clean", []),
-        ("clean, -k", "ndjson", "clean", ["-k"]),
-        ("1% bad, -k", "ndjson", "bad", ["-k"]),
-        ("one extra field", "ndjson", "extra1", []),
-        ("three extra fields", "ndjson", "extra3", []),
-        ("a Latin-1 byte, -k", "ndjson", "latin1", ["-k"]),
-        ("clean", "array", "clean", []),
-        ("clean, -k", "array", "clean", ["-k"]),
-        ("1% bad, -k", "array", "bad", ["-k"]),
-        ("one extra field", "array", "extra1", []),
-        ("three extra fields", "array", "extra3", []),
+        ("ndjson", "clean", "ndjson", "clean", JSON),
+        ("ndjson", "clean, -k", "ndjson", "clean", [*JSON, "-k"]),
+        ("ndjson", "1% bad, -k", "ndjson", "bad", [*JSON, "-k"]),
+        ("ndjson", "one extra field", "ndjson", "extra1", JSON),
+        ("ndjson", "three extra fields", "ndjson", "extra3", JSON),
+        ("ndjson", "a Latin-1 byte, -k", "ndjson", "latin1", [*JSON, "-k"]),
+        ("array", "clean", "array", "clean", JSON),
+        ("array", "clean, -k", "array", "clean", [*JSON, "-k"]),
+        ("array", "1% bad, -k", "array", "bad", [*JSON, "-k"]),
+        ("array", "one extra field", "array", "extra1", JSON),
+        ("array", "three extra fields", "array", "extra3", JSON),
+        ("many scripts", "json", "array", "scripts", JSON),
+        ("many scripts", "text", "array", "scripts", ["--format", "text"]),
+        ("many scripts", "--view lines", "array", "scripts", ["--view", "lines"]),
+        ("many scripts", "page", "array", "scripts", ["--format", "html"]),
     ]
     files = {}
-    for _, form, kind, _ in runs:
+    for _, _, form, kind, _ in runs:
         path = data_dir / f"{kind}-{args.count}.{'ndjson' if form == 'ndjson' else 'json'}"
         if not path.exists():
             print(f"writing {path}", file=sys.stderr)
             write(path, args.count, kind, form)
         files[(form, kind)] = path
-    commands = {(name, form): [tool, *options, *COMMON, str(files[(form, kind)])]
-                for name, form, kind, options in runs}
-    for form in ("ndjson", "array"):
+    commands = {(name, group): [tool, *options, *COMMON, str(files[(form, kind)])]
+                for group, name, form, kind, options in runs}
+    bases = {}
+    for group, name, _, _, _ in runs:
+        bases.setdefault(group, name)
+    for group, form, kind in (("ndjson", "ndjson", "clean"), ("array", "array", "clean"),
+                              ("many scripts", "array", "scripts")):
         jq = ["jq", "-c", ".[]"] if form == "array" else ["jq", "-c", "."]
-        commands[("jq", form)] = [*jq, str(files[(form, "clean")])]
+        commands[("jq", group)] = [*jq, str(files[(form, kind)])]
     results = {key: [] for key in commands}
     for _ in range(args.runs):
         for key, command in commands.items():
@@ -124,21 +140,22 @@ def main():
     times = {key: statistics.median(r[0] for r in rounds) for key, rounds in results.items()}
     peaks = {key: max(r[1] for r in rounds) for key, rounds in results.items()}
 
-    print(f"{args.count:,} snapshots; ratios to the clean run of the same form "
+    print(f"{args.count:,} snapshots; ratios to the first run of the same group: the clean "
+          "run of the same form, or the JSON run of the same file "
           "(goal: time at most 1.3, memory at most +16 MiB)")
-    print("| form | run | time | / clean | peak | - clean |")
+    print("| group | run | time | / first | peak | - first |")
     print("|---|---|---|---|---|---|")
     worst = 0.0
-    for (name, form), time in times.items():
-        clean = ("clean", form)
-        ratio = time / times[clean]
+    for (name, group), time in times.items():
+        first = (bases[group], group)
+        ratio = time / times[first]
         if name != "jq":
             worst = max(worst, ratio)
-        print(f"| {form} | {name} | {time:.2f} s | {ratio:.2f} | {peaks[(name, form)] / MiB:.0f} "
-              f"MiB | {(peaks[(name, form)] - peaks[clean]) / MiB:+.0f} MiB |")
+        print(f"| {group} | {name} | {time:.2f} s | {ratio:.2f} | {peaks[(name, group)] / MiB:.0f} "
+              f"MiB | {(peaks[(name, group)] - peaks[first]) / MiB:+.0f} MiB |")
     print(f"the largest time ratio of the tool's runs: {worst:.2f}")
     if args.fail_above is not None and worst > args.fail_above:
-        print(f"a run passes {args.fail_above} times its clean run: a cliff")
+        print(f"a run passes {args.fail_above} times the first run of its group: a cliff")
         return 1
     return 0
 

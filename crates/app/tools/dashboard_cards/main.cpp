@@ -24,6 +24,7 @@
 #include "common/platform.hpp"
 #include "common/system_zone.hpp"
 #include "common/tool_error.hpp"
+#include "input/json_kernel.hpp"
 #include "input/snapshot_fields.hpp"
 #include "pipeline/card_pipeline.hpp"
 
@@ -77,6 +78,9 @@ int run(const std::vector<std::string>& arguments) {
                          .system_zone = &SystemZone::local});
   if (const auto* error = std::get_if<ToolError>(&planned)) {
     return report(*error);
+  }
+  if (const auto refused = check_json_kernel()) {
+    return report(*refused);  // else a kernel that cannot read would refuse every input
   }
   const auto ran = run_pipeline(options, std::get<RunPlan>(planned));
   if (const auto* error = std::get_if<ToolError>(&ran)) {

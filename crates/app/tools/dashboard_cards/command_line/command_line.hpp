@@ -152,6 +152,10 @@ inline constexpr std::array kEnvironment{
     EnvironmentRow{kZoneVariable,
                    "the time zone the text view and the page show times in when --tz "
                    "gives none"},
+    EnvironmentRow{"SIMDJSON_FORCE_IMPLEMENTATION",
+                   "for testing: the JSON reader's kernel (icelake, haswell, westmere or "
+                   "fallback) instead of the best this processor runs; one it cannot run is "
+                   "refused"},
 };
 
 struct FileRow {

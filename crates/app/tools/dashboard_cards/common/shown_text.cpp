@@ -1,5 +1,6 @@
 #include "common/shown_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -18,27 +19,33 @@ void append_hex(std::string& out, std::uint32_t value) {
   out.append(digits.data(), end);
 }
 
+bool is_printable_ascii(char c) { return c >= ' ' && c <= '~'; }
+
 // Appends the shown form of `text`, stopping before the character that would
 // take it past `limit` input bytes; returns the number of bytes consumed.
 std::size_t append_shown(std::string& out, std::string_view text, std::size_t limit,
                          bool escape_quotes) {
+  const std::size_t end = std::min(limit, text.size());
   std::size_t pos = 0;
+  std::size_t kept = 0;  // where the bytes that go as they are start
   while (pos < text.size()) {
-    // A run of printable ASCII, most of any text, goes as it is at once.
-    std::size_t run = pos;
-    while (run < text.size() && run < limit && text[run] >= ' ' && text[run] <= '~' &&
-           !(escape_quotes && (text[run] == '"' || text[run] == '\\'))) {
-      ++run;
+    // A run of printable ASCII, most of any text.
+    while (pos < end && is_printable_ascii(text[pos]) &&
+           !(escape_quotes && (text[pos] == '"' || text[pos] == '\\'))) {
+      ++pos;
     }
-    if (run != pos) {
-      out.append(text.substr(pos, run - pos));
-      pos = run;
-      continue;
+    if (pos == text.size() || pos == limit) {
+      break;
     }
     const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
     if (pos + decoded.length > limit) {
       break;
     }
+    if (decoded.valid && decoded.scalar >= 0x80 && !is_hidden_control(decoded.scalar)) {
+      pos += decoded.length;  // shown as it is, with the bytes before it in one append
+      continue;
+    }
+    out.append(text.substr(kept, pos - kept));
     if (!decoded.valid || (decoded.scalar < 0x80 && is_hidden_control(decoded.scalar))) {
       // One byte at a time: a byte outside UTF-8, or an ASCII control.
       for (std::size_t i = 0; i < decoded.length; ++i) {
@@ -49,14 +56,14 @@ std::size_t append_shown(std::string& out, std::string_view text, std::size_t li
       }
     } else if (is_hidden_control(decoded.scalar)) {
       out += scalar_escape(decoded.scalar);
-    } else if (escape_quotes && (decoded.scalar == '"' || decoded.scalar == '\\')) {
-      out += '\\';
-      out += static_cast<char>(decoded.scalar);
     } else {
-      out.append(text.substr(pos, decoded.length));
+      out += '\\';  // a quote or a backslash, under escape_quotes
+      out += static_cast<char>(decoded.scalar);
     }
     pos += decoded.length;
+    kept = pos;
   }
+  out.append(text.substr(kept, pos - kept));
   return pos;
 }
 
@@ -83,6 +90,10 @@ std::string shown_text(std::string_view text) {
   out.reserve(text.size());
   append_shown(out, text, text.size(), false);
   return out;
+}
+
+void append_shown_text(std::string& out, std::string_view text) {
+  append_shown(out, text, text.size(), false);
 }
 
 std::string quoted_excerpt(std::string_view text, std::size_t limit) {

@@ -26,6 +26,9 @@ std::string scalar_escape(char32_t scalar);
 // shown as visible backslashes and hex digits.
 std::string shown_text(std::string_view text);
 
+// shown_text(text) appended to `out`, which a writer builds a line in.
+void append_shown_text(std::string& out, std::string_view text);
+
 // The text in double quotes, shown as above with `"` and `\` escaped too,
 // and cut after about `limit` bytes of input: a longer text ends in
 // `..." (N bytes)`, so a run of a million digits costs one short line.

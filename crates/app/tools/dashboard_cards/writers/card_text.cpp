@@ -45,16 +45,29 @@ class Painter {
  public:
   explicit Painter(bool colour) : colour_(colour) {}
 
-  std::string operator()(std::string_view text, std::string_view sgr) const {
+  // Appends `text` to `out`, in the colour `sgr` when there is colour.
+  void operator()(std::string& out, std::string_view text, std::string_view sgr) const {
     if (!colour_ || sgr.empty() || text.empty()) {
-      return std::string(text);
+      out += text;
+      return;
     }
-    return "\x1b[" + std::string(sgr) + "m" + std::string(text) + "\x1b[0m";
+    out.append("\x1b[").append(sgr).append("m").append(text).append("\x1b[0m");
   }
 
  private:
   bool colour_;
 };
+
+// Whether a card's lines are written as they come, neither fitted to a
+// width nor coloured: then each is built in place, with no lines to wrap.
+bool written_as_they_come(const TextStyle& style) { return style.width == 0 && !style.colour; }
+
+// A label in the labels' column, and the blanks up to the values' column.
+void append_label(std::string& out, std::string_view label) {
+  out.append(kLabelIndent, ' ');
+  out += label;
+  out.append(kValueIndent - kLabelIndent - label.size(), ' ');
+}
 
 // One labelled line, its value wrapped under itself.
 void append_labelled(std::string& out, std::string_view label, std::span<const TextPart> value,
@@ -65,13 +78,11 @@ void append_labelled(std::string& out, std::string_view label, std::span<const T
   const auto lines = wrapped_lines(value, room, room);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == 0) {
-      out.append(kLabelIndent, ' ');
-      out += label;
-      out.append(kValueIndent - kLabelIndent - label.size(), ' ');
+      append_label(out, label);
     } else {
       out.append(kValueIndent, ' ');
     }
-    out += paint(without_end_blanks(lines[i]), sgr);
+    paint(out, without_end_blanks(lines[i]), sgr);
     end_line(out);
   }
 }
@@ -79,6 +90,16 @@ void append_labelled(std::string& out, std::string_view label, std::span<const T
 // A card's row: its value made safe to show on a terminal, and the instant
 // after it, never cut.
 void append_row(std::string& out, const CardRow& row, const TextStyle& style) {
+  if (written_as_they_come(style)) {
+    // The line append_labelled makes of the two parts, built in place.
+    append_label(out, row.label);
+    append_shown_text(out, row.value.text);
+    if (row.time) {
+      out.append(" (").append(row.time->local).append(")");
+    }
+    end_line(out);
+    return;
+  }
   const std::string value = shown_text(row.value.text);
   const std::string time = row.time ? "(" + row.time->local + ")" : std::string();
   const std::array parts{TextPart{value}, TextPart{time, PartBreaks::Never}};
@@ -115,18 +136,37 @@ void append_link_row(std::string& out, std::string_view label, std::string_view 
 // of its own under it.
 void append_name_line(std::string& out, const CardView& view, const TextStyle& style) {
   const DashboardCard& card = view.card;
+  if (written_as_they_come(style)) {
+    // The line the parts below make, built in place.
+    out += '[';
+    append_shown_text(out, card.initials);
+    out += "] ";
+    append_shown_text(out, card.customer_name);
+    out += "  (";
+    append_shown_text(out, card.id);
+    out += ')';
+    for (std::size_t f = 0; f < view.flags.size(); ++f) {
+      out.append(f == 0 ? "  " : ", ").append(view.flags[f].wording);
+    }
+    end_line(out);
+    return;
+  }
   // Two blanks before the id: the name part ends with one.
   std::string name = "[";
-  name.append(shown_text(card.initials)).append("] ").append(shown_text(card.customer_name));
+  append_shown_text(name, card.initials);
+  name += "] ";
+  append_shown_text(name, card.customer_name);
   name += ' ';
-  const std::string id = "(" + shown_text(card.id) + ")";
+  std::string id = "(";
+  append_shown_text(id, card.id);
+  id += ')';
   const std::array parts{TextPart{name}, TextPart{id, PartBreaks::WhenTooLong}};
+  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   std::size_t marker_room = 0;
-  for (const CardFlag& flag : view.flags) {
-    marker_room += columns(flag.wording) + 2;  // after "  " or ", "
+  for (std::size_t f = 0; width != 0 && f < view.flags.size(); ++f) {
+    marker_room += columns(view.flags[f].wording) + 2;  // after "  " or ", "
   }
   const Painter paint(style.colour);
-  const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const bool beside = width == 0 || marker_room * 2 <= width;
   const auto lines = wrapped_lines(parts, width == 0 ? 0 : width - (beside ? marker_room : 0),
                                    width == 0 ? 0 : width - kLabelIndent);
@@ -134,10 +174,10 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
     if (i != 0) {
       out.append(kLabelIndent, ' ');
     }
-    out += paint(without_end_blanks(lines[i]), kBold);
+    paint(out, without_end_blanks(lines[i]), kBold);
     for (std::size_t f = 0; i == 0 && beside && f < view.flags.size(); ++f) {
       out += f == 0 ? "  " : ", ";
-      out += paint(view.flags[f].wording, sgr_of(view.flags[f].tone));
+      paint(out, view.flags[f].wording, sgr_of(view.flags[f].tone));
     }
     end_line(out);
   }
@@ -145,7 +185,7 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
     for (const std::string& line :
          wrapped_lines(view.flags[f].wording, width - kLabelIndent, width - kLabelIndent)) {
       out.append(kLabelIndent, ' ');
-      out += paint(without_end_blanks(line), sgr_of(view.flags[f].tone));
+      paint(out, without_end_blanks(line), sgr_of(view.flags[f].tone));
       end_line(out);
     }
   }
@@ -160,7 +200,7 @@ void append_paragraph(std::string& out, std::span<const TextPart> text, const Te
     if (i != 0) {
       out.append(kLabelIndent, ' ');
     }
-    out += paint(without_end_blanks(lines[i]), kBold);
+    paint(out, without_end_blanks(lines[i]), kBold);
     end_line(out);
   }
 }
