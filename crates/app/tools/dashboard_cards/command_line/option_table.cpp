@@ -15,6 +15,7 @@
 #include "command_line/option_values.hpp"
 #include "command_line/options.hpp"
 #include "common/shown_text.hpp"
+#include "dashboard/external.hpp"
 #include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
@@ -121,7 +122,7 @@ Failure file_name(std::optional<std::string>& name, std::string_view option,
 
 constexpr std::array kRows{
     OptionRow{[](Options& options, std::string_view value) -> Failure {
-                const auto handle = store_handle_from(value);
+                const auto handle = store_handle(value);
                 if (!handle) {
                   return usage_error("option --store: " + store_handle_problem(value));
                 }
