@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "earlier_card_index.hpp"
 #include "export.hpp"
 #include "records.hpp"
 
@@ -32,14 +33,6 @@
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
-
-// An id that more than one card (or snapshot) gives, and how many give it.
-struct RepeatedId {
-  Text id{};
-  std::size_t count = 0;
-
-  bool operator==(const RepeatedId&) const = default;  // field by field
-};
 
 // Finds the ids given more than once, in two looks over the same ids.
 class ZEPHRIN_DASHBOARD_EXPORT DuplicateIdFinder {
@@ -59,7 +52,7 @@ class ZEPHRIN_DASHBOARD_EXPORT DuplicateIdFinder {
 
  private:
   std::vector<std::uint64_t> hashes_;  // first look: every id's; then those seen twice
-  std::vector<Text> confirmed_;        // second look: each id of those hashes, as met
+  EarlierCardIndex confirmed_;         // second look: the ids of those hashes, counted
 };
 
 // The ids more than one of `cards` has, ordered by id, with their counts.

@@ -29,7 +29,6 @@
 #include <string_view>
 #include <vector>
 
-#include "duplicate_ids.hpp"
 #include "export.hpp"
 #include "records.hpp"
 
@@ -38,6 +37,14 @@
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+
+// An id that more than one card (or snapshot) gives, and how many give it.
+struct RepeatedId {
+  Text id{};
+  std::size_t count = 0;
+
+  bool operator==(const RepeatedId&) const = default;  // field by field
+};
 
 class ZEPHRIN_DASHBOARD_EXPORT EarlierCardIndex {
  public:

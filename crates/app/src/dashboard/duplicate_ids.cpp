@@ -31,26 +31,11 @@ bool DuplicateIdFinder::suspected() {
 
 void DuplicateIdFinder::confirm(std::string_view id) {
   if (std::binary_search(hashes_.data(), hashes_.data() + hashes_.size(), hash_of(id))) {
-    confirmed_.emplace_back(id);
+    confirmed_.add(id);
   }
 }
 
-std::vector<RepeatedId> DuplicateIdFinder::found() const {
-  std::vector<Text> ids = confirmed_;
-  std::sort(ids.data(), ids.data() + ids.size());
-  std::vector<RepeatedId> found;
-  for (std::size_t first = 0; first < ids.size();) {
-    std::size_t last = first + 1;
-    while (last < ids.size() && ids[last] == ids[first]) {
-      ++last;
-    }
-    if (last - first > 1) {
-      found.push_back({.id = ids[first], .count = last - first});
-    }
-    first = last;
-  }
-  return found;
-}
+std::vector<RepeatedId> DuplicateIdFinder::found() const { return confirmed_.repeated_ids(); }
 
 std::vector<RepeatedId> repeated_ids(std::span<const DashboardCard> cards) {
   DuplicateIdFinder finder;
