@@ -390,6 +390,10 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
       {"a snapshot", R"([{"id":"r-1","customer_name":"Ann","tracking_status":"Shipped"}])",
        "old.json: card 0: field \"status\": missing: this is a snapshot, not a card" +
            std::string(kHint)},
+      {"a member given twice",
+       R"([{"id":"a-1","customer_name":"A","status":"S","stale":false,"status":"T"}])",
+       "old.json: card 0: field \"status\": given twice; one of the values would be lost" +
+           std::string(kHint)},
       {"a card without its stale flag",
        R"([{"id":"a-1","customer_name":"A","status":"S","attention":[]}])",
        "old.json: card 0: field \"stale\": missing" + std::string(kHint)},
