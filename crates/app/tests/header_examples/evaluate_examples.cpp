@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "dashboard/attention.hpp"
@@ -116,6 +117,13 @@ std::string evaluate(const std::vector<std::string>& call) {
   if (name == "parse_rfc3339" && call.size() == 2) {
     const auto time = dashboard::parse_rfc3339(argument(1));
     return time ? dashboard::format_rfc3339(*time) : "none";
+  }
+  if (name == "parse_rfc3339_explained" && call.size() == 2) {
+    const auto parsed = dashboard::parse_rfc3339_explained(argument(1));
+    if (const auto* time = std::get_if<TimePoint>(&parsed)) {
+      return dashboard::format_rfc3339(*time);
+    }
+    return std::string(std::get<dashboard::TimeError>(parsed).reason);
   }
   if (name == "tracking_status_label" && call.size() == 2) {
     const auto label = dashboard::tracking_status_label(argument(1));

@@ -142,8 +142,8 @@ constexpr std::array kRows{
               ValueCompletion::None,
               {}},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
-                auto time = internal::parse_rfc3339_explained(value);
-                if (const auto* problem = std::get_if<internal::TimeError>(&time)) {
+                auto time = parse_rfc3339_explained(value);
+                if (const auto* problem = std::get_if<TimeError>(&time)) {
                   return usage_error("option --now: " + std::string(problem->reason) + ": " +
                                      quoted_excerpt(value));
                 }
