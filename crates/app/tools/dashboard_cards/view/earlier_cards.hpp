@@ -2,8 +2,9 @@
 // of each card its id and customer name (in one block of text), its
 // status (each different status once), whether it was stale and its
 // attention reasons, and where its object starts in the earlier text,
-// about 48 bytes and the two texts a card, so that a million earlier cards
-// take tens of megabytes, not the cards themselves. The name is kept for
+// about 32 bytes and the two texts a card, with the index's 40 to 90 bytes
+// and its copy of the id, so that a million earlier cards take a hundred
+// megabytes or so, not the cards themselves. The name is kept for
 // the listing of the cards that are gone, the start so that a gone card's
 // whole object can be read again from the earlier text for --only gone.
 //
