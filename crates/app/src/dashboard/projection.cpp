@@ -20,12 +20,6 @@ AvatarCache avatars_for(const DashboardSnapshot& snapshot) {
                                          : AvatarCache(std::nullopt);
 }
 
-// Where a card's avatar is looked for: in the caller's AvatarCache, or,
-// for a call given none, in the one the call found the folder for once.
-OptText avatar_path_of(const DashboardSnapshot& snapshot, const AvatarCache* avatars) {
-  return avatars->path_for(snapshot.avatar_key);
-}
-
 DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_slug, TimePoint now,
                       const AvatarCache* avatars);
 
@@ -116,7 +110,8 @@ DashboardCard assemble_card(Snapshot&& snapshot, std::string_view store_slug, Ti
   TextList latest_items = latest.snapshot != nullptr ? snapshot.items : TextList();
   Text latest_date(latest.date);
   Text initials = initials_for(snapshot.customer_name);
-  OptText avatar_path = avatar_path_of(snapshot, avatars);
+  // In the caller's AvatarCache, or in the one a call given none found once.
+  OptText avatar_path = avatars->path_for(snapshot.avatar_key);
   Text status = snapshot.tracking_status.has_value()
                     ? Text(taken<Snapshot>(*snapshot.tracking_status))
                     : Text(MISSING_STATUS);
