@@ -92,7 +92,7 @@ std::string_view no_status_wording() {
 }
 
 LastStatusWording last_status_wording(std::string_view status) {
-  if (status.empty()) {
+  if (counts_as_no_status(status)) {
     return {.lead = no_status_wording()};
   }
   return {.lead = "last status ", .status = status};

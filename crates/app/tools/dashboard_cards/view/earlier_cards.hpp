@@ -48,9 +48,10 @@ struct GoneCard {
 };
 
 // What the views say of an earlier card's status, as the gone list's note
-// reads it: "last status " and the status, or, for an empty status, the
-// no-status reason's wording alone, "no tracking status". The writers set
-// the status apart from the lead.
+// reads it: "last status " and the status, or, for a status that counts as
+// none (counts_as_no_status: empty, blanks, "Missing"), the no-status
+// reason's wording alone, "no tracking status". The writers set the status
+// apart from the lead.
 struct LastStatusWording {
   std::string_view lead{};
   std::string_view status{};
