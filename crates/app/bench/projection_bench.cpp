@@ -5,7 +5,10 @@
 // - cached_avatar_path, which finds the folder on every call, and
 //   AvatarCache::path_for, with the folder found once, beside one bare
 //   stat() of the same path;
-// - initials_for for ASCII, Latin-1 and non-BMP names.
+// - initials_for for ASCII, Latin-1 and non-BMP names;
+// - compare_cards beside the same comparison over a plain std::unordered_map
+//   (the deltas, the cards gone and the ids given twice), with distinct
+//   ids and with every card of one id.
 // ratios.py turns a JSON run of this program into the ratios.
 
 #include <benchmark/benchmark.h>
@@ -13,12 +16,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dashboard/avatar.hpp"
+#include "dashboard/changes.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "temporary_data_home.hpp"
@@ -234,6 +242,106 @@ void BM_small_allocation(benchmark::State& state) {
     delete[] bytes;
   }
 }
+
+// Two runs of cards a day apart: the second drops a tenth of the first's
+// orders and adds as many new ones. With `one_id`, every card of both has
+// the same id, as a careless export with a blank id column gives.
+struct TwoRuns {
+  std::vector<DashboardCard> earlier;
+  std::vector<DashboardCard> cards;
+};
+
+TwoRuns two_runs(std::size_t count, bool one_id) {
+  std::vector<DashboardSnapshot> snapshots = realistic_snapshots(count + count / 10);
+  for (DashboardSnapshot& snapshot : snapshots) {
+    snapshot.id = one_id ? std::string() : snapshot.id;
+  }
+  const std::span all(snapshots);
+  TwoRuns runs{.earlier = project_snapshots(all.first(count), "maplecrest7", kNow, AvatarCache({})),
+               .cards = project_snapshots(all.last(count), "maplecrest7",
+                                          kNow + std::chrono::hours{24}, AvatarCache({}))};
+  return runs;
+}
+
+void BM_compare_cards(benchmark::State& state) {
+  const TwoRuns runs = two_runs(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  measure_calls(state, [&runs] {
+    CardComparison comparison = compare_cards(runs.cards, runs.earlier);
+    return comparison.deltas;
+  });
+}
+
+// The floor: the same comparison as a team would write it over a
+// std::unordered_map of the earlier cards' ids.
+void BM_compare_with_hash_map(benchmark::State& state) {
+  const TwoRuns runs = two_runs(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  struct Earlier {
+    std::size_t last = 0;
+    std::size_t count = 0;
+    bool met = false;
+  };
+  measure_calls(state, [&runs] {
+    std::unordered_map<std::string_view, Earlier> earlier;
+    earlier.reserve(runs.earlier.size());
+    for (std::size_t i = 0; i < runs.earlier.size(); ++i) {
+      Earlier& entry = earlier[runs.earlier[i].id];
+      entry.last = i;
+      ++entry.count;
+    }
+    std::vector<CardDelta> deltas;
+    deltas.reserve(runs.cards.size());
+    std::unordered_map<std::string_view, std::size_t> now;
+    now.reserve(runs.cards.size());
+    for (const DashboardCard& card : runs.cards) {
+      ++now[card.id];
+      const auto found = earlier.find(card.id);
+      if (found == earlier.end()) {
+        deltas.push_back(card_delta(change_facts(card), std::nullopt));
+        continue;
+      }
+      found->second.met = true;
+      CardDelta delta =
+          card_delta(change_facts(card), change_facts(runs.earlier[found->second.last]));
+      delta.earlier_index = found->second.last;
+      deltas.push_back(delta);
+    }
+    std::vector<std::size_t> gone;
+    for (std::size_t i = 0; i < runs.earlier.size(); ++i) {
+      if (!earlier.find(runs.earlier[i].id)->second.met) {
+        gone.push_back(i);
+      }
+    }
+    std::vector<Text> repeated;
+    for (const auto& [id, entry] : earlier) {
+      if (entry.count > 1) {
+        repeated.emplace_back(id);
+      }
+    }
+    for (const auto& [id, count] : now) {
+      if (count > 1) {
+        repeated.emplace_back(id);
+      }
+    }
+    std::sort(repeated.begin(), repeated.end());
+    repeated.erase(std::unique(repeated.begin(), repeated.end()), repeated.end());
+    benchmark::DoNotOptimize(gone.data());
+    benchmark::DoNotOptimize(repeated.data());
+    return deltas;
+  });
+}
+
+BENCHMARK(BM_compare_cards)
+    ->ArgNames({"cards", "one_id"})
+    ->Args({100'000, 0})
+    ->Args({160'000, 0})
+    ->Args({160'000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compare_with_hash_map)
+    ->ArgNames({"cards", "one_id"})
+    ->Args({100'000, 0})
+    ->Args({160'000, 0})
+    ->Args({160'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_initials_for, ascii, "wrenna");
 BENCHMARK_CAPTURE(BM_initials_for, latin1, "\xC3\xA9lodie");

@@ -65,6 +65,13 @@ def rows(t, factor=None):
     out.append(at_most("project_snapshots of a vector moved in / copied from, 100000 snapshots "
                        "of 20 items", t["BM_project_moved_vector/100000"]
                        / t["BM_project_copied_vector/100000"], 0.9))
+    for cards, one_id, what in ((100000, 0, "100000 distinct ids"),
+                                (160000, 0, "160000 distinct ids"),
+                                (160000, 1, "160000 cards of one id")):
+        key = f"cards:{cards}/one_id:{one_id}"
+        out.append(at_most(f"compare_cards / the same over a plain hash map, {what}",
+                           t[f"BM_compare_cards/{key}"] / t[f"BM_compare_with_hash_map/{key}"],
+                           1.2))
     for name in ("ascii", "latin1", "non_bmp"):
         out.append(at_most(f"initials_for {name} / one small allocation",
                            t[f"BM_initials_for/{name}"] / t["BM_small_allocation"], 0.5))

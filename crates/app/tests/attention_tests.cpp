@@ -94,6 +94,48 @@ TEST(attention_reasons, of_a_projected_card_follow_its_snapshot) {
             (std::vector{Stale, NoStatus, MissingData}));
 }
 
+// The rule is judged from the card, whatever its snapshot held: a status
+// that says nothing is none, and the card keeps its text.
+TEST(attention_reasons, count_a_status_that_says_nothing_as_none) {
+  struct Row {
+    const char* what;
+    OptText tracking_status;
+    bool no_status;
+  };
+  const Row rows[] = {
+      {"absent: the card says Missing", std::nullopt, true},
+      {"empty", OptText(""), true},
+      {"a space", OptText(" "), true},
+      {"blanks of every kind", OptText(" \t\r\n\v\f"), true},
+      {"the word Missing itself", OptText("Missing"), true},
+      {"missing in lower case", OptText("missing"), false},
+      {"Missing among blanks", OptText(" Missing "), false},
+      {"a status between blanks", OptText(" In Transit "), false},
+      {"a status", OptText("In Transit"), false},
+  };
+  const TimePoint now = t(100'000);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const DashboardSnapshot snapshot{.id = "r-1", .tracking_status = row.tracking_status};
+    const DashboardCard card = project_snapshot(snapshot, "", now, AvatarCache(std::nullopt));
+    EXPECT_EQ(card.status, row.tracking_status.value_or("Missing"));
+    EXPECT_EQ(counts_as_no_status(card.status), row.no_status);
+    EXPECT_EQ(attention_reasons(card).has(NoStatus), row.no_status);
+    // The snapshot judged before it is projected gives the card's reasons.
+    EXPECT_EQ(attention_reasons(snapshot, now), attention_reasons(card));
+    EXPECT_EQ(attention_facts(snapshot, now).tracking_status, card.status);
+  }
+}
+
+TEST(attention_reason_from_string, reads_back_each_name_and_no_other) {
+  for (const AttentionReason reason : ALL_ATTENTION_REASONS) {
+    EXPECT_EQ(attention_reason_from_string(to_string(reason)), reason);
+  }
+  for (const char* text : {"", "Stale", "no status", "attention", "stale "}) {
+    EXPECT_EQ(attention_reason_from_string(text), std::nullopt) << text;
+  }
+}
+
 TEST(to_string, names_each_reason) {
   EXPECT_EQ(to_string(Stale), "stale");
   EXPECT_EQ(to_string(NoStatus), "no-status");
@@ -124,6 +166,7 @@ TEST(attention_before, ranks_by_first_reason_then_oldest_refresh_keeping_input_o
       card("1 stale, never refreshed", "Returned", std::nullopt, true),
       card("6 no status, equal to the next", "", t(40), false),
       card("6 no status, equal to the one before", "Missing", t(40), false),
+      card("6 no status, blanks, equal to both before", "  ", t(40), false),
       card("9 calm, last given", "Returned", t(1), false),
   };
   std::ranges::stable_sort(cards, attention_before);
@@ -132,8 +175,33 @@ TEST(attention_before, ranks_by_first_reason_then_oldest_refresh_keeping_input_o
   EXPECT_EQ(ids, (std::vector<std::string>{
                      "1 stale, never refreshed", "2 stale, older", "3 stale and no status, newest",
                      "6 no status, equal to the next", "6 no status, equal to the one before",
-                     "4 missing data", "5 returning", "7 calm, first given",
-                     "8 calm, never refreshed", "9 calm, last given"}));
+                     "6 no status, blanks, equal to both before", "4 missing data", "5 returning",
+                     "7 calm, first given", "8 calm, never refreshed", "9 calm, last given"}));
+}
+
+// The key and the comparison are one order: attention_before(a, b) exactly
+// when a's key is smaller, over cards of every reason, refresh and status.
+TEST(attention_key, orders_as_attention_before_does) {
+  std::vector<DashboardCard> cards;
+  for (const char* status : {"Delivered", "Missing", "", " ", "Return Underway"}) {
+    for (const std::optional<TimePoint> updated_at :
+         {std::optional<TimePoint>(), std::optional(t(5)), std::optional(t(9))}) {
+      for (const bool stale : {false, true}) {
+        for (const CardReadiness readiness :
+             {CardReadiness::Ready, CardReadiness::MissingPartialData}) {
+          cards.push_back(
+              {.status = status, .updated_at = updated_at, .stale = stale, .readiness = readiness});
+        }
+      }
+    }
+  }
+  for (const DashboardCard& a : cards) {
+    for (const DashboardCard& b : cards) {
+      ASSERT_EQ(attention_before(a, b), attention_key(a) < attention_key(b))
+          << a.status << " / " << b.status;
+    }
+    EXPECT_EQ(attention_key(a), attention_key(attention_reasons(a), a.updated_at));
+  }
 }
 
 TEST(attention_before, is_irreflexive_and_calm_cards_are_equal) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "dashboard/changes.hpp"
+#include "dashboard/duplicate_ids.hpp"
+#include "dashboard/earlier_card_index.hpp"
 
 namespace app::dashboard {
 
@@ -139,6 +142,91 @@ TEST(compare_cards, matches_by_id_and_lists_the_gone_and_the_duplicates) {
     EXPECT_EQ(comparison.gone, c.comparison.gone);
     EXPECT_EQ(comparison.duplicate_ids, c.comparison.duplicate_ids);
   }
+}
+
+// Matching one card at a time over the index gives what compare_cards
+// gives over the whole run, cases above and generated runs alike.
+TEST(EarlierCardIndex, matched_one_card_at_a_time_gives_the_comparison) {
+  std::vector<DashboardCard> earlier;
+  std::vector<DashboardCard> cards;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    // Ids repeat now and then on both sides; statuses change.
+    earlier.push_back(card("o-" + std::to_string(i * 7 % 2500), i % 3 == 0 ? "Missing" : "Sent"));
+    cards.push_back(card("o-" + std::to_string(i * 11 % 2800 + 300), i % 5 == 0 ? "" : "Sent"));
+  }
+  const CardComparison whole = compare_cards(cards, earlier);
+
+  EarlierCardIndex index;
+  for (const DashboardCard& made : earlier) {
+    index.add(made.id);
+  }
+  ASSERT_EQ(index.size(), earlier.size());
+  std::vector<CardDelta> deltas;
+  for (const DashboardCard& made : cards) {
+    const std::optional<std::size_t> found = index.find(made.id);
+    const std::optional<std::size_t> at = index.match(made.id);
+    EXPECT_EQ(found, at);
+    CardDelta delta = card_delta(change_facts(made),
+                                 at ? std::optional(change_facts(earlier[*at])) : std::nullopt);
+    delta.earlier_index = at;
+    deltas.push_back(delta);
+  }
+  EXPECT_EQ(deltas, whole.deltas);
+  EXPECT_EQ(index.gone(), whole.gone);
+  EXPECT_EQ(index.gone_count(), whole.gone.size());
+  for (std::size_t i = 0; i < earlier.size(); ++i) {
+    EXPECT_EQ(index.met(i), std::ranges::find(whole.gone, i) == whole.gone.end());
+  }
+  EXPECT_FALSE(index.met(earlier.size()));
+  // Each repeated earlier id once, by id, with its count.
+  const std::vector<RepeatedId> repeated = index.repeated_ids();
+  EXPECT_TRUE(std::ranges::is_sorted(repeated, {}, &RepeatedId::id));
+  for (const RepeatedId& id : repeated) {
+    EXPECT_EQ(id.count,
+              static_cast<std::size_t>(std::ranges::count(earlier, id.id, &DashboardCard::id)));
+  }
+}
+
+TEST(EarlierCardIndex, an_empty_index_finds_nothing) {
+  EarlierCardIndex index;
+  EXPECT_EQ(index.find("a"), std::nullopt);
+  EXPECT_EQ(index.match(""), std::nullopt);
+  EXPECT_TRUE(index.gone().empty());
+  EXPECT_TRUE(index.repeated_ids().empty());
+}
+
+TEST(repeated_ids, names_each_id_given_more_than_once_with_its_count) {
+  const std::vector<DashboardCard> cards{card("b"), card("a"), card("b"), card("c"),
+                                         card("b"), card("a"), card("")};
+  EXPECT_EQ(repeated_ids(cards),
+            (std::vector<RepeatedId>{{.id = "a", .count = 2}, {.id = "b", .count = 3}}));
+  EXPECT_TRUE(repeated_ids(std::vector{card("x"), card("y")}).empty());
+}
+
+TEST(card_changes, are_named_and_read_back) {
+  struct Row {
+    CardChange change;
+    const char* name;
+  };
+  const Row rows[] = {{CardChange::New, "new"},
+                      {CardChange::StatusChanged, "status-changed"},
+                      {CardChange::NewlyStale, "newly-stale"},
+                      {CardChange::AttentionGained, "attention-gained"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(to_string(row.change), row.name);
+    EXPECT_EQ(card_change_from_string(row.name), row.change);
+  }
+  for (const char* text : {"", "gone", "changed", "New", "new "}) {
+    EXPECT_EQ(card_change_from_string(text), std::nullopt) << text;
+  }
+  // A delta's set holds exactly the flags it has.
+  const CardDelta delta{.status_changed = true, .attention_gained = true};
+  EXPECT_TRUE(delta.changes().has(CardChange::StatusChanged));
+  EXPECT_TRUE(delta.changes().has(CardChange::AttentionGained));
+  EXPECT_FALSE(delta.changes().has(CardChange::New));
+  EXPECT_FALSE(delta.changes().has(CardChange::NewlyStale));
+  EXPECT_FALSE(CardDelta{}.changes().any());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "dashboard/external.hpp"
@@ -136,6 +137,44 @@ TEST(shopify_admin_urls, keep_slug_and_id_each_in_one_path_segment) {
     EXPECT_EQ(card.shopify_order_url,
               c.order_url.empty() ? std::nullopt : std::optional(c.order_url));
   }
+}
+
+// A store's handle read from each form people copy it in, and given back:
+// the handle of an admin link names its store, in any case.
+TEST(store_handle, reads_every_form_and_gives_the_address_back) {
+  struct Row {
+    const char* what;
+    std::string_view text;
+    std::optional<std::string_view> handle;
+  };
+  const Row rows[] = {
+      {"a handle", "acme", "acme"},
+      {"a handle in capitals", "ACME", "ACME"},
+      {"an order's admin link", "https://admin.shopify.com/store/acme/orders/o-1", "acme"},
+      {"the admin address without a scheme", "admin.shopify.com/store/acme?x=1", "acme"},
+      {"the shop's domain", "https://Acme.MyShopify.com/admin", "Acme"},
+      {"blank", "  ", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"an empty store in a link", "https://admin.shopify.com/store//orders/1", std::nullopt},
+      {"another host", "https://example.com/store/acme", std::nullopt},
+      {"a host that starts as the admin's", "https://admin.shopify.com.evil/store/a", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(store_handle(row.text), row.handle);
+    if (row.handle) {
+      EXPECT_EQ(store_handle(store_admin_address(*row.handle)), row.handle);
+      EXPECT_EQ(store_handle(shopify_order_admin_url(*row.handle, "1")), row.handle);
+    }
+  }
+  EXPECT_EQ(store_admin_address(" acme"), "");
+}
+
+TEST(same_store, compares_handles_without_regard_to_case) {
+  EXPECT_TRUE(same_store("acme", "ACME"));
+  EXPECT_TRUE(same_store("Maple-Crest7", "maple-crest7"));
+  EXPECT_FALSE(same_store("acme", "acme2"));
+  EXPECT_FALSE(same_store("acme", "globex"));
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ TEST(parse_rfc3339, reads_valid_times) {
       {"2017-01-01T00:59:60+01:00", at(1'483'228'800, -1)},
   };
   for (const Case& c : cases) {
-    const auto parsed = internal::parse_rfc3339_explained(c.text);
+    const auto parsed = parse_rfc3339_explained(c.text);
     ASSERT_TRUE(std::holds_alternative<TimePoint>(parsed))
-        << c.text << ": " << std::get<internal::TimeError>(parsed).reason;
+        << c.text << ": " << std::get<TimeError>(parsed).reason;
     EXPECT_EQ(std::get<TimePoint>(parsed), c.time) << c.text;
     EXPECT_EQ(parse_rfc3339(c.text), c.time) << c.text;
   }
@@ -95,9 +95,9 @@ TEST(parse_rfc3339, says_what_is_wrong) {
       {"9999-12-31T23:59:59-00:01", "outside the years 0000 to 9999 in UTC"},
   };
   for (const Case& c : cases) {
-    const auto parsed = internal::parse_rfc3339_explained(c.text);
-    ASSERT_TRUE(std::holds_alternative<internal::TimeError>(parsed)) << c.text;
-    EXPECT_EQ(std::get<internal::TimeError>(parsed).reason, c.reason) << c.text;
+    const auto parsed = parse_rfc3339_explained(c.text);
+    ASSERT_TRUE(std::holds_alternative<TimeError>(parsed)) << c.text;
+    EXPECT_EQ(std::get<TimeError>(parsed).reason, c.reason) << c.text;
     EXPECT_EQ(parse_rfc3339(c.text), std::nullopt) << c.text;
   }
 }

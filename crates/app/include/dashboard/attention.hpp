@@ -4,14 +4,18 @@
 // A card needs attention when any of these holds, and carries each reason
 // that does, in this order:
 //   - Stale: its data was refreshed more than STALE_AFTER ago (`stale`);
-//   - NoStatus: it has no tracking status: none ("Missing", the status the
-//     projection gives a snapshot without one) or an empty one;
+//   - NoStatus: its status says nothing: the fallback MISSING_STATUS
+//     ("Missing", which the projection gives a snapshot without one), the
+//     empty text, or blanks alone (spaces, tabs, line breaks);
 //   - MissingData: its snapshot arrived incomplete (readiness
 //     MissingPartialData);
 //   - Returning: the carrier says "Return Underway", the status labelled
 //     "Returning".
-// A card only knows "Missing" as text, so a carrier status that is the word
-// "Missing" itself counts as none.
+// The rule is judged from the card, since a card read back from a file is
+// all an earlier run leaves: a card whose status is the fallback text counts
+// as having none, whatever its snapshot held, so a carrier status that is
+// the word "Missing" itself counts as none too. The card keeps its status
+// text as it is; only the judgement treats it as none.
 //
 //   for (AttentionReason reason : attention_reasons(card)) {
 //     std::cout << to_string(reason) << '\n';  // "stale", "no-status", ...
@@ -23,13 +27,15 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
-#include "dashboard/export.hpp"
-#include "dashboard/records.hpp"
+#include "export.hpp"
+#include "records.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)
@@ -127,9 +133,16 @@ class AttentionReasons {
 // projected).
 struct AttentionFacts {
   bool stale = false;                  // refreshed more than STALE_AFTER ago
-  std::string_view tracking_status{};  // the carrier's status, empty when there is none
+  std::string_view tracking_status{};  // the card's status, judged by counts_as_no_status
   bool missing_partial_data = false;   // the snapshot arrived incomplete
 };
+
+// True when a card of status `status` has no status to the rule: the
+// fallback "Missing", the empty text, or blanks alone (space, tab, CR, LF,
+// vertical tab, form feed). Any other text, "missing" among them, is a status.
+//   "Missing", "", "  " -> true
+//   "In Transit", "missing", " x " -> false
+ZEPHRIN_DASHBOARD_EXPORT bool counts_as_no_status(std::string_view status) noexcept;
 
 // The reasons a card of `facts` needs attention, in the rule's order.
 //
@@ -138,8 +151,20 @@ struct AttentionFacts {
 ZEPHRIN_DASHBOARD_EXPORT AttentionReasons attention_reasons(const AttentionFacts& facts) noexcept;
 
 // The reasons `card` needs attention, by the rule above: its `stale` flag,
-// its `status` ("Missing" or empty for none) and its `readiness`.
+// its `status` and its `readiness`.
 ZEPHRIN_DASHBOARD_EXPORT AttentionReasons attention_reasons(const DashboardCard& card) noexcept;
+
+// The facts the card of `snapshot` has when projected at `now`, worked out
+// without projecting it: its staleness, the status the card shows
+// (card_status in projection.hpp) and its readiness. The status views the
+// snapshot's own text, so the facts must not outlive it.
+ZEPHRIN_DASHBOARD_EXPORT AttentionFacts attention_facts(const DashboardSnapshot& snapshot,
+                                                        TimePoint now) noexcept;
+
+// The reasons the card of `snapshot` needs attention when projected at
+// `now`: the same as attention_reasons of that card, without projecting.
+ZEPHRIN_DASHBOARD_EXPORT AttentionReasons attention_reasons(const DashboardSnapshot& snapshot,
+                                                            TimePoint now) noexcept;
 
 // True when `card` has any reason to need attention.
 ZEPHRIN_DASHBOARD_EXPORT bool needs_attention(const DashboardCard& card) noexcept;
@@ -150,14 +175,44 @@ ZEPHRIN_DASHBOARD_EXPORT bool needs_attention(const DashboardCard& card) noexcep
 //   AttentionReason::NoStatus -> "no-status", AttentionReason::MissingData -> "missing-data"
 ZEPHRIN_DASHBOARD_EXPORT std::string_view to_string(AttentionReason reason) noexcept;
 
-// The order that puts the cards needing attention first: true when `a`
-// comes before `b`. Cards that need attention go by their first reason in
-// the rule's order, then the longest unattended first (the oldest refresh,
-// a card never refreshed before all others); they all come before the cards
-// that need none, which are all equal. A strict weak order, so
+// The reason `to_string` names `text`, compared exactly; none for any
+// other text, so that a name a later version adds can be passed over.
+//   "no-status" -> "no-status", "returning" -> "returning"
+//   "No-Status", "" -> none
+ZEPHRIN_DASHBOARD_EXPORT std::optional<AttentionReason> attention_reason_from_string(
+    std::string_view text) noexcept;
+
+// Where a card stands in the order that puts the cards needing attention
+// first, as a value to sort or keep by: the smaller key comes first. Cards
+// that need attention go by their first reason in the rule's order, then
+// the longest unattended first (a card never refreshed before all others,
+// then the oldest refresh); they all come before the cards that need none,
+// whose keys are all equal.
+struct AttentionKey {
+  // The first reason, or ALL_ATTENTION_REASONS.size() for none.
+  std::uint8_t rank = static_cast<std::uint8_t>(ALL_ATTENTION_REASONS.size());
+  bool refreshed = false;  // it was ever refreshed; false sorts first
+  TimePoint updated_at{};  // when, for a card that was; the epoch otherwise
+
+  // Rank, then refreshed, then the time, as the fields stand.
+  // NOLINTBEGIN(modernize-use-nullptr,readability-implicit-bool-conversion)
+  auto operator<=>(const AttentionKey&) const = default;
+  // NOLINTEND(modernize-use-nullptr,readability-implicit-bool-conversion)
+};
+
+// The key of a card with `reasons`, refreshed at `updated_at` (none for
+// never), for code that holds those facts without the card.
+ZEPHRIN_DASHBOARD_EXPORT AttentionKey attention_key(AttentionReasons reasons,
+                                                    std::optional<TimePoint> updated_at) noexcept;
+
+// The key of `card`: attention_key(attention_reasons(card), card.updated_at).
+ZEPHRIN_DASHBOARD_EXPORT AttentionKey attention_key(const DashboardCard& card) noexcept;
+
+// The order of the keys above: true when `a` comes before `b`, that is
+// attention_key(a) < attention_key(b). A strict weak order, so
 //   std::stable_sort(cards.begin(), cards.end(), attention_before);
 // keeps the input's order among equal cards, as `dashboard_cards --sort
-// attention` does.
+// attention` does, which sorts by the same key.
 ZEPHRIN_DASHBOARD_EXPORT bool attention_before(const DashboardCard& a,
                                                const DashboardCard& b) noexcept;
 

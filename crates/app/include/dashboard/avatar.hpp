@@ -24,8 +24,8 @@
 #include <optional>
 #include <string>
 
-#include "dashboard/export.hpp"
-#include "dashboard/records.hpp"
+#include "export.hpp"
+#include "records.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "dashboard/records.hpp"
+#include "records.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)

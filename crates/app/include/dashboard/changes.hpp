@@ -10,10 +10,10 @@
 //   - newly stale: stale now, and not stale then;
 //   - attention gained: it has a reason to need attention that the earlier
 //     card had not;
-// and changed when any of these holds. An earlier card whose id no card
-// has now is gone. When several earlier cards share an id, the last one
-// given is the one compared, as a later line of an export wins; every card
-// now is compared, whatever its id.
+// and changed when any of these holds. Each of these is a CardChange, named
+// by to_string ("new", "status-changed", "newly-stale", "attention-gained"). An earlier card whose
+// id no card has now is gone. When several earlier cards share an id, the last one given is the one
+// compared, as a later line of an export wins; every card now is compared, whatever its id.
 //
 //   const CardComparison comparison = compare_cards(cards, earlier_cards);
 //   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -21,26 +21,90 @@
 //   }
 //   for (std::size_t i : comparison.gone) { ... earlier_cards[i] ... }
 //
+// compare_cards holds both sets whole. A program that meets the cards of
+// now one at a time indexes the earlier ones once (earlier_card_index.hpp)
+// and matches each card as it comes, with card_delta; compare_cards does
+// the same over its spans.
+//
 // Pure functions of their arguments, safe from any thread. compare_cards
 // and the records it returns may throw std::bad_alloc; the rest never
 // throws.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "dashboard/attention.hpp"
-#include "dashboard/export.hpp"
-#include "dashboard/records.hpp"
+#include "attention.hpp"
+#include "earlier_card_index.hpp"
+#include "export.hpp"
+#include "records.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
+
+// A way a card can have changed, in the order cards list their changes.
+enum class CardChange : std::uint8_t {
+  New = 0,
+  StatusChanged = 1,
+  NewlyStale = 2,
+  AttentionGained = 3,
+};
+
+// Every change, in that order, for code that lists or counts them.
+inline constexpr std::array<CardChange, 4> ALL_CARD_CHANGES{
+    CardChange::New, CardChange::StatusChanged, CardChange::NewlyStale,
+    CardChange::AttentionGained};
+
+// The change's name: "new", "status-changed", "newly-stale" or
+// "attention-gained", or empty for a value outside the enum. The tool's
+// `--only` and its JSON cards write the same names.
+//   CardChange::StatusChanged -> "status-changed", CardChange::New -> "new"
+constexpr std::string_view to_string(CardChange change) noexcept {
+  switch (change) {
+    case CardChange::New:
+      return "new";
+    case CardChange::StatusChanged:
+      return "status-changed";
+    case CardChange::NewlyStale:
+      return "newly-stale";
+    case CardChange::AttentionGained:
+      return "attention-gained";
+  }
+  return {};
+}
+
+// The change `to_string` names `text`, compared exactly; none for any other.
+//   "newly-stale" -> "newly-stale", "gone", "New" -> none
+ZEPHRIN_DASHBOARD_EXPORT std::optional<CardChange> card_change_from_string(
+    std::string_view text) noexcept;
+
+// The changes of one card: a set of CardChange. One byte, copied by value.
+class CardChanges {
+ public:
+  // Adds `change`; adding one the set holds changes nothing.
+  constexpr void add(CardChange change) noexcept { bits_ |= bit(change); }
+  // True when the set holds `change`.
+  constexpr bool has(CardChange change) const noexcept { return (bits_ & bit(change)) != 0; }
+  // True when the set holds any change: the card changed.
+  constexpr bool any() const noexcept { return bits_ != 0; }
+
+  // True when both hold the same changes.
+  bool operator==(const CardChanges&) const = default;
+
+ private:
+  static constexpr std::uint8_t bit(CardChange change) noexcept {
+    return static_cast<std::uint8_t>(1U << static_cast<unsigned>(change));
+  }
+  std::uint8_t bits_ = 0;
+};
 
 // What changed in one card since the earlier card of its id.
 struct CardDelta {
@@ -55,6 +119,18 @@ struct CardDelta {
   // True when the card is new or changed in any way above.
   constexpr bool changed() const noexcept {
     return is_new || status_changed || newly_stale || attention_gained;
+  }
+
+  // The changes above as a set.
+  constexpr CardChanges changes() const noexcept {
+    CardChanges changes;
+    const bool holds[] = {is_new, status_changed, newly_stale, attention_gained};
+    for (const CardChange change : ALL_CARD_CHANGES) {
+      if (holds[static_cast<std::size_t>(change)]) {
+        changes.add(change);
+      }
+    }
+    return changes;
   }
 
   bool operator==(const CardDelta&) const = default;  // field by field
@@ -95,7 +171,9 @@ ZEPHRIN_DASHBOARD_EXPORT CardDelta card_delta(const ChangeFacts& now,
 // Compares each of `cards` with the earlier card of its id in `earlier`.
 // By the rule above it gives a delta for every card in order, the earlier
 // cards gone, and the ids given more than once. A std::vector or an array of cards
-// converts to either span.
+// converts to either span. The earlier cards are indexed once
+// (EarlierCardIndex), and each card costs one look-up, however often its
+// id is given.
 ZEPHRIN_DASHBOARD_EXPORT CardComparison compare_cards(std::span<const DashboardCard> cards,
                                                       std::span<const DashboardCard> earlier);
 

@@ -8,10 +8,11 @@
 // by `initials_for`.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
-#include "dashboard/export.hpp"
-#include "dashboard/records.hpp"
+#include "export.hpp"
+#include "records.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)
@@ -58,6 +59,45 @@ ZEPHRIN_DASHBOARD_EXPORT Text shopify_customer_admin_url(std::string_view store_
 //   "https://admin.shopify.com/store/maplecrest7/orders/ord-456"
 ZEPHRIN_DASHBOARD_EXPORT Text shopify_order_admin_url(std::string_view store_slug,
                                                       std::string_view order_id);
+
+// True when `text` is empty or blanks alone (space, tab, CR, LF, vertical
+// tab, form feed): a text that says nothing, such as an id of a careless
+// export's blank column.
+//   "", " ", "   " -> true
+//   "a", " a " -> false
+ZEPHRIN_DASHBOARD_EXPORT bool is_blank(std::string_view text) noexcept;
+
+// Store handles: the store's part of its admin address,
+// admin.shopify.com/store/HANDLE, one or more ASCII letters, digits and
+// hyphens. A handle names the same store in any letter case.
+
+// True for a store handle.
+//   "acme", "Maple-Crest7" -> true
+//   "", " acme", "acme.myshopify.com" -> false
+ZEPHRIN_DASHBOARD_EXPORT bool is_store_handle(std::string_view text) noexcept;
+
+// The handle `text` names, as written there: a handle itself, the store's
+// admin address (with or without "https://", with a path, query or
+// fragment after the handle, as an admin link has), or its domain
+// HANDLE.myshopify.com (the same with or without "https://" and a path).
+// The scheme and the hosts are read in any case; none for anything else.
+//   "acme" -> "acme"
+//   "https://admin.shopify.com/store/acme/orders/o-1" -> "acme"
+//   "admin.shopify.com/store/Acme" -> "Acme"
+//   "https://acme.myshopify.com/admin" -> "acme"
+//   "", "https://example.com/store/acme", "admin.shopify.com/store/" -> none
+ZEPHRIN_DASHBOARD_EXPORT std::optional<std::string_view> store_handle(
+    std::string_view text) noexcept;
+
+// The store's admin address, the inverse of store_handle; empty for a text
+// that is not a handle.
+//   "acme" -> "https://admin.shopify.com/store/acme"
+//   "a/b" -> ""
+ZEPHRIN_DASHBOARD_EXPORT Text store_admin_address(std::string_view handle);
+
+// True when `a` and `b` are handles of one store: equal but for the case
+// of their ASCII letters.
+ZEPHRIN_DASHBOARD_EXPORT bool same_store(std::string_view a, std::string_view b) noexcept;
 
 }  // namespace ZEPHRIN_DASHBOARD_ABI
 }  // namespace app::dashboard

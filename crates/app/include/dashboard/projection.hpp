@@ -13,9 +13,11 @@
 // (avatar.hpp). It holds no state.
 //
 // Threads: any number of threads may project at once. The overloads without
-// an AvatarCache read the environment for every card (see avatar.hpp), so no
-// thread may change the environment meanwhile; the overloads that take an
-// AvatarCache read no environment at all.
+// an AvatarCache find the avatar folder once per call, from the environment
+// (AvatarCache::from_environment, see avatar.hpp), so no thread may change
+// the environment meanwhile; the overloads that take an AvatarCache read no
+// environment at all. A program that projects in many calls makes one
+// AvatarCache and passes it to each.
 #pragma once
 
 #include <array>
@@ -32,9 +34,9 @@
 #include <utility>
 #include <vector>
 
-#include "dashboard/avatar.hpp"
-#include "dashboard/export.hpp"
-#include "dashboard/records.hpp"
+#include "avatar.hpp"
+#include "export.hpp"
+#include "records.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)
@@ -45,8 +47,16 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 // Data older than this is stale.
 inline constexpr Ticks STALE_AFTER = std::chrono::hours{12};
 
-// One card per snapshot, in the snapshots' order. Each card's avatar is
-// looked for in the folder `avatar_cache_dir()` gives at that moment.
+// The status a card shows when its snapshot has no tracking status.
+inline constexpr std::string_view MISSING_STATUS = "Missing";
+
+// The status the card of `snapshot` shows: its tracking status as it is
+// (the empty text included), or MISSING_STATUS when it has none. A view of
+// the snapshot's own text, or of static text.
+ZEPHRIN_DASHBOARD_EXPORT std::string_view card_status(const DashboardSnapshot& snapshot) noexcept;
+
+// One card per snapshot, in the snapshots' order. The avatars are looked
+// for in the folder `avatar_cache_dir()` gives at the start of the call.
 ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
     std::span<const DashboardSnapshot> snapshots, std::string_view store_slug, TimePoint now);
 
@@ -57,6 +67,7 @@ ZEPHRIN_DASHBOARD_EXPORT std::vector<DashboardCard> project_snapshots(
     const AvatarCache& avatars);
 
 // The card for one snapshot. `store_slug` names the shop in the admin links.
+// Its avatar is looked for in the folder of the moment.
 ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(const DashboardSnapshot& snapshot,
                                                         std::string_view store_slug, TimePoint now);
 
@@ -76,8 +87,9 @@ ZEPHRIN_DASHBOARD_EXPORT DashboardCard project_snapshot(DashboardSnapshot&& snap
 
 // Any input range of snapshots: a std::deque or std::list, a view
 // (filtered, transformed, taken), anything std::ranges can walk once. A
-// range of rvalues (std::views::as_rvalue, std::make_move_iterator, a
-// transform that makes snapshots) moves each one into its card.
+// range of rvalues (a transform whose function returns a snapshot by value,
+// moved out of the caller's or made new) moves each one into its card, as
+// does a container given up (OwnedSnapshots below).
 template <typename Range>
 concept SnapshotRange = std::ranges::input_range<Range> &&
     (std::convertible_to<std::ranges::range_reference_t<Range>, const DashboardSnapshot&>);
@@ -91,29 +103,31 @@ concept OwnedSnapshots =
     !std::ranges::view<std::remove_cv_t<Container>> &&
     std::same_as<std::ranges::range_reference_t<Container>, DashboardSnapshot&>;
 
-// Writes one card per snapshot, in order, through `out`. That may be into
-// a vector of the caller's (std::back_inserter), a preallocated span, a
-// stream of their own; the result is `out` past the last card. The avatars
-// are looked for as the overloads above look for them.
+// Writes one card per snapshot through `out`, with the avatars looked for
+// in `avatars`. A container given up (std::move(snapshots)) has each
+// snapshot moved into its card, as project_snapshots does.
 template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
-Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out) {
+Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out,
+                         const AvatarCache& avatars) {
   for (auto&& snapshot : snapshots) {
-    *out = project_snapshot(std::forward<decltype(snapshot)>(snapshot), store_slug, now);
+    if constexpr (OwnedSnapshots<Range>) {
+      *out = project_snapshot(std::move(snapshot), store_slug, now, avatars);
+    } else {
+      *out = project_snapshot(std::forward<decltype(snapshot)>(snapshot), store_slug, now, avatars);
+    }
     ++out;
   }
   return out;
 }
 
-// Writes one card per snapshot through `out`, with the avatars looked for
-// in `avatars`.
+// Writes one card per snapshot, in order, through `out`. That may be into
+// a vector of the caller's (std::back_inserter), a preallocated span, a
+// stream of their own; the result is `out` past the last card. The avatar
+// folder is found once, at the start of the call.
 template <SnapshotRange Range, std::output_iterator<DashboardCard> Out>
-Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out,
-                         const AvatarCache& avatars) {
-  for (auto&& snapshot : snapshots) {
-    *out = project_snapshot(std::forward<decltype(snapshot)>(snapshot), store_slug, now, avatars);
-    ++out;
-  }
-  return out;
+Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoint now, Out out) {
+  return project_snapshots_to(std::forward<Range>(snapshots), store_slug, now, std::move(out),
+                              AvatarCache::from_environment());
 }
 
 // One card per snapshot of a container the caller gives up, moved rather
@@ -124,15 +138,8 @@ Out project_snapshots_to(Range&& snapshots, std::string_view store_slug, TimePoi
 template <OwnedSnapshots Container>
 std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
                                              TimePoint now) {
-  // A plain loop: clang 14 cannot compile a subrange of move iterators.
-  std::vector<DashboardCard> cards;
-  if constexpr (std::ranges::sized_range<Container>) {
-    cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));
-  }
-  for (DashboardSnapshot& snapshot : snapshots) {
-    cards.push_back(project_snapshot(std::move(snapshot), store_slug, now));
-  }
-  return cards;
+  return project_snapshots(std::forward<Container>(snapshots), store_slug, now,
+                           AvatarCache::from_environment());
 }
 
 // One card per snapshot of a container given up, with the avatars looked
@@ -140,6 +147,7 @@ std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_
 template <OwnedSnapshots Container>
 std::vector<DashboardCard> project_snapshots(Container&& snapshots, std::string_view store_slug,
                                              TimePoint now, const AvatarCache& avatars) {
+  // A plain loop: clang 14 cannot compile a subrange of move iterators.
   std::vector<DashboardCard> cards;
   if constexpr (std::ranges::sized_range<Container>) {
     cards.reserve(static_cast<std::size_t>(std::ranges::size(snapshots)));

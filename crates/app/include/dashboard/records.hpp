@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dashboard/export.hpp"
+#include "export.hpp"
 
 // The rest needs C++20; export.hpp says so once below it.
 #if defined(ZEPHRIN_DASHBOARD_CXX20)

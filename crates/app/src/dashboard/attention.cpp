@@ -1,28 +1,21 @@
 #include "dashboard/attention.hpp"
 
+#include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
-#include "missing_status.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
 
-namespace {
-
-// The rank of a card in the order: the first reason, past every reason for
-// none.
-unsigned rank_of(AttentionReasons reasons) noexcept {
-  return reasons.empty() ? static_cast<unsigned>(ALL_ATTENTION_REASONS.size())
-                         : static_cast<unsigned>(*reasons.begin());
+bool counts_as_no_status(std::string_view status) noexcept {
+  return status == MISSING_STATUS || is_blank(status);
 }
-
-}  // namespace
 
 AttentionReasons attention_reasons(const AttentionFacts& facts) noexcept {
   AttentionReasons reasons;
   if (facts.stale) {
     reasons.add(AttentionReason::Stale);
   }
-  if (facts.tracking_status.empty()) {
+  if (counts_as_no_status(facts.tracking_status)) {
     reasons.add(AttentionReason::NoStatus);
   }
   if (facts.missing_partial_data) {
@@ -35,11 +28,20 @@ AttentionReasons attention_reasons(const AttentionFacts& facts) noexcept {
 }
 
 AttentionReasons attention_reasons(const DashboardCard& card) noexcept {
-  const std::string_view status = card.status;
   return attention_reasons(
       {.stale = card.stale,
-       .tracking_status = status == detail::kMissingStatus ? std::string_view() : status,
+       .tracking_status = card.status,
        .missing_partial_data = card.readiness == CardReadiness::MissingPartialData});
+}
+
+AttentionFacts attention_facts(const DashboardSnapshot& snapshot, TimePoint now) noexcept {
+  return {.stale = is_stale(snapshot.updated_at, now),
+          .tracking_status = card_status(snapshot),
+          .missing_partial_data = snapshot.partial};
+}
+
+AttentionReasons attention_reasons(const DashboardSnapshot& snapshot, TimePoint now) noexcept {
+  return attention_reasons(attention_facts(snapshot, now));
 }
 
 bool needs_attention(const DashboardCard& card) noexcept {
@@ -60,20 +62,30 @@ std::string_view to_string(AttentionReason reason) noexcept {
   return {};
 }
 
+std::optional<AttentionReason> attention_reason_from_string(std::string_view text) noexcept {
+  for (const AttentionReason reason : ALL_ATTENTION_REASONS) {
+    if (text == to_string(reason)) {
+      return reason;
+    }
+  }
+  return std::nullopt;
+}
+
+AttentionKey attention_key(AttentionReasons reasons, std::optional<TimePoint> updated_at) noexcept {
+  if (reasons.empty()) {
+    return {};  // all cards that need no attention are equal
+  }
+  return {.rank = static_cast<std::uint8_t>(*reasons.begin()),
+          .refreshed = updated_at.has_value(),
+          .updated_at = updated_at.value_or(TimePoint{})};
+}
+
+AttentionKey attention_key(const DashboardCard& card) noexcept {
+  return attention_key(attention_reasons(card), card.updated_at);
+}
+
 bool attention_before(const DashboardCard& a, const DashboardCard& b) noexcept {
-  const unsigned rank_a = rank_of(attention_reasons(a));
-  const unsigned rank_b = rank_of(attention_reasons(b));
-  if (rank_a != rank_b) {
-    return rank_a < rank_b;
-  }
-  if (rank_a == ALL_ATTENTION_REASONS.size()) {
-    return false;  // neither needs attention: all such cards are equal
-  }
-  // Never refreshed is the longest unattended of all.
-  if (a.updated_at.has_value() != b.updated_at.has_value()) {
-    return !a.updated_at.has_value();
-  }
-  return a.updated_at.has_value() && *a.updated_at < *b.updated_at;
+  return attention_key(a) < attention_key(b);
 }
 
 }  // namespace ZEPHRIN_DASHBOARD_ABI

@@ -55,7 +55,102 @@ Text shopify_admin_url(std::string_view store_slug, std::string_view kind, std::
   return url;
 }
 
+char ascii_lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// `text` without `prefix` when it starts with it, ignoring ASCII case.
+std::optional<std::string_view> after_prefix(std::string_view text,
+                                             std::string_view prefix) noexcept {
+  if (text.size() < prefix.size()) {
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (ascii_lower(text[i]) != prefix[i]) {
+      return std::nullopt;
+    }
+  }
+  return text.substr(prefix.size());
+}
+
+// The handle that starts `rest`, when `after` (if any) and then a path,
+// query or fragment, or nothing, follow it.
+std::optional<std::string_view> leading_handle(std::string_view rest,
+                                               std::string_view after = {}) noexcept {
+  const std::string_view handle = rest.substr(0, rest.find_first_of("/?#."));
+  rest.remove_prefix(handle.size());
+  if (!after.empty()) {
+    const auto beyond = after_prefix(rest, after);
+    if (!beyond) {
+      return std::nullopt;
+    }
+    rest = *beyond;
+  }
+  if (!is_store_handle(handle) || (!rest.empty() && rest.find_first_of("/?#") != 0)) {
+    return std::nullopt;
+  }
+  return handle;
+}
+
+constexpr std::string_view kAdminStore = "admin.shopify.com/store/";
+
 }  // namespace
+
+bool is_blank(std::string_view text) noexcept {
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool is_store_handle(std::string_view text) noexcept {
+  if (text.empty()) {
+    return false;
+  }
+  for (const char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string_view> store_handle(std::string_view text) noexcept {
+  if (is_store_handle(text)) {
+    return text;
+  }
+  std::string_view rest = text;
+  if (const auto beyond = after_prefix(rest, "https://")) {
+    rest = *beyond;
+  }
+  if (const auto admin = after_prefix(rest, kAdminStore)) {
+    return leading_handle(*admin);
+  }
+  return leading_handle(rest, ".myshopify.com");
+}
+
+Text store_admin_address(std::string_view handle) {
+  if (!is_store_handle(handle)) {
+    return {};
+  }
+  Text address(shopify_admin_origin);
+  address.append("/store/").append(handle);
+  return address;
+}
+
+bool same_store(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 Text contact_label(const OptText& handle) {
   if (!handle.has_value() || handle->empty()) {

@@ -2,22 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "dashboard/avatar.hpp"
 #include "dashboard/external.hpp"
-#include "missing_status.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 namespace {
 
-// Where a card's avatar is looked for: the folder of the moment (none
-// given), or the caller's AvatarCache.
-OptText avatar_path_of(const DashboardSnapshot& snapshot, const AvatarCache* avatars) {
-  return avatars == nullptr ? cached_avatar_path(snapshot.avatar_key)
-                            : avatars->path_for(snapshot.avatar_key);
+// The folder of the moment, for a call of one card that was given no
+// AvatarCache; no look-up at all for a card without an avatar key.
+AvatarCache avatars_for(const DashboardSnapshot& snapshot) {
+  return snapshot.avatar_key.has_value() ? AvatarCache::from_environment()
+                                         : AvatarCache(std::nullopt);
 }
 
 DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_slug, TimePoint now,
@@ -83,26 +83,52 @@ LatestTracking find_latest_tracking(std::span<const DashboardSnapshot> snapshots
   return latest;
 }
 
-DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_slug, TimePoint now,
-                      const AvatarCache* avatars) {
-  const bool stale = is_stale(snapshot.updated_at, now);
-  const CardReadiness readiness =
-      snapshot.partial ? CardReadiness::MissingPartialData : CardReadiness::Ready;
+// A field of `snapshot` as the card takes it: copied from a snapshot the
+// caller keeps (`Snapshot` a const lvalue), moved from one given up.
+template <typename Snapshot, typename Field>
+decltype(auto) taken(Field& field) {
+  if constexpr (std::is_const_v<std::remove_reference_t<Snapshot>> ||
+                std::is_lvalue_reference_v<Snapshot>) {
+    return static_cast<const Field&>(field);
+  } else {
+    return std::move(field);
+  }
+}
+
+// The one assembly of a card, for a snapshot kept (copied from) and one
+// given up (moved from). What the card works out from a text that an
+// earlier field takes (the id's second copy, the initial, the summary's
+// date and items, the avatar) is worked out first, and then the texts are
+// taken in the card's order.
+template <typename Snapshot>
+DashboardCard assemble_card(Snapshot&& snapshot, std::string_view store_slug, TimePoint now,
+                            const AvatarCache* avatars) {
   const LatestTracking latest = find_latest_tracking(std::span(&snapshot, 1));
   const auto& customer_id = snapshot.shopify_customer_id;
   const auto& order_id = snapshot.shopify_order_id;
+  Text card_key = snapshot.id;
+  TextList latest_items = latest.snapshot != nullptr ? snapshot.items : TextList();
+  Text latest_date(latest.date);
+  Text initials = initials_for(snapshot.customer_name);
+  // In the caller's AvatarCache, or in the one a call given none found once.
+  OptText avatar_path = avatars->path_for(snapshot.avatar_key);
+  Text status = snapshot.tracking_status.has_value()
+                    ? Text(taken<Snapshot>(*snapshot.tracking_status))
+                    : Text(MISSING_STATUS);
+  Text detail_text_3 =
+      snapshot.detail_text_3.has_value() ? Text(taken<Snapshot>(*snapshot.detail_text_3)) : Text();
 
   return DashboardCard{
-      .id = snapshot.id,
-      .customer_name = snapshot.customer_name,
-      .status = snapshot.tracking_status.value_or(Text(detail::kMissingStatus)),
-      .tracking_date = snapshot.tracking_date,
-      .items = snapshot.items,
-      .entries = snapshot.entries,
+      .id = taken<Snapshot>(snapshot.id),
+      .customer_name = taken<Snapshot>(snapshot.customer_name),
+      .status = std::move(status),
+      .tracking_date = taken<Snapshot>(snapshot.tracking_date),
+      .items = taken<Snapshot>(snapshot.items),
+      .entries = taken<Snapshot>(snapshot.entries),
       .updated_at = snapshot.updated_at,
-      .avatar_key = snapshot.avatar_key,
+      .avatar_key = taken<Snapshot>(snapshot.avatar_key),
       .contact_label = contact_label(snapshot.contact_handle),
-      .initials = initials_for(snapshot.customer_name),
+      .initials = std::move(initials),
       .shopify_customer_url = customer_id.has_value()
                                   ? admin_link(shopify_customer_admin_url(store_slug, *customer_id))
                                   : std::nullopt,
@@ -110,86 +136,20 @@ DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_
                                ? admin_link(shopify_order_admin_url(store_slug, *order_id))
                                : std::nullopt,
       .blank_optional_text = unfilled<OptText>(),
-      .detail_text_2 = snapshot.detail_text_2,
-      .card_key = snapshot.id,
-      .blank_text = unfilled<Text>(),
-      .detail_flag = snapshot.detail_flag,
-      .detail_text_3 = snapshot.detail_text_3.has_value() ? *snapshot.detail_text_3 : Text(),
-      .detail_text_5 = snapshot.detail_text_5,
-      .detail_text_4 = snapshot.detail_text_4,
-      .detail_text_6 = snapshot.detail_text_6,
-      .detail_text_7 = snapshot.detail_text_7,
-      .detail_list_1 = snapshot.detail_list_1,
-      .detail_list_2 = snapshot.detail_list_2,
-      .contact_handle = snapshot.contact_handle,
-      .avatar_path = avatar_path_of(snapshot, avatars),
-      .latest_status_label = Text(latest.label),
-      .latest_status_date = Text(latest.date),
-      .latest_status_items = latest.snapshot != nullptr ? latest.snapshot->items : TextList(),
-      .blank_list = unfilled<std::vector<CardListItem>>(),
-      .stale = stale,
-      .readiness = readiness,
-      .blank_flag_1 = unfilled<bool>(),
-      .blank_flag_2 = unfilled<bool>(),
-      .blank_flag_3 = unfilled<bool>(),
-      .blank_flag_4 = unfilled<bool>(),
-  };
-}
-
-// The card of a snapshot that is the caller's to give up: what the card
-// works out from the snapshot's texts first, then the texts moved in. The
-// same card as card_of gives.
-DashboardCard card_of(DashboardSnapshot&& snapshot, std::string_view store_slug, TimePoint now,
-                      const AvatarCache* avatars) {
-  const LatestTracking latest = find_latest_tracking(std::span(&snapshot, 1));
-  Text latest_label(latest.label);
-  Text latest_date(latest.date);
-  TextList latest_items = latest.snapshot != nullptr ? snapshot.items : TextList();
-  Text contact = contact_label(snapshot.contact_handle);
-  Text initials = initials_for(snapshot.customer_name);
-  OptText customer_url =
-      snapshot.shopify_customer_id.has_value()
-          ? admin_link(shopify_customer_admin_url(store_slug, *snapshot.shopify_customer_id))
-          : std::nullopt;
-  OptText order_url =
-      snapshot.shopify_order_id.has_value()
-          ? admin_link(shopify_order_admin_url(store_slug, *snapshot.shopify_order_id))
-          : std::nullopt;
-  OptText avatar_path = avatar_path_of(snapshot, avatars);
-  Text card_key = snapshot.id;
-  Text status = snapshot.tracking_status.has_value() ? std::move(*snapshot.tracking_status)
-                                                     : Text(detail::kMissingStatus);
-  Text detail_text_3 =
-      snapshot.detail_text_3.has_value() ? std::move(*snapshot.detail_text_3) : Text();
-
-  return DashboardCard{
-      .id = std::move(snapshot.id),
-      .customer_name = std::move(snapshot.customer_name),
-      .status = std::move(status),
-      .tracking_date = std::move(snapshot.tracking_date),
-      .items = std::move(snapshot.items),
-      .entries = std::move(snapshot.entries),
-      .updated_at = snapshot.updated_at,
-      .avatar_key = std::move(snapshot.avatar_key),
-      .contact_label = std::move(contact),
-      .initials = std::move(initials),
-      .shopify_customer_url = std::move(customer_url),
-      .shopify_order_url = std::move(order_url),
-      .blank_optional_text = unfilled<OptText>(),
-      .detail_text_2 = std::move(snapshot.detail_text_2),
+      .detail_text_2 = taken<Snapshot>(snapshot.detail_text_2),
       .card_key = std::move(card_key),
       .blank_text = unfilled<Text>(),
       .detail_flag = snapshot.detail_flag,
       .detail_text_3 = std::move(detail_text_3),
-      .detail_text_5 = std::move(snapshot.detail_text_5),
-      .detail_text_4 = std::move(snapshot.detail_text_4),
-      .detail_text_6 = std::move(snapshot.detail_text_6),
-      .detail_text_7 = std::move(snapshot.detail_text_7),
-      .detail_list_1 = std::move(snapshot.detail_list_1),
-      .detail_list_2 = std::move(snapshot.detail_list_2),
-      .contact_handle = std::move(snapshot.contact_handle),
+      .detail_text_5 = taken<Snapshot>(snapshot.detail_text_5),
+      .detail_text_4 = taken<Snapshot>(snapshot.detail_text_4),
+      .detail_text_6 = taken<Snapshot>(snapshot.detail_text_6),
+      .detail_text_7 = taken<Snapshot>(snapshot.detail_text_7),
+      .detail_list_1 = taken<Snapshot>(snapshot.detail_list_1),
+      .detail_list_2 = taken<Snapshot>(snapshot.detail_list_2),
+      .contact_handle = taken<Snapshot>(snapshot.contact_handle),
       .avatar_path = std::move(avatar_path),
-      .latest_status_label = std::move(latest_label),
+      .latest_status_label = Text(latest.label),
       .latest_status_date = std::move(latest_date),
       .latest_status_items = std::move(latest_items),
       .blank_list = unfilled<std::vector<CardListItem>>(),
@@ -202,21 +162,28 @@ DashboardCard card_of(DashboardSnapshot&& snapshot, std::string_view store_slug,
   };
 }
 
+DashboardCard card_of(const DashboardSnapshot& snapshot, std::string_view store_slug, TimePoint now,
+                      const AvatarCache* avatars) {
+  return assemble_card(snapshot, store_slug, now, avatars);
+}
+
 }  // namespace
 
 DashboardCard project_snapshot(DashboardSnapshot&& snapshot, std::string_view store_slug,
                                TimePoint now) {
-  return card_of(std::move(snapshot), store_slug, now, nullptr);
+  const AvatarCache avatars = avatars_for(snapshot);
+  return assemble_card(std::move(snapshot), store_slug, now, &avatars);
 }
 
 DashboardCard project_snapshot(DashboardSnapshot&& snapshot, std::string_view store_slug,
                                TimePoint now, const AvatarCache& avatars) {
-  return card_of(std::move(snapshot), store_slug, now, &avatars);
+  return assemble_card(std::move(snapshot), store_slug, now, &avatars);
 }
 
 std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
                                              std::string_view store_slug, TimePoint now) {
-  return cards_of(snapshots, store_slug, now, nullptr);
+  const AvatarCache avatars = AvatarCache::from_environment();  // once for the call
+  return cards_of(snapshots, store_slug, now, &avatars);
 }
 
 std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> snapshots,
@@ -227,12 +194,18 @@ std::vector<DashboardCard> project_snapshots(std::span<const DashboardSnapshot> 
 
 DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_view store_slug,
                                TimePoint now) {
-  return card_of(snapshot, store_slug, now, nullptr);
+  const AvatarCache avatars = avatars_for(snapshot);
+  return card_of(snapshot, store_slug, now, &avatars);
 }
 
 DashboardCard project_snapshot(const DashboardSnapshot& snapshot, std::string_view store_slug,
                                TimePoint now, const AvatarCache& avatars) {
   return card_of(snapshot, store_slug, now, &avatars);
+}
+
+std::string_view card_status(const DashboardSnapshot& snapshot) noexcept {
+  return snapshot.tracking_status.has_value() ? std::string_view(*snapshot.tracking_status)
+                                              : MISSING_STATUS;
 }
 
 bool is_stale(std::optional<TimePoint> updated_at, TimePoint now) noexcept {

@@ -57,9 +57,8 @@ std::optional<int> read_field(std::string_view text, std::size_t& pos, int count
 
 }  // namespace
 
-std::variant<TimePoint, internal::TimeError> internal::parse_rfc3339_explained(
-    std::string_view text) noexcept {
-  const auto refused = [](std::string_view reason) { return internal::TimeError{reason}; };
+std::variant<TimePoint, TimeError> parse_rfc3339_explained(std::string_view text) noexcept {
+  const auto refused = [](std::string_view reason) { return TimeError{reason}; };
   std::size_t pos = 0;
   // A failed read leaves `pos` anywhere; the result is refused all the same.
   const auto year = read_field(text, pos, 4, "-");
@@ -230,7 +229,7 @@ std::optional<std::string> internal::format_rfc3339_in_range(TimePoint time) {
 }
 
 std::optional<TimePoint> parse_rfc3339(std::string_view text) noexcept {
-  auto parsed = internal::parse_rfc3339_explained(text);
+  auto parsed = parse_rfc3339_explained(text);
   if (const auto* time = std::get_if<TimePoint>(&parsed)) {
     return *time;
   }

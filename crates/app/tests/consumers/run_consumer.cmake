@@ -108,6 +108,8 @@ if(CONSUMER STREQUAL "install")
     include/zephrin_dashboard/dashboard/avatar.hpp
     include/zephrin_dashboard/dashboard/card_fields.hpp
     include/zephrin_dashboard/dashboard/changes.hpp
+    include/zephrin_dashboard/dashboard/duplicate_ids.hpp
+    include/zephrin_dashboard/dashboard/earlier_card_index.hpp
     include/zephrin_dashboard/dashboard/export.hpp
     include/zephrin_dashboard/dashboard/external.hpp
     include/zephrin_dashboard/dashboard/projection.hpp
@@ -153,6 +155,29 @@ elseif(CONSUMER STREQUAL "pkg_config")
          "int main() { return app::dashboard::library_version().empty() ? 1 : 0; }\n")
     run(${CXX} ${standard} ${WORK_DIR}/level.cpp ${flags} -o ${WORK_DIR}/level)
     run(${WORK_DIR}/level)
+  endforeach()
+elseif(CONSUMER STREQUAL "hijack")
+  # A team with headers of its own that share the library's names, earlier
+  # on the include path than the library's: for each library header it
+  # includes, the team has every other one, as dashboard/NAME and as NAME,
+  # each stopping the build if it is taken. The library's headers must
+  # find their own siblings first.
+  installed_package_flags(flags)
+  list(FILTER flags EXCLUDE REGEX "^-[lL]")  # compiled only, never linked
+  set(header_dir ${PREFIX}/include/zephrin_dashboard/dashboard)
+  file(GLOB headers RELATIVE ${header_dir} ${header_dir}/*.hpp)
+  foreach(included IN LISTS headers)
+    set(own ${WORK_DIR}/own_${included})
+    foreach(header IN LISTS headers)
+      if(NOT header STREQUAL included)
+        file(WRITE ${own}/dashboard/${header}
+             "#error \"the team's own dashboard/${header} was taken for the library's\"\n")
+        file(WRITE ${own}/${header}
+             "#error \"the team's own ${header} was taken for the library's\"\n")
+      endif()
+    endforeach()
+    file(WRITE ${own}/consumer.cpp "#include \"dashboard/${included}\"\nint main() { return 0; }\n")
+    run(${CXX} -std=c++20 ${strict_flags} -fsyntax-only -I${own} ${flags} ${own}/consumer.cpp)
   endforeach()
 elseif(CONSUMER STREQUAL "cxx17")
   set(header_dir ${PREFIX}/include/zephrin_dashboard)
@@ -290,6 +315,21 @@ elseif(CONSUMER STREQUAL "shared_build")
     "app::dashboard::needs_attention\\("
     "app::dashboard::to_string\\(app::dashboard::AttentionReason\\)"
     "app::dashboard::attention_before\\("
+    "app::dashboard::attention_facts\\("
+    "app::dashboard::attention_key\\("
+    "app::dashboard::attention_reason_from_string\\("
+    "app::dashboard::counts_as_no_status\\("
+    "app::dashboard::card_change_from_string\\("
+    "app::dashboard::card_status\\("
+    "app::dashboard::DuplicateIdFinder::"
+    "app::dashboard::repeated_ids\\("
+    "app::dashboard::EarlierCardIndex::"
+    "app::dashboard::is_blank\\("
+    "app::dashboard::is_store_handle\\("
+    "app::dashboard::store_handle\\("
+    "app::dashboard::store_admin_address\\("
+    "app::dashboard::same_store\\("
+    "app::dashboard::parse_rfc3339_explained\\("
     "app::dashboard::change_facts\\("
     "app::dashboard::card_delta\\("
     "app::dashboard::compare_cards\\("

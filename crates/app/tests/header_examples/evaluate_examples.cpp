@@ -8,8 +8,8 @@
 // An absent handle of contact_label, an absent avatar key or an absent
 // time is given as "none"; a time (a TimePoint) as an RFC 3339 time that
 // names it; an enumerator as C++ writes it (CardReadiness::Ready), looked
-// up in this file's own table. A readiness is written by its name, a truth
-// value as "true" or "false".
+// up in this file's own table. A readiness, a reason or a change is written
+// by its name, a truth value as "true" or "false".
 
 #include <array>
 #include <cstddef>
@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "dashboard/attention.hpp"
 #include "dashboard/avatar.hpp"
+#include "dashboard/changes.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
@@ -29,6 +31,7 @@
 namespace {
 
 using app::dashboard::AttentionReason;
+using app::dashboard::CardChange;
 using app::dashboard::CardReadiness;
 using app::dashboard::OptText;
 using app::dashboard::TimePoint;
@@ -52,6 +55,15 @@ constexpr std::array<Enumerator<AttentionReason>, 4> REASON_ENUMERATORS{{
     {"AttentionReason::MissingData", AttentionReason::MissingData},
     {"AttentionReason::Returning", AttentionReason::Returning},
 }};
+constexpr std::array<Enumerator<CardChange>, 4> CHANGE_ENUMERATORS{{
+    {"CardChange::New", CardChange::New},
+    {"CardChange::StatusChanged", CardChange::StatusChanged},
+    {"CardChange::NewlyStale", CardChange::NewlyStale},
+    {"CardChange::AttentionGained", CardChange::AttentionGained},
+}};
+
+// "true" or "false".
+std::string truth(bool value) { return value ? "true" : "false"; }
 
 // The name `to_string` gives the enumerator written as `written`, or none
 // when the table does not hold it.
@@ -106,6 +118,13 @@ std::string evaluate(const std::vector<std::string>& call) {
     const auto time = dashboard::parse_rfc3339(argument(1));
     return time ? dashboard::format_rfc3339(*time) : "none";
   }
+  if (name == "parse_rfc3339_explained" && call.size() == 2) {
+    const auto parsed = dashboard::parse_rfc3339_explained(argument(1));
+    if (const auto* time = std::get_if<TimePoint>(&parsed)) {
+      return dashboard::format_rfc3339(*time);
+    }
+    return std::string(std::get<dashboard::TimeError>(parsed).reason);
+  }
   if (name == "tracking_status_label" && call.size() == 2) {
     const auto label = dashboard::tracking_status_label(argument(1));
     return label ? std::string(*label) : "none";
@@ -115,6 +134,9 @@ std::string evaluate(const std::vector<std::string>& call) {
       return *written;
     }
     if (auto written = enumerator_name(REASON_ENUMERATORS, argument(1))) {
+      return *written;
+    }
+    if (auto written = enumerator_name(CHANGE_ENUMERATORS, argument(1))) {
       return *written;
     }
     return "unknown enumerator " + argument(1);
@@ -139,6 +161,30 @@ std::string evaluate(const std::vector<std::string>& call) {
   if (name == "readiness_from_string" && call.size() == 2) {
     const auto readiness = dashboard::readiness_from_string(argument(1));
     return readiness ? std::string(dashboard::to_string(*readiness)) : "none";
+  }
+  if (name == "attention_reason_from_string" && call.size() == 2) {
+    const auto reason = dashboard::attention_reason_from_string(argument(1));
+    return reason ? std::string(dashboard::to_string(*reason)) : "none";
+  }
+  if (name == "card_change_from_string" && call.size() == 2) {
+    const auto change = dashboard::card_change_from_string(argument(1));
+    return change ? std::string(dashboard::to_string(*change)) : "none";
+  }
+  if (name == "counts_as_no_status" && call.size() == 2) {
+    return truth(dashboard::counts_as_no_status(argument(1)));
+  }
+  if (name == "is_blank" && call.size() == 2) {
+    return truth(dashboard::is_blank(argument(1)));
+  }
+  if (name == "is_store_handle" && call.size() == 2) {
+    return truth(dashboard::is_store_handle(argument(1)));
+  }
+  if (name == "store_handle" && call.size() == 2) {
+    const auto handle = dashboard::store_handle(argument(1));
+    return handle ? std::string(*handle) : "none";
+  }
+  if (name == "store_admin_address" && call.size() == 2) {
+    return dashboard::store_admin_address(argument(1));
   }
   return "unknown function " + name + " of " + std::to_string(call.size() - 1) + " arguments";
 }

@@ -75,6 +75,7 @@ int run(const std::vector<std::string>& arguments) {
                          .stdin_is_regular_file = is_regular_file(stdin),
                          .zone_variable = environment_variable(std::string(kZoneVariable)),
                          .store_variable = environment_variable(std::string(kStoreVariable)),
+                         .avatars = AvatarCache::from_environment(),
                          .system_zone = &SystemZone::local});
   if (const auto* error = std::get_if<ToolError>(&planned)) {
     return report(*error);

@@ -1,5 +1,6 @@
 // The library's RFC 3339 rules (time.hpp) in the forms its own tool
-// needs: a parse that says what is wrong, and a writer that appends.
+// needs: a writer that stops at the years RFC 3339 covers, and one that
+// appends. The parse that says what is wrong is public (time.hpp).
 //
 // Parsing accepts an upper- or lower-case "T", or a space in its place as
 // RFC 3339 section 5.6 allows, an upper- or lower-case "Z", and a numeric offset
@@ -16,20 +17,11 @@
 #include <variant>
 
 #include "dashboard/records.hpp"
+#include "dashboard/time.hpp"
 
 namespace app::dashboard {
 inline namespace ZEPHRIN_DASHBOARD_ABI {
 namespace internal {
-
-// Why a text is not a time this parser accepts, e.g. "month out of range".
-struct TimeError {
-  std::string_view reason;  // static text
-};
-
-// The instant `text` names, or what is wrong with it.
-// "2026-02-27T10:15:00.5+01:00" -> 09:15:00.5 UTC;
-// "2026-13-01T00:00:00Z" -> TimeError{"month out of range"}.
-std::variant<TimePoint, TimeError> parse_rfc3339_explained(std::string_view text) noexcept;
 
 // The instant in UTC with a "Z", with a fraction only when it is not zero
 // and without trailing zeros: "2026-02-27T10:15:00Z", "...T10:15:00.25Z".

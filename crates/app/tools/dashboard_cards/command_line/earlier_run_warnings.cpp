@@ -9,11 +9,7 @@ std::vector<std::string> earlier_run_warnings(const EarlierRunFacts& facts) {
   std::vector<std::string> lines;
   const std::string name = shown_text(facts.name);
   if (!facts.repeated.empty()) {
-    std::vector<DuplicateIds::Found> found;
-    found.reserve(facts.repeated.size());
-    for (const RepeatedId& repeated : facts.repeated) {
-      found.push_back({.id = repeated.id, .snapshots = repeated.cards});
-    }
+    const std::vector<RepeatedId>& found = facts.repeated;
     lines.push_back(name + ": " + std::to_string(found.size()) +
                     (found.size() == 1 ? " id is" : " ids are") +
                     " given by more than one card, and the last card of each is the one "

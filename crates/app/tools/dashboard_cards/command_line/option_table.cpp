@@ -15,6 +15,7 @@
 #include "command_line/option_values.hpp"
 #include "command_line/options.hpp"
 #include "common/shown_text.hpp"
+#include "dashboard/external.hpp"
 #include "dashboard/internal/rfc3339.hpp"
 
 namespace app::dashboard::tools {
@@ -121,7 +122,7 @@ Failure file_name(std::optional<std::string>& name, std::string_view option,
 
 constexpr std::array kRows{
     OptionRow{[](Options& options, std::string_view value) -> Failure {
-                const auto handle = store_handle_from(value);
+                const auto handle = store_handle(value);
                 if (!handle) {
                   return usage_error("option --store: " + store_handle_problem(value));
                 }
@@ -141,8 +142,8 @@ constexpr std::array kRows{
               ValueCompletion::None,
               {}},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
-                auto time = internal::parse_rfc3339_explained(value);
-                if (const auto* problem = std::get_if<internal::TimeError>(&time)) {
+                auto time = parse_rfc3339_explained(value);
+                if (const auto* problem = std::get_if<TimeError>(&time)) {
                   return usage_error("option --now: " + std::string(problem->reason) + ": " +
                                      quoted_excerpt(value));
                 }

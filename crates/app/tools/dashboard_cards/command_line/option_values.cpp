@@ -14,58 +14,7 @@ namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// `text` without `prefix` when it starts with it, ignoring case.
-std::optional<std::string_view> after_prefix(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return std::nullopt;
-  }
-  if (!std::equal(prefix.begin(), prefix.end(), text.begin(),
-                  [](char a, char b) { return a == ascii_lower(b); })) {
-    return std::nullopt;
-  }
-  return text.substr(prefix.size());
-}
-
-// The handle that starts `rest` when a path, query or fragment, or nothing,
-// follows it.
-std::optional<std::string> leading_handle(std::string_view rest, std::string_view after = {}) {
-  const std::size_t end = rest.find_first_of("/?#.");
-  const std::string_view handle = rest.substr(0, end);
-  rest.remove_prefix(handle.size());
-  if (!after.empty()) {
-    const auto beyond = after_prefix(rest, after);
-    if (!beyond) {
-      return std::nullopt;
-    }
-    rest = *beyond;
-  }
-  if (!is_store_handle(handle) || (!rest.empty() && rest.find_first_of("/?#") != 0)) {
-    return std::nullopt;
-  }
-  return std::string(handle);
-}
-
 }  // namespace
-
-bool is_store_handle(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-  });
-}
-
-std::optional<std::string> store_handle_from(std::string_view text) {
-  if (is_store_handle(text)) {
-    return std::string(text);
-  }
-  std::string_view rest = text;
-  if (const auto beyond = after_prefix(rest, "https://")) {
-    rest = *beyond;
-  }
-  if (const auto admin = after_prefix(rest, "admin.shopify.com/store/")) {
-    return leading_handle(*admin);
-  }
-  return leading_handle(rest, ".myshopify.com");
-}
 
 std::string store_handle_problem(std::string_view value) {
   return "a store handle is the ASCII letters, digits and hyphens of the store's admin "

@@ -15,15 +15,8 @@
 
 namespace app::dashboard::tools {
 
-// True for a store handle: one or more ASCII letters, digits and hyphens.
-bool is_store_handle(std::string_view text);
-
-// The store handle that `text` names: a handle as it is, the store's admin
-// address as people copy it from their browser
-// ("https://admin.shopify.com/store/acme", with or without a path, query
-// or fragment after it, with or without "https://"), or the shop's domain
-// ("acme.myshopify.com", the same); none for anything else.
-std::optional<std::string> store_handle_from(std::string_view text);
+// The store handle a value of --store or DASHBOARD_CARDS_STORE names is
+// the library's store_handle (dashboard/external.hpp).
 
 // What is wrong with `value` as a store handle, for a message.
 std::string store_handle_problem(std::string_view value);

@@ -9,6 +9,7 @@
 #include "command_line/option_values.hpp"
 #include "common/shown_text.hpp"
 #include "common/time_zone.hpp"
+#include "dashboard/external.hpp"
 
 namespace app::dashboard::tools {
 
@@ -131,7 +132,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   }
   plan.store = options.store;
   if (plan.store.empty() && facts.store_variable && !facts.store_variable->empty()) {
-    const auto handle = store_handle_from(*facts.store_variable);
+    const auto handle = store_handle(*facts.store_variable);
     if (!handle) {
       return usage_error(std::string(kStoreVariable) + ": " +
                          store_handle_problem(*facts.store_variable));
@@ -200,6 +201,7 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
                                                                        : CardOrder::Input);
   plan.attention_first = plan.order == CardOrder::Attention;
   plan.embed_avatars = plan.format == OutputFormat::Html;
+  plan.avatars = facts.avatars;
   const bool reads_standard_input =
       (plan.input == InputSource::File || plan.input == InputSource::StandardInput) &&
       plan.input_name == "-";

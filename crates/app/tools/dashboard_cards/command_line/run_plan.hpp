@@ -17,6 +17,7 @@
 
 #include "command_line/options.hpp"
 #include "common/system_zone.hpp"
+#include "dashboard/avatar.hpp"
 #include "dashboard/records.hpp"
 #include "view/card_selection.hpp"
 #include "view/card_view.hpp"
@@ -35,6 +36,8 @@ struct RunFacts {
   bool stdin_is_regular_file = false;           // standard input holds all of its bytes already
   std::optional<std::string> zone_variable{};   // TZ, if set
   std::optional<std::string> store_variable{};  // DASHBOARD_CARDS_STORE, if set
+  // The avatar folder, found once from the environment on the main thread.
+  AvatarCache avatars{std::nullopt};
   // The system's own zone setting, asked only when a run shows times in
   // it; absent, or answering none: UTC.
   std::function<std::optional<SystemZone>()> system_zone{};
@@ -62,6 +65,9 @@ struct RunPlan {
   CardOrder order = CardOrder::Input;
   bool attention_first = false;  // the page puts the cards that need attention under a heading
   bool embed_avatars = false;    // the page carries each avatar image in itself
+  // Where every card's avatar is looked for: the folder found once, so
+  // that no thread of the run reads the environment.
+  AvatarCache avatars{std::nullopt};
   // Under --keep-going, in the input's order and a format whose cards come
   // before anything that counts them, from standard input that is not a
   // file holding them already: the cards are written as the lines of

@@ -139,6 +139,10 @@ void read_card(od::value& value, EarlierCardFields& card) {
       snapshot_like = snapshot_like || name == "tracking_status";
       continue;
     }
+    // As the snapshots' reader refuses it: one of the values would be lost.
+    if (seen.at(static_cast<std::size_t>(found - kMembers.begin()))) {
+      throw Refusal{std::string(name), "given twice; one of the values would be lost"};
+    }
     seen.at(static_cast<std::size_t>(found - kMembers.begin())) = true;
     try {
       od::value member_value = field.value();

@@ -214,8 +214,8 @@ void read_value(od::value& value, std::optional<TimePoint>& time, const Context&
   }
   expect(type, json_type::string, time);
   const std::string_view text = checked(value.get_string());
-  auto parsed = internal::parse_rfc3339_explained(text);
-  if (const auto* problem = std::get_if<internal::TimeError>(&parsed)) {
+  auto parsed = parse_rfc3339_explained(text);
+  if (const auto* problem = std::get_if<TimeError>(&parsed)) {
     refuse(std::string(problem->reason) + ": " + quoted_excerpt(text));
   }
   time = std::get<TimePoint>(parsed);

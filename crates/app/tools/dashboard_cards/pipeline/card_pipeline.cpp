@@ -135,8 +135,8 @@ class CardRun {
   EarlierRun* earlier_;
   CardCounts counts_{.now = plan_.now};
   std::vector<PlacedCard> placed_;  // the order stage's, of a sorted run
-  DuplicateIds ids_;
-  std::vector<DuplicateIds::Found> duplicates_;
+  DuplicateIdFinder ids_;
+  std::vector<RepeatedId> duplicates_;
   UnknownFields unknown_;
   Failure first_skipped_;
   std::unique_ptr<CardOutput> output_;

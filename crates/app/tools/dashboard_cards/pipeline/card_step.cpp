@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dashboard/external.hpp"
 #include "dashboard/projection.hpp"
 #include "pipeline/avatar_image.hpp"
 
@@ -21,9 +22,16 @@ JudgedCard judge_card(const DashboardSnapshot& snapshot, std::size_t index, cons
 
 ProjectedCard project_card(const DashboardSnapshot& snapshot, const CardFacts& facts,
                            const RunPlan& plan) {
-  DashboardCard card = project_snapshot(snapshot, plan.store, plan.now);
+  DashboardCard card = project_snapshot(snapshot, plan.store, plan.now, plan.avatars);
+  // A link without a store or an id leads nowhere: the views show none.
   if (!plan.view.show_links) {
     card.shopify_customer_url.reset();
+    card.shopify_order_url.reset();
+  }
+  if (snapshot.shopify_customer_id && is_blank(*snapshot.shopify_customer_id)) {
+    card.shopify_customer_url.reset();
+  }
+  if (snapshot.shopify_order_id && is_blank(*snapshot.shopify_order_id)) {
     card.shopify_order_url.reset();
   }
   ProjectedCard projected{.view = make_card_view(std::move(card), facts, plan.view)};

@@ -4,13 +4,40 @@
 #include <variant>
 
 #include "common/shown_text.hpp"
+#include "dashboard/attention.hpp"
+#include "dashboard/external.hpp"
 #include "input/earlier_card_members.hpp"
 #include "input/earlier_cards_reader.hpp"
 #include "input/snapshot_fields.hpp"
-#include "view/admin_link_store.hpp"
-#include "view/card_changes.hpp"
 
 namespace app::dashboard::tools {
+
+namespace {
+
+// The reasons an earlier card names; a name this version does not know is
+// passed over, so cards of a later version still compare.
+AttentionReasons reasons_named(const std::vector<std::string_view>& names) {
+  AttentionReasons reasons;
+  for (const std::string_view name : names) {
+    if (const auto reason = attention_reason_from_string(name)) {
+      reasons.add(*reason);
+    }
+  }
+  return reasons;
+}
+
+// The reasons of an earlier card that does not name them (a card of 0.1.0
+// has no "attention"), judged by the library's rule from what the card
+// shows: its stale flag as that run judged it, its status and its readiness.
+AttentionReasons reasons_judged(const EarlierCardFields& card) {
+  return attention_reasons(AttentionFacts{
+      .stale = card.stale,
+      .tracking_status = card.status,
+      .missing_partial_data =
+          readiness_from_string(card.readiness) == CardReadiness::MissingPartialData});
+}
+
+}  // namespace
 
 Result<EarlierRun> read_earlier_run(const std::string& name, const std::string& source,
                                     std::string_view store, bool keep_text) {
@@ -23,19 +50,18 @@ Result<EarlierRun> read_earlier_run(const std::string& name, const std::string& 
   EarlierRun earlier;
   auto error = read_earlier_cards(input.text(), [&](const EarlierCardFields& card) -> Failure {
     for (const std::string_view link : {card.customer_url, card.order_url}) {
-      const auto named = store.empty() ? std::nullopt : store_of_admin_link(link);
-      if (named && *named != store) {
+      const auto named = store.empty() ? std::nullopt : store_handle(link);
+      if (named && !same_store(*named, store)) {
         return ToolError{.message = "its cards' admin links name the store " +
                                     quoted_excerpt(*named) + ", and this run's store is " +
                                     quoted_excerpt(store) +
                                     "; compare with an earlier run of the same store"};
       }
     }
-    if (auto full = earlier.cards.add(card.id, card.customer_name, card.status, card.stale,
-                                      card.has_attention
-                                          ? reasons_named(card.attention)
-                                          : reasons_judged(card.status, card.stale, card.readiness),
-                                      card.begin)) {
+    if (auto full = earlier.cards.add(
+            card.id, card.customer_name, card.status, card.stale,
+            card.has_attention ? reasons_named(card.attention) : reasons_judged(card),
+            card.begin)) {
       return full;
     }
     input.release_before(card.begin);

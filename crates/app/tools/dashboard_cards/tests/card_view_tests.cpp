@@ -171,8 +171,9 @@ std::vector<std::string> chosen(const std::vector<DashboardSnapshot>& snapshots,
       facts.push_back(card);
     }
   }
-  std::ranges::sort(
-      facts, [order](const CardFacts& a, const CardFacts& b) { return comes_before(order, a, b); });
+  std::ranges::stable_sort(facts, [order](const CardFacts& a, const CardFacts& b) {
+    return order_key(order, a) < order_key(order, b);
+  });
   std::vector<std::string> ids;
   ids.reserve(facts.size());
   for (const CardFacts& card : facts) {

@@ -24,7 +24,6 @@
 #include "input/forward_input.hpp"
 #include "input/input_bytes.hpp"
 #include "input/snapshot_reader.hpp"
-#include "view/admin_link_store.hpp"
 #include "view/attention.hpp"
 #include "view/card_changes.hpp"
 
@@ -37,6 +36,22 @@ AttentionReasons reasons_of(std::initializer_list<AttentionReason> list) {
     reasons.add(reason);
   }
   return reasons;
+}
+
+// The changes of a card as the tool judges them: the library's rule.
+CardChanges changes_since(const std::optional<EarlierState>& before, std::string_view status,
+                          bool stale, AttentionReasons reasons) {
+  return card_delta({.status = status, .stale = stale, .reasons = reasons}, before).changes();
+}
+
+// The reasons of an earlier card without "attention", judged from what it
+// shows, as read_earlier_run judges them.
+AttentionReasons reasons_judged(std::string_view status, bool stale, std::string_view readiness) {
+  return attention_reasons(
+      AttentionFacts{.stale = stale,
+                     .tracking_status = status,
+                     .missing_partial_data =
+                         readiness_from_string(readiness) == CardReadiness::MissingPartialData});
 }
 
 // The names of `changes`, in kCardChanges' order, "new,newly-stale".
@@ -99,7 +114,8 @@ TEST(changes_since, newly_stale_follows_the_earlier_stale_flag_not_its_reasons) 
 
 TEST(card_status, is_the_status_the_projection_gives_the_card) {
   const TimePoint now{};
-  for (const OptText& status : {OptText("In Transit"), OptText(""), OptText()}) {
+  for (const OptText& status :
+       {OptText("In Transit"), OptText(""), OptText(), OptText("Missing"), OptText(" ")}) {
     const DashboardSnapshot snapshot{.id = "r-1", .tracking_status = status};
     EXPECT_EQ(card_status(snapshot), project_snapshot(snapshot, "", now).status);
   }
@@ -119,6 +135,7 @@ TEST(reasons_judged, judges_a_card_without_attention_by_the_rule) {
       {"stale as that run judged it", "Delivered", true, "Ready", reasons_of({Stale})},
       {"no status: the card's word for none", "Missing", false, "Ready", reasons_of({NoStatus})},
       {"no status: an empty one", "", false, "Ready", reasons_of({NoStatus})},
+      {"no status: blanks alone", " \t", false, "Ready", reasons_of({NoStatus})},
       {"missing partial data", "Shipped", false, "MissingPartialData", reasons_of({MissingData})},
       {"a return underway", "Return Underway", false, "Ready", reasons_of({Returning})},
       {"no readiness written: ready", "In Transit", false, "", {}},
@@ -132,8 +149,9 @@ TEST(reasons_judged, judges_a_card_without_attention_by_the_rule) {
 
 TEST(reasons_judged, agrees_with_the_reasons_of_the_snapshot_the_card_was_made_of) {
   const TimePoint now{};
-  for (const OptText& status : {OptText("In Transit"), OptText("Return Underway"), OptText(""),
-                                OptText(), OptText("Returned")}) {
+  for (const OptText& status :
+       {OptText("In Transit"), OptText("Return Underway"), OptText(""), OptText(),
+        OptText("Returned"), OptText("Missing"), OptText("  ")}) {
     for (const bool partial : {false, true}) {
       const DashboardSnapshot snapshot{.id = "r-1", .tracking_status = status, .partial = partial};
       const DashboardCard card = project_snapshot(snapshot, "", now);
@@ -144,7 +162,7 @@ TEST(reasons_judged, agrees_with_the_reasons_of_the_snapshot_the_card_was_made_o
   }
 }
 
-TEST(store_of_admin_link, reads_the_store_of_an_admin_link_alone) {
+TEST(store_handle, reads_the_store_of_an_admin_link_alone) {
   struct Row {
     const char* what;
     std::string_view url;
@@ -158,15 +176,15 @@ TEST(store_of_admin_link, reads_the_store_of_an_admin_link_alone) {
        std::nullopt},
       {"no store segment", "https://admin.shopify.com/orders/o-1", std::nullopt},
       {"an empty store", "https://admin.shopify.com/store//orders/o-1", std::nullopt},
-      {"nothing after the store", "https://admin.shopify.com/store/acme", std::nullopt},
+      {"the store's own address", "https://admin.shopify.com/store/acme", "acme"},
       {"no link", "", std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(store_of_admin_link(row.url), row.store);
+    EXPECT_EQ(store_handle(row.url), row.store);
   }
   // Links the projection builds give their store back.
-  EXPECT_EQ(store_of_admin_link(shopify_order_admin_url("acme", "1/2")), "acme");
+  EXPECT_EQ(store_handle(shopify_order_admin_url("acme", "1/2")), "acme");
 }
 
 TEST(earlier_run_warnings, warn_when_fewer_than_half_of_the_cards_were_there_before) {
@@ -190,10 +208,13 @@ TEST(earlier_run_warnings, warn_when_fewer_than_half_of_the_cards_were_there_bef
   }
 }
 
-TEST(reasons_named, reads_the_names_and_passes_over_unknown_ones) {
-  const std::vector<std::string_view> names{"returning", "a-later-reason", "stale"};
-  EXPECT_EQ(reasons_named(names), reasons_of({AttentionReason::Stale, AttentionReason::Returning}));
-  EXPECT_TRUE(reasons_named({}).empty());
+TEST(attention_reason_from_string, reads_each_name_and_no_other) {
+  for (const AttentionReason reason : ALL_ATTENTION_REASONS) {
+    EXPECT_EQ(attention_reason_from_string(to_string(reason)), reason);
+  }
+  for (const std::string_view name : {"a-later-reason", "Stale", "", "no status"}) {
+    EXPECT_EQ(attention_reason_from_string(name), std::nullopt) << name;
+  }
 }
 
 TEST(earlier_cards, name_each_id_given_more_than_once_with_its_count) {
@@ -204,7 +225,7 @@ TEST(earlier_cards, name_each_id_given_more_than_once_with_its_count) {
   earlier.index();
   std::vector<std::string> named;
   for (const RepeatedId& repeated : earlier.repeated_ids()) {
-    named.push_back(repeated.id + " " + std::to_string(repeated.cards));
+    named.push_back(repeated.id + " " + std::to_string(repeated.count));
   }
   EXPECT_EQ(named, (std::vector<std::string>{"a 2", "b 3"}));
   EarlierCards once;
@@ -232,7 +253,7 @@ TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {
   const std::vector<RepeatedId> repeated = earlier.repeated_ids();
   ASSERT_EQ(repeated.size(), 1U);
   EXPECT_EQ(repeated[0].id, "a-1");
-  EXPECT_EQ(repeated[0].cards, 2U);
+  EXPECT_EQ(repeated[0].count, 2U);
   const auto stale = earlier.find("a-10");
   ASSERT_TRUE(stale);
   EXPECT_TRUE(stale->stale);
@@ -368,6 +389,10 @@ TEST(read_earlier_cards, reads_what_changes_need_and_refuses_what_is_not_cards) 
            std::string(kHint)},
       {"a snapshot", R"([{"id":"r-1","customer_name":"Ann","tracking_status":"Shipped"}])",
        "old.json: card 0: field \"status\": missing: this is a snapshot, not a card" +
+           std::string(kHint)},
+      {"a member given twice",
+       R"([{"id":"a-1","customer_name":"A","status":"S","stale":false,"status":"T"}])",
+       "old.json: card 0: field \"status\": given twice; one of the values would be lost" +
            std::string(kHint)},
       {"a card without its stale flag",
        R"([{"id":"a-1","customer_name":"A","status":"S","attention":[]}])",

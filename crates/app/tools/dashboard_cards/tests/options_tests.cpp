@@ -4,6 +4,7 @@
 
 #include "command_line/duplicate_ids.hpp"
 #include "command_line/option_values.hpp"
+#include "dashboard/external.hpp"
 #include "dashboard/time.hpp"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,10 @@
 namespace app::dashboard::tools {
 namespace {
 
-TEST(store_handle_from, takes_a_handle_the_admin_address_or_the_shop_domain) {
+TEST(store_handle, takes_a_handle_the_admin_address_or_the_shop_domain) {
   struct Case {
     const char* text;
-    std::optional<std::string> handle;
+    std::optional<std::string_view> handle;
   };
   const Case cases[] = {
       {"acme", "acme"},
@@ -58,7 +59,7 @@ TEST(store_handle_from, takes_a_handle_the_admin_address_or_the_shop_domain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(store_handle_from(c.text), c.handle);
+    EXPECT_EQ(store_handle(c.text), c.handle);
   }
 }
 
@@ -217,8 +218,8 @@ TEST(parse_options, takes_the_store_from_an_address_in_the_option) {
       std::get<ToolError>(refused).message.starts_with("option --store: a store handle is"));
 }
 
-TEST(DuplicateIds, names_the_ids_seen_more_than_once_and_no_other) {
-  DuplicateIds ids;
+TEST(DuplicateIdFinder, names_the_ids_seen_more_than_once_and_no_other) {
+  DuplicateIdFinder ids;
   for (const char* id : {"b", "a", "b", "c", "b", "a", ""}) {
     ids.note(id);
   }
@@ -229,26 +230,26 @@ TEST(DuplicateIds, names_the_ids_seen_more_than_once_and_no_other) {
   const auto found = ids.found();
   ASSERT_EQ(found.size(), 2U);
   EXPECT_EQ(found[0].id, "a");
-  EXPECT_EQ(found[0].snapshots, 2U);
+  EXPECT_EQ(found[0].count, 2U);
   EXPECT_EQ(found[1].id, "b");
-  EXPECT_EQ(found[1].snapshots, 3U);
+  EXPECT_EQ(found[1].count, 3U);
 
-  DuplicateIds unique;
+  DuplicateIdFinder unique;
   unique.note("x");
   unique.note("y");
   EXPECT_FALSE(unique.suspected());
 }
 
 TEST(duplicate_ids_warning, names_ten_and_counts_the_rest) {
-  EXPECT_EQ(duplicate_ids_warning({{.id = "r\x1b", .snapshots = 2}}),
+  EXPECT_EQ(duplicate_ids_warning({{.id = "r\x1b", .count = 2}}),
             "dashboard_cards: 1 id is given by more than one snapshot, and each snapshot gives "
             "a card: \"r\\x1b\" (2)");
-  std::vector<DuplicateIds::Found> many;
+  std::vector<RepeatedId> many;
   for (int i = 0; i < 12; ++i) {
     // Appended, not "r" + ...: GCC 12's -Wrestrict misfires on that in Release.
     std::string id = "r";
     id += std::to_string(i);
-    many.push_back({.id = id, .snapshots = 2});
+    many.push_back({.id = id, .count = 2});
   }
   const std::string line = duplicate_ids_warning(many);
   EXPECT_TRUE(line.starts_with("dashboard_cards: 12 ids are given")) << line;
@@ -264,11 +265,11 @@ TEST(duplicate_ids_warning, names_ids_up_to_the_limit_and_counts_those_past_it) 
   };
   for (const Case c : {Case{10, "\"r9\" (2)"}, Case{11, "\"r9\" (2) and 1 more"}}) {
     SCOPED_TRACE(c.ids);
-    std::vector<DuplicateIds::Found> found;
+    std::vector<RepeatedId> found;
     for (int i = 0; i < c.ids; ++i) {
       std::string id = "r";
       id += std::to_string(i);
-      found.push_back({.id = id, .snapshots = 2});
+      found.push_back({.id = id, .count = 2});
     }
     const std::string line = duplicate_ids_warning(found);
     EXPECT_TRUE(line.ends_with(c.ending)) << line;

@@ -1,12 +1,11 @@
-// How the tool words the library's attention rule (dashboard/attention.hpp),
-// and the rule applied to a snapshot before it is projected.
+// How the tool words the library's attention rule (dashboard/attention.hpp).
 //
-// The rule, its reasons, their order and their names belong to the library;
-// this file adds only what a person reads of each reason, in the rule's
-// order, and judges a snapshot by the facts its card would have, so the
-// tool can count and choose in its first pass without projecting.
+// The rule, its reasons, their order, their names and the judgement of a
+// snapshot before it is projected (attention_reasons(snapshot, now)) belong
+// to the library; this file adds only what a person reads of each reason,
+// in the rule's order.
 //
-// Pure functions and constant tables, safe from any thread.
+// A constant table, safe from any thread.
 #pragma once
 
 #include <array>
@@ -14,7 +13,6 @@
 #include <string_view>
 
 #include "dashboard/attention.hpp"
-#include "dashboard/records.hpp"
 
 namespace app::dashboard::tools {
 
@@ -41,12 +39,5 @@ static_assert(
       return true;
     }(),
     "one row per reason, in the rule's order");
-
-// The library's rule, beside the tool's own overload below.
-using app::dashboard::attention_reasons;
-
-// The reasons the card of `snapshot` needs attention at `now`; none when
-// it needs none.
-AttentionReasons attention_reasons(const DashboardSnapshot& snapshot, TimePoint now);
 
 }  // namespace app::dashboard::tools

@@ -19,32 +19,18 @@ CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index,
 }
 
 OrderKey order_key(CardOrder order, const CardFacts& facts) {
-  // Never updated sorts before every time.
-  const OrderKey updated{.updated = facts.updated_at.has_value(),
-                         .time = facts.updated_at.value_or(TimePoint{})};
   switch (order) {
     case CardOrder::Input:
       break;
-    case CardOrder::Attention: {
-      // The order of attention_before, as a key: the first reason, past
-      // every reason for none; those that need attention, the longest
-      // unattended first.
-      if (facts.reasons.empty()) {
-        return OrderKey{.rank = static_cast<std::uint8_t>(ALL_ATTENTION_REASONS.size())};
-      }
-      const auto rank = static_cast<std::uint8_t>(*facts.reasons.begin());
-      return OrderKey{rank, updated.updated, updated.time};
-    }
+    case CardOrder::Attention:
+      return attention_key(facts.reasons, facts.updated_at);
     case CardOrder::Updated:
-      return updated;
+      // Never updated sorts before every time.
+      return {.rank = 0,
+              .refreshed = facts.updated_at.has_value(),
+              .updated_at = facts.updated_at.value_or(TimePoint{})};
   }
   return {};
-}
-
-bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b) {
-  const OrderKey key_a = order_key(order, a);
-  const OrderKey key_b = order_key(order, b);
-  return key_a != key_b ? key_a < key_b : a.input_index < b.input_index;
 }
 
 void sort_placed_cards(std::vector<PlacedCard>& cards) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dashboard/attention.hpp"
 #include "dashboard/projection.hpp"
 #include "dashboard/records.hpp"
 #include "view/age_buckets.hpp"
@@ -39,28 +40,17 @@ struct CardFacts {
 
 CardFacts card_facts(const DashboardSnapshot& snapshot, std::size_t input_index, TimePoint now);
 
-// What `order` ranks a card by, before its place in the input: the row of
-// its first attention reason, then whether it was ever updated and when.
-// Cards with equal keys keep the input's order.
-struct OrderKey {
-  std::uint8_t rank = 0;
-  bool updated = false;
-  TimePoint time{};
-
-  // clang-tidy 14 misreads a defaulted <=> as comparing with a literal 0.
-  // NOLINTBEGIN(modernize-use-nullptr,readability-implicit-bool-conversion)
-  auto operator<=>(const OrderKey&) const = default;
-  // NOLINTEND(modernize-use-nullptr,readability-implicit-bool-conversion)
-};
+// What `order` ranks a card by, before its place in the input: for
+// --sort attention the library's AttentionKey (the order attention_before
+// gives), for --sort updated whether it was ever updated and when, and for
+// the input's order nothing. Cards with equal keys keep the input's order.
+using OrderKey = AttentionKey;
 
 OrderKey order_key(CardOrder order, const CardFacts& facts);
 
-// True when `a` comes before `b` in `order`; a strict weak order.
-bool comes_before(CardOrder order, const CardFacts& a, const CardFacts& b);
-
 // A card of a sorted run, kept as small as its order needs: its key, and
 // where its snapshot stands in the input (an offset, or an index), which
-// grows with the input's order and so breaks ties as comes_before does.
+// grows with the input's order and so breaks ties.
 // 24 bytes, so that the order of a million cards takes 24 MB rather than
 // the cards themselves.
 struct PlacedCard {

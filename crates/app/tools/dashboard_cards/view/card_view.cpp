@@ -93,8 +93,8 @@ std::string changes_wording(const CardFacts& facts) {
       wording += row.wording;
       if (row.change == CardChange::StatusChanged && facts.before) {
         const std::string_view was = facts.before->status;
-        wording += was.empty() ? " (had " + std::string(no_status_wording()) + ")"
-                               : " (was " + std::string(was) + ")";
+        wording += counts_as_no_status(was) ? " (had " + std::string(no_status_wording()) + ")"
+                                            : " (was " + std::string(was) + ")";
       }
     }
   }

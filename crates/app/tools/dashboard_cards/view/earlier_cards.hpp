@@ -2,16 +2,18 @@
 // of each card its id and customer name (in one block of text), its
 // status (each different status once), whether it was stale and its
 // attention reasons, and where its object starts in the earlier text,
-// about 48 bytes and the two texts a card, so that a million earlier cards
-// take tens of megabytes, not the cards themselves. The name is kept for
+// about 32 bytes and the two texts a card, with the index's 40 to 90 bytes
+// and its copy of the id, so that a million earlier cards take a hundred
+// megabytes or so, not the cards themselves. The name is kept for
 // the listing of the cards that are gone, the start so that a gone card's
 // whole object can be read again from the earlier text for --only gone.
 //
-// Cards are added in the earlier run's order, then indexed once; lookups
-// go by a hash of the id and compare the id itself, so ids that share a
-// hash are still told apart. When an id is there more than once, the
-// last card of it counts, as a later line of an export would win, and
-// repeated_ids() names such ids for a warning.
+// Cards are added in the earlier run's order into the library's
+// EarlierCardIndex (dashboard/earlier_card_index.hpp), which matches each
+// card of this run by its id, once per card however often an id is given.
+// When an id is there more than once, the last card of it counts, as a
+// later line of an export would win, and repeated_ids() names such ids for
+// a warning.
 //
 // Threads: adding, indexing and match() on one thread; after that, find()
 // and the gone cards may be read from any thread while nothing matches.
@@ -27,6 +29,8 @@
 #include <vector>
 
 #include "common/tool_error.hpp"
+#include "dashboard/duplicate_ids.hpp"
+#include "dashboard/earlier_card_index.hpp"
 #include "view/attention.hpp"
 #include "view/card_changes.hpp"
 #include "view/card_selection.hpp"
@@ -43,16 +47,11 @@ struct GoneCard {
   std::uint64_t begin = 0;  // where its "{" stands in the earlier text
 };
 
-// An id that more than one earlier card has, and how many have it.
-struct RepeatedId {
-  std::string id{};
-  std::size_t cards = 0;
-};
-
 // What the views say of an earlier card's status, as the gone list's note
-// reads it: "last status " and the status, or, for an empty status, the
-// no-status reason's wording alone, "no tracking status". The writers set
-// the status apart from the lead.
+// reads it: "last status " and the status, or, for a status that counts as
+// none (counts_as_no_status: empty, blanks, "Missing"), the no-status
+// reason's wording alone, "no tracking status". The writers set the status
+// apart from the lead.
 struct LastStatusWording {
   std::string_view lead{};
   std::string_view status{};
@@ -69,7 +68,7 @@ class EarlierCards {
   // than the records hold.
   Failure add(std::string_view id, std::string_view customer_name, std::string_view status,
               bool stale, AttentionReasons reasons, std::uint64_t begin = 0);
-  // Makes the cards added so far ready for lookups; after the last add().
+  // After the last add(): lets go of what only adding needs.
   void index();
 
   std::size_t size() const { return records_.size(); }
@@ -88,7 +87,6 @@ class EarlierCards {
 
  private:
   struct Record {
-    std::uint64_t id_hash = 0;
     std::uint64_t text_start = 0;  // of the id in texts_, the name right after it
     std::uint64_t begin = 0;       // of the card's object in the earlier text
     std::uint32_t id_size = 0;
@@ -96,24 +94,21 @@ class EarlierCards {
     std::uint32_t status = 0;  // the row in statuses_
     AttentionReasons reasons{};
     bool stale = false;
-    bool met = false;
   };
 
   std::string_view id_of(const Record& record) const;
   EarlierState state_of(const Record& record) const;
-  // The rows in records_ of `id`, by the earlier run's order.
-  std::vector<std::uint32_t> rows_of(std::string_view id) const;
 
   std::string texts_;
   std::vector<std::string> statuses_;
   std::unordered_map<std::string, std::uint32_t> status_rows_;  // while adding
   std::vector<Record> records_;
-  std::vector<std::uint32_t> by_hash_;  // rows of records_ by id_hash, then row
+  EarlierCardIndex ids_;  // row i of records_ is card i of the index
 };
 
 // Sets in `facts`, the facts of the card of `snapshot`, its changes since
-// `before`, the earlier card of its id (absent when there is none), and
-// that earlier card's state.
+// `before`, the earlier card of its id (absent when there is none), by the
+// library's rule (card_delta), and that earlier card's state.
 void add_changes(CardFacts& facts, const DashboardSnapshot& snapshot,
                  const std::optional<EarlierState>& before);
 

@@ -41,10 +41,10 @@ inline constexpr std::array kCardKeys{
                "the upper-case form of the name's first character (? for an empty name)"},
     CardKeyRow{"shopify_customer_url", "text or null",
                "the customer's page in the Shopify admin; null without a customer id or a "
-               "store, or for an id of . or .."},
+               "store, for an id that is empty or blanks alone, or for an id of . or .."},
     CardKeyRow{"shopify_order_url", "text or null",
                "the order's page in the Shopify admin; null without an order id or a store, "
-               "or for an id of . or .."},
+               "for an id that is empty or blanks alone, or for an id of . or .."},
     CardKeyRow{"blank_optional_text", "null", "always null", true},
     CardKeyRow{"detail_text_2", "text or null", "the snapshot's detail_text_2, copied"},
     CardKeyRow{"card_key", "text",
