@@ -14,11 +14,10 @@
 // "status", "stale" and "readiness". "readiness" and the two admin links
 // ("shopify_customer_url", "shopify_order_url", texts or null) are read
 // when they are there. A member of these given twice in one card is
-// refused, as the snapshots' reader refuses a field given twice. Blank text, or none, is refused as empty input: it
-// is what a failed "> cards.json" leaves, and would make every card new.
-// Every refusal ends saying what --since takes. Errors come back as a
-// ToolError without its source. Safe from several threads on different
-// inputs.
+// refused, as the snapshots' reader refuses a field given twice. Blank text, or none, is refused as
+// empty input: it is what a failed "> cards.json" leaves, and would make every card new. Every
+// refusal ends saying what --since takes. Errors come back as a ToolError without its source. Safe
+// from several threads on different inputs.
 #pragma once
 
 #include <cstddef>

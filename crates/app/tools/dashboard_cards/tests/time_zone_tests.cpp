@@ -18,9 +18,7 @@ namespace {
 
 using std::chrono::minutes;
 
-TimePoint at(const char* text) {
-  return std::get<TimePoint>(parse_rfc3339_explained(text));
-}
+TimePoint at(const char* text) { return std::get<TimePoint>(parse_rfc3339_explained(text)); }
 
 TEST(parse_utc_offset, reads_the_forms_of_an_offset) {
   struct Row {
