@@ -399,6 +399,133 @@ JSON.stringify([...document.querySelectorAll('dd')].filter(dd => dd.querySelecto
         # The page's own isolation stays.
         self.assertEqual(page.evaluate("document.querySelector('h3').dir"), "auto")
 
+    def test_hostile_texts_stay_inside_their_boxes(self):
+        # Marks stacked on one letter rise above it, a cluster of them runs
+        # sideways and cannot wrap, a long handle, status or id runs on: each
+        # stays inside its own field, and every field inside its card.
+        def snapshot(key, **fields):
+            return {"id": f"r-{key}", "customer_name": f"Plain {key}", "contact_handle": key,
+                    "tracking_status": "Shipped", "tracking_date": "2026-02-27",
+                    "items": ["Mug"], "updated_at": "2026-03-01T11:00:00Z", **fields}
+        hostile = [
+            snapshot("thai", customer_name="A" + "\u0e47" * 300),
+            snapshot("accents", customer_name="e" + "\u0301" * 2000),
+            snapshot("handle", contact_handle="x" * 400),
+            snapshot("marks-handle", contact_handle="x" + "\u0e47" * 300),
+            snapshot("status", tracking_status="S" + "\u0301" * 500 + "T" * 300,
+                     id="r-" + "9" * 300),
+            snapshot("control", customer_name="\u202eEvil"),
+            snapshot("a"), snapshot("b"), snapshot("c"),
+        ]
+        # The same cards with each name but its first letter taken out: where
+        # the name is not, the two pages must draw the same pixels.
+        plain = [dict(card, customer_name=card["customer_name"][0]) for card in hostile[:2]]
+        files = [self.page(name, "--sort", "input", "-", stdin=json.dumps(cards).encode())
+                 for name, cards in (("boxes.html", hostile),
+                                     ("boxes-plain.html", plain + hostile[2:]))]
+        boxes_js = """(() => {
+          const rect = e => { const r = e.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom]; };
+          const clipped = e => { const s = getComputedStyle(e);
+            return ['hidden', 'clip'].includes(s.overflowX) && ['hidden', 'clip'].includes(s.overflowY); };
+          return JSON.stringify({
+            page: [document.documentElement.scrollWidth, innerWidth],
+            background: getComputedStyle(document.body).backgroundColor,
+            cards: [...document.querySelectorAll('article.card')].map(card => {
+              const avatarText = document.createRange();
+              avatarText.selectNodeContents(card.querySelector('.avatar'));
+              return {
+                id: card.querySelector('.id').textContent.slice(0, 12),
+                box: rect(card), clipped: clipped(card),
+                avatar: [card.querySelector('.avatar').textContent, rect(avatarText),
+                         rect(card.querySelector('.avatar'))],
+                fields: [...card.querySelectorAll('h3, .contact, .badge, .id, .flag, dt, dd')]
+                  .map(f => ({what: f.tagName + '.' + f.className, box: rect(f),
+                              clipped: clipped(f)})),
+              };
+            }),
+          });
+        })()"""
+
+        def inside(inner, outer):
+            return (inner[0] >= outer[0] - 0.5 and inner[1] >= outer[1] - 0.5
+                    and inner[2] <= outer[2] + 0.5 and inner[3] <= outer[3] + 0.5)
+
+        def overlap(a, b):
+            return min(a[2], b[2]) - max(a[0], b[0]) > 0.5 and min(a[3], b[3]) - max(a[1], b[1]) > 0.5
+
+        shots = []
+        for file in files:
+            page = LoadedPage(self.browser, file)
+            self.browser.command("Emulation.setDeviceMetricsOverride",
+                                 {"width": 1280, "height": 2000, "deviceScaleFactor": 1,
+                                  "mobile": False}, session=page.session)
+            layout = json.loads(page.evaluate(boxes_js))
+            shots.append((layout, png_pixels(page.screenshot())))
+            page.close()
+        layout, (width, height, step, rows) = shots[0]
+        self.assertLessEqual(layout["page"][0], layout["page"][1], "the page scrolls sideways")
+        background = bytes(int(v) for v in layout["background"][4:-1].split(","))
+        for card in layout["cards"]:
+            with self.subTest(card["id"]):
+                self.assertTrue(card["clipped"])
+                self.assertLessEqual(card["box"][3], height, "the test's screen is too short")
+                for field in card["fields"]:
+                    self.assertTrue(inside(field["box"], card["box"]), field)
+                    self.assertTrue(field["clipped"], field)
+                boxes = [f["box"] for f in card["fields"] if f["what"] != "SPAN.id"]
+                for i, box in enumerate(boxes):
+                    for other in boxes[i + 1:]:
+                        self.assertFalse(overlap(box, other), (box, other))
+                initial, text, circle = card["avatar"]
+                self.assertTrue(inside(text, circle), card["avatar"])
+                for other in layout["cards"]:
+                    if other is not card:
+                        self.assertFalse(overlap(card["box"], other["box"]), other["id"])
+                # Around the card, as far as half the gap to its neighbours,
+                # only the page's background is drawn.
+                left, top, right, bottom = (round(v) for v in card["box"])
+                ring = [(x, y) for y in range(top - 7, bottom + 7) for x in (left - 7, left - 3,
+                                                                             right + 2, right + 6)]
+                ring += [(x, y) for x in range(left - 7, right + 7) for y in (top - 7, top - 3,
+                                                                               bottom + 2, bottom + 6)]
+                drawn = [(x, y) for x, y in ring
+                         if rows[y][x * step:x * step + 3] != background]
+                self.assertEqual(drawn[:5], [], "drawn outside the card")
+        self.assertEqual(layout["cards"][5]["avatar"][0], "?")
+        # The names cover nothing of their cards but their own place.
+        plain_layout, (_, _, _, plain_rows) = shots[1]
+        for card, plain_card in zip(layout["cards"][:2], plain_layout["cards"][:2]):
+            with self.subTest(card["id"], rows="same pixels but the name's"):
+                self.assertEqual(card["box"], plain_card["box"])
+                name = [round(v) for v in card["fields"][0]["box"]]
+                left, top, right, bottom = (round(v) for v in card["box"])
+                differ = [(x, y) for y in range(top, bottom) for x in range(left, right)
+                          if not (name[0] <= x < name[2] and name[1] <= y < name[3])
+                          and rows[y][x * step:x * step + 3] != plain_rows[y][x * step:x * step + 3]]
+                self.assertEqual(differ[:5], [])
+
+    def test_a_run_of_controls_costs_a_few_bytes_each(self):
+        # A name of 300,000 overrides, and one of overrides between
+        # letters: the page grows by a few bytes per byte of them, not by an
+        # element each, and the browser draws it.
+        base = len(self.page("one-name.html", "-", stdin=b'[{"id":"r-1","customer_name":"x"}]')
+                   .read_bytes())
+        for what, name, marked_runs in (("one run", "\u202e" * 300_000, 1),
+                                        ("between letters", "a\u202e" * 150_000, 16)):
+            with self.subTest(what):
+                snapshot = json.dumps([{"id": "r-1", "customer_name": name}],
+                                      ensure_ascii=False).encode()
+                file = self.page("controls-run.html", "-", stdin=snapshot)
+                grown = file.stat().st_size - base
+                self.assertLessEqual(grown, 3 * len(name.encode()) + 64 * marked_runs, what)
+                page = LoadedPage(self.browser, file)
+                self.assertEqual(page.evaluate(
+                    "document.querySelectorAll('h3 .shown-control').length"), marked_runs)
+                self.assertEqual(page.evaluate("document.querySelector('h3').textContent.length"),
+                                 len(name.replace("\u202e", "\\u{202e}")))
+                page.close()
+
     def test_hostile_data_is_shown_as_text(self):
         hostile = [{
             "id": "\"><script>alert(2)</script>",
@@ -465,5 +592,8 @@ if __name__ == "__main__":
         SCREENSHOT_OUT = os.path.abspath(sys.argv[sys.argv.index("--screenshot") + 1])
     # The pages read times in UTC unless a test names a zone.
     os.environ["TZ"] = "UTC"
-    del sys.argv[1:]
+    if "--screenshot" in sys.argv:
+        at = sys.argv.index("--screenshot")
+        del sys.argv[at:at + 2]
+    del sys.argv[1:3]  # the rest names tests to run, as unittest reads them
     unittest.main(verbosity=2)

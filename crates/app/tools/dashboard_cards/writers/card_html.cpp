@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/shown_text.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
 #include "writers/html_text.hpp"
 #include "writers/page_charts.hpp"
@@ -111,6 +113,20 @@ void append_badge(std::string& out, const CardView& view) {
   out += R"(" dir="auto">)";
   append_html_text(out, view.status.value.text);
   out += "</span>";
+}
+
+// The initial the avatar shows: a character the page would show as an
+// escape (a name that begins with U+202E) gives "?", as an empty name does,
+// since its escape could not fit the circle; the name shows it whole.
+std::string_view avatar_initial(std::string_view initials) {
+  for (std::size_t pos = 0; pos < initials.size();) {
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(initials.substr(pos));
+    if (is_hidden_control(decoded.scalar)) {
+      return "?";
+    }
+    pos += decoded.length;
+  }
+  return initials;
 }
 
 // The name --only and the classes give `reason`: "missing-data".
@@ -267,7 +283,7 @@ void append_card_html(std::string& out, const CardView& view,
     out += R"(">)";
   } else {
     out += R"(<i class="avatar" aria-hidden="true">)";
-    append_html_text(out, card.initials);
+    append_html_text(out, avatar_initial(card.initials));
     out += "</i>";
   }
   // Each text of the data in an element of its own direction (dir="auto"),
