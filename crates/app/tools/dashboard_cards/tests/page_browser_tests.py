@@ -143,7 +143,7 @@ class PageInBrowser(unittest.TestCase):
         cards = json.loads(page.evaluate(CARDS_JS))
         self.assertEqual(len(cards), 6)
         # The time in the reader's zone, the instant in UTC for machines.
-        self.assertEqual(page.evaluate("document.querySelector('.summary').textContent"),
+        self.assertEqual(page.evaluate("document.querySelector('.summary').innerText"),
                          "6 cards · 6 of 6 shown · now 2026-03-01T04:00:00-08:00")
         self.assertEqual(page.evaluate("document.querySelector('.summary time').dateTime"), NOW)
         self.assertEqual(
@@ -260,6 +260,9 @@ class PageInBrowser(unittest.TestCase):
                                                "'.show-all')).display"), "block")
                 self.assertEqual(page.evaluate("[...document.querySelectorAll('main h2')]"
                                                ".filter(h => h.offsetParent).length"), 0)
+                # The header says how many it shows of them all.
+                self.assertIn(f" · {len(shown):,} of 400 shown · ",
+                              page.evaluate("document.querySelector('.summary').innerText"))
                 if kind != "other-status":  # a kind of the page's alone
                     result = subprocess.run(
                         [PROGRAM, "--format", "ndjson", "--now", NOW, "--only", kind,
@@ -270,6 +273,81 @@ class PageInBrowser(unittest.TestCase):
                 page.evaluate("document.querySelector('.show-all a').click()")
                 self.assertEqual(json.loads(page.evaluate(visible_ids)), every)
                 page.close()
+
+    def test_the_page_fits_a_phone_and_a_desktop(self):
+        # A day with 1,000 cards gone since a run saved under a long path:
+        # at a phone's width and a desktop's, nothing runs off the screen
+        # sideways, the cards that need attention start on the first screen,
+        # the cards gone follow the cards, folded, and no time breaks.
+        snapshots = self.path / "fits-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "1500",
+                        str(snapshots)], check=True)
+        everything = json.loads(snapshots.read_text(encoding="utf-8"))
+        today = self.path / "fits-today.json"
+        today.write_text(json.dumps(everything[:500]), encoding="utf-8")
+        folder = self.path / ("a-folder-with-a-long-name-" * 3)
+        folder.mkdir(exist_ok=True)
+        earlier = folder / "cards.json"
+        result = subprocess.run([PROGRAM, "-f", "json", "--now", NOW, str(snapshots)],
+                                capture_output=True, timeout=60, check=True)
+        earlier.write_bytes(result.stdout)
+        file = self.page("fits.html", "--since", str(earlier), str(today))
+        layout_js = """(() => {
+          const first = document.querySelector('main article.card');
+          const gone = document.querySelector('details.gone');
+          const cards = document.querySelectorAll('main article.card');
+          document.querySelectorAll('.grid').forEach(g => g.style.contentVisibility = 'visible');
+          const broken = [...document.querySelectorAll('time')]
+            .filter(t => t.offsetParent && t.getClientRects().length > 1).map(t => t.textContent);
+          const wide = [...document.querySelectorAll('body *')]
+            .filter(e => e.offsetParent && !e.closest('article, svg')
+                         && e.getBoundingClientRect().right > innerWidth + 0.5)
+            .map(e => e.tagName + '.' + e.className);
+          return JSON.stringify({
+            scroll: [document.documentElement.scrollWidth, innerWidth, innerHeight],
+            first: [first.classList.contains('attention'), first.getBoundingClientRect().top],
+            goneAfterCards: !!(cards[cards.length - 1].compareDocumentPosition(gone)
+                               & Node.DOCUMENT_POSITION_FOLLOWING),
+            goneOpen: gone.open, goneItems: gone.querySelectorAll('li').length,
+            goneHeading: gone.querySelector('h2').textContent,
+            broken, wide, times: document.querySelectorAll('time').length,
+          });
+        })()"""
+        for width, height in ((390, 844), (1280, 800)):
+            with self.subTest(width=width):
+                page = LoadedPage(self.browser, file, size=(width, height))
+                layout = json.loads(page.evaluate(layout_js))
+                page.close()
+                self.assertLessEqual(layout["scroll"][0], layout["scroll"][1], layout)
+                self.assertEqual(layout["wide"], [])
+                self.assertTrue(layout["first"][0], "the first card needs no attention")
+                self.assertLess(layout["first"][1], layout["scroll"][2] - 100, layout["first"])
+                self.assertTrue(layout["goneAfterCards"])
+                self.assertEqual((layout["goneOpen"], layout["goneItems"]), (False, 1000))
+                self.assertTrue(layout["goneHeading"].endswith("cards.json (1,000)"))
+                self.assertGreater(layout["times"], 400)
+                self.assertEqual(layout["broken"], [])
+        # The header's count of the cards gone unfolds their list.
+        link = LoadedPage(self.browser, file, size=(390, 844))
+        link.evaluate("document.querySelector('header a[href=\"#gone\"]').click()")
+        self.assertEqual(link.evaluate("document.querySelector('details.gone').open"), True)
+        link.close()
+        # Under a count's link each card is laid out as it was: the name
+        # beside the avatar.
+        for fragment in ("#only-no-status", "#only-stale", ""):
+            with self.subTest(fragment=fragment):
+                page = LoadedPage(self.browser, file, fragment=fragment, size=(390, 844))
+                places = json.loads(page.evaluate("""JSON.stringify([...document.querySelectorAll(
+                  'main article.card')].filter(c => c.offsetParent).slice(0, 50).map(c => {
+                    const name = c.querySelector('h3').getBoundingClientRect();
+                    const avatar = c.querySelector('.avatar').getBoundingClientRect();
+                    return [name.left - avatar.right, name.top - avatar.bottom];
+                  }))"""))
+                page.close()
+                self.assertGreater(len(places), 0)
+                for right_of_avatar, below_avatar in places:
+                    self.assertGreater(right_of_avatar, 0)
+                    self.assertLess(below_avatar, 0)
 
     def test_charts_draw_the_counts_and_link_to_their_cards(self):
         snapshots = self.path / "chart-orders.json"

@@ -53,14 +53,60 @@ std::vector<std::string_view> count_kinds(const CardCounts& counts) {
   return kinds;
 }
 
+// How many of the cards shown are of `kind`, one of count_kinds(): the
+// cards the page shows under that kind's link. A kind is matched as
+// is_of_kind matches it, and as append_card_classes names the cards.
+std::size_t shown_of_kind(const CardCounts& counts, std::string_view kind) {
+  if (kind == "attention") {
+    return counts.shown_attention;
+  }
+  for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
+    if (kind == to_string(kAttentionReasons[row].reason)) {
+      return counts.shown_reasons[row];
+    }
+  }
+  if (kind == kOtherStatusKind) {
+    return counts.shown_other_status;
+  }
+  for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+    if (kind == status_filter_name(row)) {
+      return counts.shown_statuses[row];
+    }
+  }
+  for (std::size_t row = 0; row < kCardChanges.size(); ++row) {
+    if (kind == kCardChanges.at(row).name) {
+      return counts.shown_changes.at(row);
+    }
+  }
+  return kind == kChangedKind ? counts.shown_changed : 0;
+}
+
 // The rules that show only the cards of the kind whose target is chosen,
-// and mark its link in the header.
+// laid out as every card is, say in the header how many they are, and mark
+// its link there.
 void append_filter_style(std::string& out, const std::vector<std::string_view>& kinds) {
   for (const std::string_view kind : kinds) {
     out.append("#only-").append(kind).append(":target ~ main .card.").append(kind);
-    out += " { display: block; }\n";
+    out += " { display: grid; }\n";
+    out.append("#only-").append(kind).append(":target ~ header .shown-only.").append(kind);
+    out += " { display: inline; }\n";
     out.append("#only-").append(kind).append(R"(:target ~ header a[href="#only-)").append(kind);
     out += "\"] { outline: 2px solid currentColor; outline-offset: 2px; }\n";
+  }
+}
+
+// "6 of 6 shown", and for each kind the number its link shows, each but
+// the first hidden until its kind's target is chosen.
+void append_shown_counts(std::string& out, const CardCounts& counts, const SummaryView& summary,
+                         const std::vector<std::string_view>& kinds) {
+  out += R"(<span class="shown-every">)";
+  append_html_text(out, summary.shown);
+  out += "</span>";
+  for (const std::string_view kind : kinds) {
+    out.append(R"(<span class="shown-only )").append(kind).append(R"(">)");
+    out += count_wording(shown_of_kind(counts, kind)) + " of " + count_wording(counts.cards) +
+           " shown";
+    out += "</span>";
   }
 }
 
@@ -211,7 +257,9 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
     out.append(R"(<i id="only-)").append(kind).append(R"(" class="only"></i>)");
   }
   out += "\n<header>\n<h1>Order dashboard</h1>\n<p class=\"summary\">";
-  append_html_text(out, summary.cards + " · " + summary.shown + " · now ");
+  append_html_text(out, summary.cards + " · ");
+  append_shown_counts(out, counts, summary, kinds);
+  out += " · now ";
   append_time(out, summary.now);
   out += "</p>\n";
   if (!links_left_out.empty()) {
@@ -331,9 +379,9 @@ void append_empty_note(std::string& out, const CardCounts& counts) {
 }
 
 void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone) {
-  out.append(R"(<h2 id=")").append(kGoneListId).append(R"(">Gone )");
+  out += "<details class=\"gone\"><summary><h2>Gone ";
   append_html_text(out, summary.since + " (" + count_wording(gone) + ")");
-  out += "</h2>\n<ul class=\"gone\">\n";
+  out.append("</h2></summary>\n<ul id=\"").append(kGoneListId).append("\">\n");
 }
 
 void append_gone_html(std::string& out, const GoneCard& card) {
@@ -352,7 +400,7 @@ void append_gone_html(std::string& out, const GoneCard& card) {
   out += ")</li>\n";
 }
 
-void append_gone_end(std::string& out) { out += "</ul>\n"; }
+void append_gone_end(std::string& out) { out += "</ul></details>\n"; }
 
 void append_page_end(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
 

@@ -1,10 +1,10 @@
 // Lays out card views as one self-contained HTML5 page: a header that
 // counts every attention reason and every status, each count a link that
-// shows only the matching cards (CSS :target, no script), and charts them
-// (page_charts.hpp), then a
-// responsive grid of cards (after the list of the cards gone, with
-// --since), optionally in two sections: the cards that
-// need attention, and the others. Styles are inline, there is no script,
+// shows only the matching cards (CSS :target, no script) and then says how
+// many it shows, and charts them (page_charts.hpp), then a
+// responsive grid of cards, optionally in two sections: the cards that
+// need attention, and the others; with --since, the folded list of the
+// cards gone after them. Styles are inline, there is no script,
 // and nothing is fetched from anywhere (a Content-Security-Policy forbids
 // it), so the page reads the same offline. Cards off screen are not drawn
 // until scrolled to (content-visibility), so a page of many thousands of
@@ -58,10 +58,11 @@ void append_card_html(std::string& out, const CardView& view,
 // After the last section: a note when no card is shown.
 void append_empty_note(std::string& out, const CardCounts& counts);
 
-// With --since, before the cards: the cards gone since the earlier run, a
-// heading whose id is kGoneListId, which the header's count of them links
-// to, and a list, one item per card gone with its id, name and last
-// status.
+// With --since, after the cards: the cards gone since the earlier run,
+// folded under a heading that gives their count (<details>), and a list
+// whose id is kGoneListId, which the header's count of them links to (the
+// browser unfolds it then), one item per card gone with its id, name and
+// last status.
 inline constexpr std::string_view kGoneListId = "gone";
 void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone);
 void append_gone_html(std::string& out, const GoneCard& card);

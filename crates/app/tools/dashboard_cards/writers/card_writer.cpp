@@ -28,7 +28,6 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
     append_csv_header(buffer_, csv_columns_);
   } else if (settings_.format == OutputFormat::Html) {
     append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);
-    append_gone_list_html();
   } else if (settings_.format == OutputFormat::Text && !settings_.lines &&
              !settings_.links_left_out.empty() && settings_.counts.shown != 0) {
     // Fitted as a value is: a note is no reason for a line to run over.
@@ -168,6 +167,7 @@ bool CardWriter::finish() {
         append_section_end(buffer_);
       }
       append_empty_note(buffer_, settings_.counts);
+      append_gone_list_html();
       append_page_end(buffer_);
       break;
   }
@@ -183,9 +183,9 @@ bool CardWriter::finish() {
   return false;
 }
 
-// The page lists the cards gone before this run's, where the header's
-// count of them leads: what vanished is seen first. The page is made only
-// once every card is matched, so the list is whole here.
+// The page lists the cards gone after this run's, folded, where the
+// header's count of them leads: the cards that need attention come first,
+// however many are gone.
 void CardWriter::append_gone_list_html() {
   if (settings_.earlier == nullptr || settings_.counts.gone == 0) {
     return;

@@ -38,7 +38,7 @@ struct WriterSettings {
   // text view and the page say it once, at the top.
   std::string links_left_out{};
   // With --since (counts.since): the earlier cards, whose cards gone the
-  // text view lists after the cards, and the page before them. Not owned;
+  // text view and the page list after the cards. Not owned;
   // outlives the writer.
   const EarlierCards* earlier = nullptr;
   // The keys of JSON and NDJSON cards, and CSV's columns; absent: every
