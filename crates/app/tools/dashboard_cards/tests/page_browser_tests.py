@@ -238,7 +238,7 @@ class PageInBrowser(unittest.TestCase):
         subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "400",
                         str(snapshots)], check=True)
         file = self.page("counts.html", "--store", "maplecrest7", str(snapshots))
-        visible_ids = """JSON.stringify([...document.querySelectorAll('article.card')]
+        visible_ids = """JSON.stringify([...document.querySelectorAll('article.card, li.row')]
           .filter(c => getComputedStyle(c).display !== 'none')
           .map(c => c.querySelector('.id').textContent))"""
         page = LoadedPage(self.browser, file)
@@ -348,6 +348,72 @@ class PageInBrowser(unittest.TestCase):
                 for right_of_avatar, below_avatar in places:
                     self.assertGreater(right_of_avatar, 0)
                     self.assertLess(below_avatar, 0)
+
+    def test_a_page_of_many_cards_shows_most_as_rows(self):
+        # Past 2,000 cards, the first 2,000 that need attention are cards and
+        # every other card one row of a list, which the header's links pick
+        # out as they pick cards.
+        snapshots = self.path / "many-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "2600",
+                        str(snapshots)], check=True)
+        shown_js = """JSON.stringify([...document.querySelectorAll('article.card, li.row')]
+          .filter(c => getComputedStyle(c).display !== 'none')
+          .map(c => [c.tagName, c.querySelector('.id').textContent,
+                     c.classList.contains('attention')]))"""
+        for now, full in ((NOW, None), ("2027-06-01T00:00:00Z", 2000)):
+            with self.subTest(now=now):
+                file = self.page(f"many-{now[:4]}.html", "--now", now, str(snapshots))
+                page = LoadedPage(self.browser, file)
+                shown = json.loads(page.evaluate(shown_js))
+                page.close()
+                attention = sum(1 for _, _, needs in shown if needs)
+                cards = [needs for tag, _, needs in shown if tag == "ARTICLE"]
+                rows = [needs for tag, _, needs in shown if tag == "LI"]
+                self.assertEqual(len(shown), 2600)
+                self.assertEqual(len(cards), full or attention)
+                self.assertTrue(all(cards))
+                self.assertEqual(rows.count(True), attention - len(cards))
+                # The cards first, then the rows, each in --sort attention's order.
+                self.assertEqual([tag for tag, _, _ in shown],
+                                 ["ARTICLE"] * len(cards) + ["LI"] * len(rows))
+                result = subprocess.run([PROGRAM, "-f", "ndjson", "--sort", "attention", "--now",
+                                         now, str(snapshots)],
+                                        capture_output=True, timeout=60, check=True)
+                self.assertEqual([card_id for _, card_id, _ in shown],
+                                 [json.loads(line)["id"] for line in result.stdout.splitlines()])
+        file = self.path / f"many-{NOW[:4]}.html"
+        for kind in ("delivered", "no-status", "stale"):
+            with self.subTest(kind=kind):
+                page = LoadedPage(self.browser, file, fragment=f"#only-{kind}")
+                shown = json.loads(page.evaluate(shown_js))
+                summary = page.evaluate("document.querySelector('.summary').innerText")
+                page.close()
+                result = subprocess.run([PROGRAM, "-f", "ndjson", "--sort", "attention", "--now",
+                                         NOW, "--only", kind, str(snapshots)], capture_output=True, timeout=60,
+                                        check=True)
+                self.assertEqual([card_id for _, card_id, _ in shown],
+                                 [json.loads(line)["id"] for line in result.stdout.splitlines()])
+                self.assertIn(f" · {len(shown):,} of 2,600 shown · ", summary)
+        for width, height in ((390, 844), (1280, 800)):
+            with self.subTest(width=width):
+                page = LoadedPage(self.browser, file, size=(width, height))
+                layout = json.loads(page.evaluate("""(() => {
+                  const list = document.querySelector('.rows');
+                  list.scrollIntoView();
+                  const inside = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5
+                    && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+                  const rows = [...list.querySelectorAll('.row')].slice(0, 30);
+                  return JSON.stringify({
+                    scroll: [document.documentElement.scrollWidth, innerWidth],
+                    outside: rows.flatMap(r => [...r.children].filter(
+                      c => !inside(c.getBoundingClientRect(), r.getBoundingClientRect())
+                           || !['hidden', 'clip'].includes(getComputedStyle(c).overflowX))
+                      .map(c => c.className)),
+                  });
+                })()"""))
+                page.close()
+                self.assertLessEqual(layout["scroll"][0], layout["scroll"][1])
+                self.assertEqual(layout["outside"], [])
 
     def test_charts_draw_the_counts_and_link_to_their_cards(self):
         snapshots = self.path / "chart-orders.json"

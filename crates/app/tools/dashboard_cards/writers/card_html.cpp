@@ -88,6 +88,8 @@ void append_filter_style(std::string& out, const std::vector<std::string_view>& 
   for (const std::string_view kind : kinds) {
     out.append("#only-").append(kind).append(":target ~ main .card.").append(kind);
     out += " { display: grid; }\n";
+    out.append("#only-").append(kind).append(":target ~ main .row.").append(kind);
+    out += " { display: grid; }\n";
     out.append("#only-").append(kind).append(":target ~ header .shown-only.").append(kind);
     out += " { display: inline; }\n";
     out.append("#only-").append(kind).append(R"(:target ~ header a[href="#only-)").append(kind);
@@ -123,9 +125,10 @@ void append_count_links(std::string& out, const std::vector<CountWording>& count
   }
 }
 
-// The classes that --only's kinds and the header's links pick the card by.
-void append_card_classes(std::string& out, const CardView& view) {
-  out += "card";
+// The classes that --only's kinds and the header's links pick the card by,
+// after `base`, "card" or "row".
+void append_card_classes(std::string& out, std::string_view base, const CardView& view) {
+  out += base;
   for (const std::string_view kind : card_kinds()) {
     if (is_of_kind(view.facts, kind)) {
       out.append(" ").append(kind);
@@ -308,12 +311,38 @@ void append_section_start(std::string& out, PageSection section, const CardCount
           "<h2>Other cards (" + count_wording(counts.shown - counts.shown_attention) + ")</h2>\n";
       break;
   }
-  out += "<div class=\"grid\">\n";
 }
 
-void append_section_end(std::string& out) { out += "</div>\n"; }
+void append_grid_start(std::string& out) { out += "<div class=\"grid\">\n"; }
+void append_grid_end(std::string& out) { out += "</div>\n"; }
+void append_rows_start(std::string& out) { out += "<ol class=\"rows\">\n"; }
+void append_rows_end(std::string& out) { out += "</ol>\n"; }
 
-void append_grid_break(std::string& out) { out += "</div>\n<div class=\"grid\">\n"; }
+void append_card_row_html(std::string& out, const CardView& view) {
+  // As few elements as a row can have: each text of the data in one run
+  // of its own direction (<bdi>), the age and the reasons as the card's.
+  out += R"(<li class=")";
+  append_card_classes(out, "row", view);
+  out += R"("><bdi class="name">)";
+  append_html_text(out, view.card.customer_name);
+  out += "</bdi>";
+  append_badge(out, view);
+  out += R"(<bdi class="id">)";
+  append_html_text(out, view.card.id);
+  out += "</bdi><span>";
+  for (const CardRow& row : view.details) {
+    if (row.label == "updated") {
+      append_html_text(out, row.value.text);
+    }
+  }
+  out += "</span><span class=\"reasons\">";
+  for (const CardRow& row : view.details) {
+    if (row.label == "attention") {
+      append_html_text(out, row.value.text);
+    }
+  }
+  out += "</span></li>\n";
+}
 
 void append_card_html(std::string& out, const CardView& view,
                       const std::optional<std::string>& avatar_png) {
@@ -321,7 +350,7 @@ void append_card_html(std::string& out, const CardView& view,
   // many thousands of cards would otherwise parse as that many more nodes.
   const DashboardCard& card = view.card;
   out += R"(<article class=")";
-  append_card_classes(out, view);
+  append_card_classes(out, "card", view);
   out += R"(">)";
   if (avatar_png) {
     out += R"(<img class="avatar" alt="Avatar of )";

@@ -38,17 +38,31 @@ enum class PageSection : std::uint8_t { All, Attention, Others };
 void append_page_start(std::string& out, const CardCounts& counts, const TimeZone& zone,
                        std::string_view links_left_out);
 
-// Opens `section`, with its heading and the number of its cards.
+// Opens `section` with its heading and the number of its cards (All has
+// none); the cards go in grids and lists of rows after it.
 void append_section_start(std::string& out, PageSection section, const CardCounts& counts);
-void append_section_end(std::string& out);
 
 // Cards go in grids of at most this many, each drawn only when it comes
 // near the screen: the browser then styles and lays out the cards of the
 // first screen and skips the rest.
 inline constexpr std::size_t kCardsPerGrid = 100;
+void append_grid_start(std::string& out);
+void append_grid_end(std::string& out);
 
-// Ends a section's grid and begins the next.
-void append_grid_break(std::string& out);
+// A page of more than kFullCardsUpTo cards shows the first kFullCardsUpTo
+// cards that need attention as cards, and every other card as one row of a
+// list (append_card_row_html): a page of a million cards then costs about
+// 200 bytes a card, and a few hundred thousand elements more than a short
+// one, not tens of millions. Rows go in lists of at most kRowsPerList, each
+// drawn only when it comes near the screen.
+inline constexpr std::size_t kFullCardsUpTo = 2'000;
+inline constexpr std::size_t kRowsPerList = 1'000;
+void append_rows_start(std::string& out);
+void append_rows_end(std::string& out);
+
+// One card as one row: its name, status, id, age and attention reasons, with
+// the classes the header's links pick it by, as a card's.
+void append_card_row_html(std::string& out, const CardView& view);
 
 // One card as an <article> with the customer's name as its heading, and
 // the avatar image when there is one (PNG bytes), else the initial.
