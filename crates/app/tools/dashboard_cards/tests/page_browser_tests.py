@@ -238,7 +238,7 @@ class PageInBrowser(unittest.TestCase):
         subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "400",
                         str(snapshots)], check=True)
         file = self.page("counts.html", "--store", "maplecrest7", str(snapshots))
-        visible_ids = """JSON.stringify([...document.querySelectorAll('article.card, li.row')]
+        visible_ids = """JSON.stringify([...document.querySelectorAll('article.card')]
           .filter(c => getComputedStyle(c).display !== 'none')
           .map(c => c.querySelector('.id').textContent))"""
         page = LoadedPage(self.browser, file)
@@ -356,9 +356,13 @@ class PageInBrowser(unittest.TestCase):
         snapshots = self.path / "many-orders.json"
         subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "2600",
                         str(snapshots)], check=True)
+        # A row is a line of text: name, status and id, each isolated in
+        # its own direction (U+2068 ... U+2069), then the reasons and age.
         shown_js = """JSON.stringify([...document.querySelectorAll('article.card, li.row')]
           .filter(c => getComputedStyle(c).display !== 'none')
-          .map(c => [c.tagName, c.querySelector('.id').textContent,
+          .map(c => [c.tagName, c.tagName === 'LI'
+                       ? c.textContent.split(' · ')[2].replace(/[\u2068\u2069]/g, '')
+                       : c.querySelector('.id').textContent,
                      c.classList.contains('attention')]))"""
         for now, full in ((NOW, None), ("2027-06-01T00:00:00Z", 2000)):
             with self.subTest(now=now):
@@ -403,12 +407,15 @@ class PageInBrowser(unittest.TestCase):
                   const inside = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5
                     && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
                   const rows = [...list.querySelectorAll('.row')].slice(0, 30);
+                  const text = r => { const range = document.createRange();
+                    range.selectNodeContents(r); return range.getBoundingClientRect(); };
                   return JSON.stringify({
                     scroll: [document.documentElement.scrollWidth, innerWidth],
-                    outside: rows.flatMap(r => [...r.children].filter(
-                      c => !inside(c.getBoundingClientRect(), r.getBoundingClientRect())
-                           || !['hidden', 'clip'].includes(getComputedStyle(c).overflowX))
-                      .map(c => c.className)),
+                    outside: rows.filter(r => !inside(r.getBoundingClientRect(),
+                                                      list.getBoundingClientRect())
+                                              || !inside(text(r), r.getBoundingClientRect())
+                                              || getComputedStyle(r).overflowX !== 'clip')
+                      .map(r => r.textContent),
                   });
                 })()"""))
                 page.close()

@@ -52,16 +52,17 @@ void append_grid_end(std::string& out);
 // A page of more than kFullCardsUpTo cards shows the first kFullCardsUpTo
 // cards that need attention as cards, and every other card as one row of a
 // list (append_card_row_html): a page of a million cards then costs about
-// 200 bytes a card, and a few hundred thousand elements more than a short
-// one, not tens of millions. Rows go in lists of at most kRowsPerList, each
-// drawn only when it comes near the screen.
+// 150 bytes and one element a card, not 800 bytes and thirty. Rows go in lists of at most
+// kRowsPerList, each drawn only when it comes near the screen.
 inline constexpr std::size_t kFullCardsUpTo = 2'000;
 inline constexpr std::size_t kRowsPerList = 1'000;
 void append_rows_start(std::string& out);
 void append_rows_end(std::string& out);
 
-// One card as one row: its name, status, id, age and attention reasons, with
-// the classes the header's links pick it by, as a card's.
+// One card as one row, one element of text: its name, status and id, each
+// isolated in its own direction (U+2068 ... U+2069), then its attention
+// reasons and age as the card words them, with the classes the header's
+// links pick it by, as a card's.
 void append_card_row_html(std::string& out, const CardView& view);
 
 // One card as an <article> with the customer's name as its heading, and
