@@ -422,6 +422,54 @@ class PageInBrowser(unittest.TestCase):
                 self.assertLessEqual(layout["scroll"][0], layout["scroll"][1])
                 self.assertEqual(layout["outside"], [])
 
+    def test_hostile_texts_stay_inside_their_rows(self):
+        # On a page of rows, a name of stacked marks, of controls or too long
+        # for its line wraps or is clipped inside its own row. The hostile
+        # rows' text is drawn in magenta for the test, and no magenta may
+        # show outside them.
+        snapshots = self.path / "row-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "2100",
+                        str(snapshots)], check=True)
+        generated = json.loads(snapshots.read_text(encoding="utf-8"))
+        names = ["A" + "\u0e47" * 300, "e" + "\u0301" * 2000, "\u202e" * 60 + "x",
+                 "x" * 400]
+        cards = generated[:1000]
+        for i, name in enumerate(names):
+            cards.append({"id": f"r-hostile-{i}", "customer_name": name,
+                          "contact_handle": "h", "tracking_status": "Delivered",
+                          "tracking_date": "2026-02-27", "updated_at": "2026-03-01T11:00:00Z"})
+            cards.append(dict(generated[1000 + i], tracking_status="Delivered",
+                              updated_at="2026-03-01T11:00:00Z", partial=False))
+        cards += generated[1010:]
+        page = LoadedPage(self.browser, self.page("rows-hostile.html", "--sort", "input", "-",
+                                                  stdin=json.dumps(cards).encode()),
+                          size=(1280, 1000))
+        layout = json.loads(page.evaluate("""(() => {
+          const rows = [...document.querySelectorAll('li.row')];
+          const first = rows.findIndex(r => r.textContent.includes('r-hostile-0'));
+          rows[first].scrollIntoView({block: 'start'});
+          scrollBy(0, -100);
+          const box = e => { const b = e.getBoundingClientRect();
+            return [b.left, b.top, b.right, b.bottom].map(Math.round); };
+          const window = rows.slice(first - 1, first + 8);
+          window.filter(r => r.textContent.includes('r-hostile'))
+            .forEach(r => r.style.color = 'rgb(255, 0, 255)');
+          return JSON.stringify({
+            list: box(rows[first].parentElement),
+            rows: window.map(r => [r.textContent.includes('r-hostile'), box(r)]),
+          });
+        })()"""))
+        width, height, step, pixels = png_pixels(page.screenshot())
+        page.close()
+        self.assertEqual([hostile for hostile, _ in layout["rows"]], [False, True] * 4 + [False])
+        self.assertLessEqual(layout["rows"][-1][1][3], height, "the test's screen is too short")
+        hostile_boxes = [box for hostile, box in layout["rows"] if hostile]
+        leaked = [(x, y) for y in range(height) for x in range(width)
+                  if not any(b[0] <= x < b[2] and b[1] <= y < b[3] for b in hostile_boxes)
+                  and pixels[y][x * step] > 150 and pixels[y][x * step + 2] > 150
+                  and pixels[y][x * step + 1] < 120]
+        self.assertEqual(leaked[:5], [], "a hostile row drew outside its box")
+
     def test_charts_draw_the_counts_and_link_to_their_cards(self):
         snapshots = self.path / "chart-orders.json"
         subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "300",
