@@ -19,6 +19,13 @@ two ways:
   navigation to the first frame of the first screen as it stays.
 The pages are made from generate_snapshots.py's files, with a fixed --now
 and a store. Medians are compared.
+
+    page_first_screen.py PATH_TO_DASHBOARD_CARDS PATH_TO_CHROMIUM --sizes 50,50000,1000000 [RUNS]
+
+gives instead, for each number of cards, a table of the page's size, the
+time the tool takes to write it, and, in a fresh 1280x800 tab of one
+browser (medians of RUNS, default 3), the browser's first contentful paint
+and the time from the navigation to the load event.
 """
 
 import os
@@ -144,8 +151,63 @@ def report(kind, pages, times, paints=None):
           "(target: at most 1.2)")
 
 
+def opened(browser, page):
+    """(first contentful paint, seconds from the navigation to the load event)"""
+    start = time.perf_counter()
+    loaded = LoadedPage(browser, page)  # navigates and waits for the load event
+    elapsed = time.perf_counter() - start
+    # A short page may paint only after its load event: the paint is waited for.
+    paint = -1
+    for _ in range(600):
+        paint = loaded.evaluate(
+            "performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? -1")
+        if paint >= 0:
+            break
+        time.sleep(0.05)
+    loaded.close()
+    return paint / 1000, elapsed
+
+
+def size_table(program, chromium, sizes, runs):
+    with tempfile.TemporaryDirectory() as name:
+        folder = pathlib.Path(name)
+        rows = []
+        for count in sizes:
+            snapshots = folder / "snapshots.json"
+            subprocess.run([sys.executable, str(HERE / "generate_snapshots.py"), str(count),
+                            str(snapshots)], check=True)
+            page = folder / f"page-{count}.html"
+            start = time.perf_counter()
+            with open(page, "wb") as out:
+                subprocess.run([program, "--format", "html", "--store", "maplecrest7", "--now",
+                                NOW, str(snapshots)], stdout=out, check=True)
+            written = time.perf_counter() - start
+            os.remove(snapshots)
+            browser = DevTools(chromium, "--hide-scrollbars")
+            try:
+                opened(browser, page)  # unmeasured: the browser's own start-up
+                times = [opened(browser, page) for _ in range(runs)]
+            finally:
+                browser.close()
+            rows.append((count, page.stat().st_size, written,
+                         statistics.median(t[0] for t in times),
+                         statistics.median(t[1] for t in times)))
+            os.remove(page)
+        print("| cards | page | written in | first contentful paint | load event |")
+        print("|---|---|---|---|---|")
+        for count, size, written, paint, load in rows:
+            print(f"| {count:,} | {size / 1e6:.1f} MB | {written:.2f} s | {paint:.2f} s | "
+                  f"{load:.2f} s |")
+
+
 def main():
     program, chromium = sys.argv[1], sys.argv[2]
+    if "--sizes" in sys.argv:
+        at = sys.argv.index("--sizes")
+        sizes = [int(size) for size in sys.argv[at + 1].split(",")]
+        rest = sys.argv[3:at] + sys.argv[at + 2:]
+        size_table(program, chromium, sizes, int(rest[0]) if rest else 3)
+        return
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     with tempfile.TemporaryDirectory() as name:
         folder = pathlib.Path(name)

@@ -1241,9 +1241,14 @@ class ChoosesAndOrders(InFolder):
             "1 missing partial data, 1 return underway; statuses: 2 shipped, 2 delivered, "
             "1 returning, 1 returned, 1 other; now 2026-03-01T12:00:00Z")
         page = run("--format", "html", "--now", NOW, "--only", "stale", str(self.file))
-        self.assertIn('8 cards · 2 of 8 shown · now <time datetime="2026-03-01T12:00:00Z">'
-                      "2026-03-01T12:00:00Z</time>",
-                      page.stdout.decode("utf-8"))
+        markup = page.stdout.decode("utf-8")
+        self.assertIn('8 cards · <span class="shown-every">2 of 8 shown</span>', markup)
+        self.assertIn(' · now <time datetime="2026-03-01T12:00:00Z">2026-03-01T12:00:00Z</time>',
+                      markup)
+        # Under each count's link, how many of the cards shown it shows:
+        # of the two stale cards shown, one is shipped and none has no status.
+        for kind, shown in (("attention", 2), ("stale", 2), ("shipped", 1), ("no-status", 0)):
+            self.assertIn(f'<span class="shown-only {kind}">{shown} of 8 shown</span>', markup)
 
     def test_with_the_sample_and_standard_input(self):
         result = run("--sample", "--now", NOW, "--only", "attention", "--sort", "attention",
@@ -2143,12 +2148,14 @@ class SinceAnEarlierRun(unittest.TestCase):
         self.assertEqual(re.findall(r'href="#only-([a-z-]+)"', counts[1]),
                          ["new", "status-changed", "newly-stale", "attention-gained", "changed"])
         self.assertIn('<article class="card shipped new changed">', html)
-        self.assertIn("#only-new:target ~ main .card.new { display: block; }", html)
-        # The gone list comes first in the page, where the count of them links.
-        self.assertIn('<main>\n<h2 id="gone">Gone since yesterday.json (1)</h2>\n<ul class="gone">\n'
+        self.assertIn("#only-new:target ~ main .card.new { display: grid; }", html)
+        # The gone list comes after the cards, folded, with the id the count
+        # of them links to.
+        self.assertIn('</div>\n<details class="gone"><summary><h2>Gone since yesterday.json (1)'
+                      '</h2></summary>\n<ul id="gone">\n'
                       '<li><bdi class="id">gone</bdi>: <bdi>Gus '
                       '<span class="shown-control">\\u{202e}</span>Gone</bdi> '
-                      "(last status <bdi>Returned</bdi>)</li>\n</ul>\n<", html)
+                      "(last status <bdi>Returned</bdi>)</li>\n</ul></details>\n</main>", html)
         self.assertIn('<a target="_self" href="#gone">1 gone</a>', counts[1])
         self.assertIn("<dt>Changes</dt><dd>new</dd>", html)
 

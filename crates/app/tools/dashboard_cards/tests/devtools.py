@@ -106,9 +106,11 @@ class DevTools:
 
 
 class LoadedPage:
-    """One page loaded in its own tab at 1280x800, with what it requested."""
+    """One page loaded in its own tab, at 1280x800 unless `size` says, with
+    what it requested."""
 
-    def __init__(self, browser, path, scheme="light", fragment="", before_navigating=None):
+    def __init__(self, browser, path, scheme="light", fragment="", before_navigating=None,
+                 size=(1280, 800)):
         self.browser = browser
         target = browser.command("Target.createTarget", {"url": "about:blank"})["targetId"]
         self.target = target
@@ -117,8 +119,8 @@ class LoadedPage:
         for domain in ("Page.enable", "Network.enable", "Runtime.enable"):
             browser.command(domain, session=self.session)
         browser.command("Emulation.setDeviceMetricsOverride",
-                        {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False},
-                        session=self.session)
+                        {"width": size[0], "height": size[1], "deviceScaleFactor": 1,
+                         "mobile": False}, session=self.session)
         browser.command("Emulation.setEmulatedMedia",
                         {"features": [{"name": "prefers-color-scheme", "value": scheme}]},
                         session=self.session)

@@ -68,13 +68,20 @@ TEST(append_html_text, shows_bidi_controls_and_separators_as_marked_escapes) {
       {"an override and its pop", "Evil \xE2\x80\xAERTL\xE2\x80\xAC name",
        "Evil " + marked("\\u{202e}") + "RTL" + marked("\\u{202c}") + " name"},
       {"the first embedding", "\xE2\x80\xAA", marked("\\u{202a}")},
-      {"the isolates, first and last", "\xE2\x81\xA6\xE2\x81\xA9",
-       marked("\\u{2066}") + marked("\\u{2069}")},
+      {"the isolates, first and last, one run", "\xE2\x81\xA6\xE2\x81\xA9",
+       marked("\\u{2066}\\u{2069}")},
       {"just outside the isolates", "\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x81\xA5\xE2\x81\xAA"},
-      {"the marks", "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F",
-       marked("\\u{61c}") + marked("\\u{200e}") + marked("\\u{200f}")},
-      {"line and paragraph separators", "\xE2\x80\xA8\xE2\x80\xA9",
-       marked("\\u{2028}") + marked("\\u{2029}")},
+      {"the marks, one run", "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F",
+       marked("\\u{61c}\\u{200e}\\u{200f}")},
+      {"line and paragraph separators, one run", "\xE2\x80\xA8\xE2\x80\xA9",
+       marked("\\u{2028}\\u{2029}")},
+      {"runs parted by text, a letter and a space",
+       "\xE2\x80\xAE"
+       "a\xE2\x80\xAE \xE2\x80\xAE",
+       marked("\\u{202e}") + "a" + marked("\\u{202e}") + " " + marked("\\u{202e}")},
+      {"runs parted by a replaced C1 control", "\xE2\x80\xAE\xC2\x85\xE2\x80\xAE",
+       marked("\\u{202e}") + std::string(kReplacement) + marked("\\u{202e}")},
+      {"a run ended by markup", "\xE2\x80\xAE<", marked("\\u{202e}") + "&lt;"},
       {"a zero-width joiner stays", "\xE2\x80\x8D", "\xE2\x80\x8D"},
       {"markup still escaped", "<b>\xE2\x80\xAE", "&lt;b&gt;" + marked("\\u{202e}")},
       {"C1 controls still replaced", "\xC2\x85", std::string(kReplacement)},
@@ -84,6 +91,49 @@ TEST(append_html_text, shows_bidi_controls_and_separators_as_marked_escapes) {
     std::string out = "kept:";
     append_html_text(out, c.text);
     EXPECT_EQ(out, "kept:" + c.shown);
+  }
+}
+
+// A page costs a bounded number of bytes per byte of its text, however
+// many controls it holds and however they lie: a run of them is one
+// element, and only the first runs of a text are marked.
+TEST(append_html_text, a_text_of_controls_costs_at_most_five_bytes_a_byte) {
+  struct Case {
+    const char* what;
+    std::string unit;  // repeated 100,000 times
+    std::size_t marked_runs;
+  };
+  const Case cases[] = {
+      {"overrides, one run", "\xE2\x80\xAE", 1},
+      {"Arabic letter marks, one run", "\xD8\x9C", 1},
+      {"an override and its pop between letters",
+       "\xE2\x80\xAE\xE2\x80\xAC"
+       "ab",
+       kMarkedRunsPerText},
+      {"an Arabic letter mark after each letter",
+       "\xD8\x9C"
+       "a",
+       kMarkedRunsPerText},
+      {"ampersands among marks",
+       "&\xD8\x9C"
+       "&",
+       kMarkedRunsPerText},
+  };
+  constexpr std::string_view kMark = R"(<span class="shown-control">)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    for (int i = 0; i < 100'000; ++i) {
+      text += c.unit;
+    }
+    std::string out;
+    append_html_text(out, text);
+    std::size_t marks = 0;
+    for (std::size_t at = out.find(kMark); at != std::string::npos; at = out.find(kMark, at + 1)) {
+      ++marks;
+    }
+    EXPECT_EQ(marks, c.marked_runs);
+    EXPECT_LE(out.size(), 5 * text.size() + marks * (kMark.size() + 7));
   }
 }
 

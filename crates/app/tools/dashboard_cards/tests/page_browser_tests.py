@@ -143,7 +143,7 @@ class PageInBrowser(unittest.TestCase):
         cards = json.loads(page.evaluate(CARDS_JS))
         self.assertEqual(len(cards), 6)
         # The time in the reader's zone, the instant in UTC for machines.
-        self.assertEqual(page.evaluate("document.querySelector('.summary').textContent"),
+        self.assertEqual(page.evaluate("document.querySelector('.summary').innerText"),
                          "6 cards · 6 of 6 shown · now 2026-03-01T04:00:00-08:00")
         self.assertEqual(page.evaluate("document.querySelector('.summary time').dateTime"), NOW)
         self.assertEqual(
@@ -260,6 +260,9 @@ class PageInBrowser(unittest.TestCase):
                                                "'.show-all')).display"), "block")
                 self.assertEqual(page.evaluate("[...document.querySelectorAll('main h2')]"
                                                ".filter(h => h.offsetParent).length"), 0)
+                # The header says how many it shows of them all.
+                self.assertIn(f" · {len(shown):,} of 400 shown · ",
+                              page.evaluate("document.querySelector('.summary').innerText"))
                 if kind != "other-status":  # a kind of the page's alone
                     result = subprocess.run(
                         [PROGRAM, "--format", "ndjson", "--now", NOW, "--only", kind,
@@ -270,6 +273,202 @@ class PageInBrowser(unittest.TestCase):
                 page.evaluate("document.querySelector('.show-all a').click()")
                 self.assertEqual(json.loads(page.evaluate(visible_ids)), every)
                 page.close()
+
+    def test_the_page_fits_a_phone_and_a_desktop(self):
+        # A day with 1,000 cards gone since a run saved under a long path:
+        # at a phone's width and a desktop's, nothing runs off the screen
+        # sideways, the cards that need attention start on the first screen,
+        # the cards gone follow the cards, folded, and no time breaks.
+        snapshots = self.path / "fits-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "1500",
+                        str(snapshots)], check=True)
+        everything = json.loads(snapshots.read_text(encoding="utf-8"))
+        today = self.path / "fits-today.json"
+        today.write_text(json.dumps(everything[:500]), encoding="utf-8")
+        folder = self.path / ("a-folder-with-a-long-name-" * 3)
+        folder.mkdir(exist_ok=True)
+        earlier = folder / "cards.json"
+        result = subprocess.run([PROGRAM, "-f", "json", "--now", NOW, str(snapshots)],
+                                capture_output=True, timeout=60, check=True)
+        earlier.write_bytes(result.stdout)
+        file = self.page("fits.html", "--since", str(earlier), str(today))
+        layout_js = """(() => {
+          const first = document.querySelector('main article.card');
+          const gone = document.querySelector('details.gone');
+          const cards = document.querySelectorAll('main article.card');
+          document.querySelectorAll('.grid').forEach(g => g.style.contentVisibility = 'visible');
+          const broken = [...document.querySelectorAll('time')]
+            .filter(t => t.offsetParent && t.getClientRects().length > 1).map(t => t.textContent);
+          const wide = [...document.querySelectorAll('body *')]
+            .filter(e => e.offsetParent && !e.closest('article, svg')
+                         && e.getBoundingClientRect().right > innerWidth + 0.5)
+            .map(e => e.tagName + '.' + e.className);
+          return JSON.stringify({
+            scroll: [document.documentElement.scrollWidth, innerWidth, innerHeight],
+            first: [first.classList.contains('attention'), first.getBoundingClientRect().top],
+            goneAfterCards: !!(cards[cards.length - 1].compareDocumentPosition(gone)
+                               & Node.DOCUMENT_POSITION_FOLLOWING),
+            goneOpen: gone.open, goneItems: gone.querySelectorAll('li').length,
+            goneHeading: gone.querySelector('h2').textContent,
+            broken, wide, times: document.querySelectorAll('time').length,
+          });
+        })()"""
+        for width, height in ((390, 844), (1280, 800)):
+            with self.subTest(width=width):
+                page = LoadedPage(self.browser, file, size=(width, height))
+                layout = json.loads(page.evaluate(layout_js))
+                page.close()
+                self.assertLessEqual(layout["scroll"][0], layout["scroll"][1], layout)
+                self.assertEqual(layout["wide"], [])
+                self.assertTrue(layout["first"][0], "the first card needs no attention")
+                self.assertLess(layout["first"][1], layout["scroll"][2] - 100, layout["first"])
+                self.assertTrue(layout["goneAfterCards"])
+                self.assertEqual((layout["goneOpen"], layout["goneItems"]), (False, 1000))
+                self.assertTrue(layout["goneHeading"].endswith("cards.json (1,000)"))
+                self.assertGreater(layout["times"], 400)
+                self.assertEqual(layout["broken"], [])
+        # The header's count of the cards gone unfolds their list.
+        link = LoadedPage(self.browser, file, size=(390, 844))
+        link.evaluate("document.querySelector('header a[href=\"#gone\"]').click()")
+        self.assertEqual(link.evaluate("document.querySelector('details.gone').open"), True)
+        link.close()
+        # Under a count's link each card is laid out as it was: the name
+        # beside the avatar.
+        for fragment in ("#only-no-status", "#only-stale", ""):
+            with self.subTest(fragment=fragment):
+                page = LoadedPage(self.browser, file, fragment=fragment, size=(390, 844))
+                places = json.loads(page.evaluate("""JSON.stringify([...document.querySelectorAll(
+                  'main article.card')].filter(c => c.offsetParent).slice(0, 50).map(c => {
+                    const name = c.querySelector('h3').getBoundingClientRect();
+                    const avatar = c.querySelector('.avatar').getBoundingClientRect();
+                    return [name.left - avatar.right, name.top - avatar.bottom];
+                  }))"""))
+                page.close()
+                self.assertGreater(len(places), 0)
+                for right_of_avatar, below_avatar in places:
+                    self.assertGreater(right_of_avatar, 0)
+                    self.assertLess(below_avatar, 0)
+
+    def test_a_page_of_many_cards_shows_most_as_rows(self):
+        # Past 2,000 cards, the first 2,000 that need attention are cards and
+        # every other card one row of a list, which the header's links pick
+        # out as they pick cards.
+        snapshots = self.path / "many-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "2600",
+                        str(snapshots)], check=True)
+        # A row is a line of text: name, status and id, each isolated in
+        # its own direction (U+2068 ... U+2069), then the reasons and age.
+        shown_js = """JSON.stringify([...document.querySelectorAll('article.card, li.row')]
+          .filter(c => getComputedStyle(c).display !== 'none')
+          .map(c => [c.tagName, c.tagName === 'LI'
+                       ? c.textContent.split(' · ')[2].replace(/[\u2068\u2069]/g, '')
+                       : c.querySelector('.id').textContent,
+                     c.classList.contains('attention')]))"""
+        for now, full in ((NOW, None), ("2027-06-01T00:00:00Z", 2000)):
+            with self.subTest(now=now):
+                file = self.page(f"many-{now[:4]}.html", "--now", now, str(snapshots))
+                page = LoadedPage(self.browser, file)
+                shown = json.loads(page.evaluate(shown_js))
+                page.close()
+                attention = sum(1 for _, _, needs in shown if needs)
+                cards = [needs for tag, _, needs in shown if tag == "ARTICLE"]
+                rows = [needs for tag, _, needs in shown if tag == "LI"]
+                self.assertEqual(len(shown), 2600)
+                self.assertEqual(len(cards), full or attention)
+                self.assertTrue(all(cards))
+                self.assertEqual(rows.count(True), attention - len(cards))
+                # The cards first, then the rows, each in --sort attention's order.
+                self.assertEqual([tag for tag, _, _ in shown],
+                                 ["ARTICLE"] * len(cards) + ["LI"] * len(rows))
+                result = subprocess.run([PROGRAM, "-f", "ndjson", "--sort", "attention", "--now",
+                                         now, str(snapshots)],
+                                        capture_output=True, timeout=60, check=True)
+                self.assertEqual([card_id for _, card_id, _ in shown],
+                                 [json.loads(line)["id"] for line in result.stdout.splitlines()])
+        file = self.path / f"many-{NOW[:4]}.html"
+        for kind in ("delivered", "no-status", "stale"):
+            with self.subTest(kind=kind):
+                page = LoadedPage(self.browser, file, fragment=f"#only-{kind}")
+                shown = json.loads(page.evaluate(shown_js))
+                summary = page.evaluate("document.querySelector('.summary').innerText")
+                page.close()
+                result = subprocess.run([PROGRAM, "-f", "ndjson", "--sort", "attention", "--now",
+                                         NOW, "--only", kind, str(snapshots)], capture_output=True, timeout=60,
+                                        check=True)
+                self.assertEqual([card_id for _, card_id, _ in shown],
+                                 [json.loads(line)["id"] for line in result.stdout.splitlines()])
+                self.assertIn(f" · {len(shown):,} of 2,600 shown · ", summary)
+        for width, height in ((390, 844), (1280, 800)):
+            with self.subTest(width=width):
+                page = LoadedPage(self.browser, file, size=(width, height))
+                layout = json.loads(page.evaluate("""(() => {
+                  const list = document.querySelector('.rows');
+                  list.scrollIntoView();
+                  const inside = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5
+                    && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+                  const rows = [...list.querySelectorAll('.row')].slice(0, 30);
+                  const text = r => { const range = document.createRange();
+                    range.selectNodeContents(r); return range.getBoundingClientRect(); };
+                  return JSON.stringify({
+                    scroll: [document.documentElement.scrollWidth, innerWidth],
+                    outside: rows.filter(r => !inside(r.getBoundingClientRect(),
+                                                      list.getBoundingClientRect())
+                                              || !inside(text(r), r.getBoundingClientRect())
+                                              || getComputedStyle(r).overflowX !== 'clip')
+                      .map(r => r.textContent),
+                  });
+                })()"""))
+                page.close()
+                self.assertLessEqual(layout["scroll"][0], layout["scroll"][1])
+                self.assertEqual(layout["outside"], [])
+
+    def test_hostile_texts_stay_inside_their_rows(self):
+        # On a page of rows, a name of stacked marks, of controls or too long
+        # for its line wraps or is clipped inside its own row. The hostile
+        # rows' text is drawn in magenta for the test, and no magenta may
+        # show outside them.
+        snapshots = self.path / "row-orders.json"
+        subprocess.run([sys.executable, str(BENCH / "generate_snapshots.py"), "2100",
+                        str(snapshots)], check=True)
+        generated = json.loads(snapshots.read_text(encoding="utf-8"))
+        names = ["A" + "\u0e47" * 300, "e" + "\u0301" * 2000, "\u202e" * 60 + "x",
+                 "x" * 400]
+        cards = generated[:1000]
+        for i, name in enumerate(names):
+            cards.append({"id": f"r-hostile-{i}", "customer_name": name,
+                          "contact_handle": "h", "tracking_status": "Delivered",
+                          "tracking_date": "2026-02-27", "updated_at": "2026-03-01T11:00:00Z"})
+            cards.append(dict(generated[1000 + i], tracking_status="Delivered",
+                              updated_at="2026-03-01T11:00:00Z", partial=False))
+        cards += generated[1010:]
+        page = LoadedPage(self.browser, self.page("rows-hostile.html", "--sort", "input", "-",
+                                                  stdin=json.dumps(cards).encode()),
+                          size=(1280, 1000))
+        layout = json.loads(page.evaluate("""(() => {
+          const rows = [...document.querySelectorAll('li.row')];
+          const first = rows.findIndex(r => r.textContent.includes('r-hostile-0'));
+          rows[first].scrollIntoView({block: 'start'});
+          scrollBy(0, -100);
+          const box = e => { const b = e.getBoundingClientRect();
+            return [b.left, b.top, b.right, b.bottom].map(Math.round); };
+          const window = rows.slice(first - 1, first + 8);
+          window.filter(r => r.textContent.includes('r-hostile'))
+            .forEach(r => r.style.color = 'rgb(255, 0, 255)');
+          return JSON.stringify({
+            list: box(rows[first].parentElement),
+            rows: window.map(r => [r.textContent.includes('r-hostile'), box(r)]),
+          });
+        })()"""))
+        width, height, step, pixels = png_pixels(page.screenshot())
+        page.close()
+        self.assertEqual([hostile for hostile, _ in layout["rows"]], [False, True] * 4 + [False])
+        self.assertLessEqual(layout["rows"][-1][1][3], height, "the test's screen is too short")
+        hostile_boxes = [box for hostile, box in layout["rows"] if hostile]
+        leaked = [(x, y) for y in range(height) for x in range(width)
+                  if not any(b[0] <= x < b[2] and b[1] <= y < b[3] for b in hostile_boxes)
+                  and pixels[y][x * step] > 150 and pixels[y][x * step + 2] > 150
+                  and pixels[y][x * step + 1] < 120]
+        self.assertEqual(leaked[:5], [], "a hostile row drew outside its box")
 
     def test_charts_draw_the_counts_and_link_to_their_cards(self):
         snapshots = self.path / "chart-orders.json"
@@ -399,6 +598,133 @@ JSON.stringify([...document.querySelectorAll('dd')].filter(dd => dd.querySelecto
         # The page's own isolation stays.
         self.assertEqual(page.evaluate("document.querySelector('h3').dir"), "auto")
 
+    def test_hostile_texts_stay_inside_their_boxes(self):
+        # Marks stacked on one letter rise above it, a cluster of them runs
+        # sideways and cannot wrap, a long handle, status or id runs on: each
+        # stays inside its own field, and every field inside its card.
+        def snapshot(key, **fields):
+            return {"id": f"r-{key}", "customer_name": f"Plain {key}", "contact_handle": key,
+                    "tracking_status": "Shipped", "tracking_date": "2026-02-27",
+                    "items": ["Mug"], "updated_at": "2026-03-01T11:00:00Z", **fields}
+        hostile = [
+            snapshot("thai", customer_name="A" + "\u0e47" * 300),
+            snapshot("accents", customer_name="e" + "\u0301" * 2000),
+            snapshot("handle", contact_handle="x" * 400),
+            snapshot("marks-handle", contact_handle="x" + "\u0e47" * 300),
+            snapshot("status", tracking_status="S" + "\u0301" * 500 + "T" * 300,
+                     id="r-" + "9" * 300),
+            snapshot("control", customer_name="\u202eEvil"),
+            snapshot("a"), snapshot("b"), snapshot("c"),
+        ]
+        # The same cards with each name but its first letter taken out: where
+        # the name is not, the two pages must draw the same pixels.
+        plain = [dict(card, customer_name=card["customer_name"][0]) for card in hostile[:2]]
+        files = [self.page(name, "--sort", "input", "-", stdin=json.dumps(cards).encode())
+                 for name, cards in (("boxes.html", hostile),
+                                     ("boxes-plain.html", plain + hostile[2:]))]
+        boxes_js = """(() => {
+          const rect = e => { const r = e.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom]; };
+          const clipped = e => { const s = getComputedStyle(e);
+            return ['hidden', 'clip'].includes(s.overflowX) && ['hidden', 'clip'].includes(s.overflowY); };
+          return JSON.stringify({
+            page: [document.documentElement.scrollWidth, innerWidth],
+            background: getComputedStyle(document.body).backgroundColor,
+            cards: [...document.querySelectorAll('article.card')].map(card => {
+              const avatarText = document.createRange();
+              avatarText.selectNodeContents(card.querySelector('.avatar'));
+              return {
+                id: card.querySelector('.id').textContent.slice(0, 12),
+                box: rect(card), clipped: clipped(card),
+                avatar: [card.querySelector('.avatar').textContent, rect(avatarText),
+                         rect(card.querySelector('.avatar'))],
+                fields: [...card.querySelectorAll('h3, .contact, .badge, .id, .flag, dt, dd')]
+                  .map(f => ({what: f.tagName + '.' + f.className, box: rect(f),
+                              clipped: clipped(f)})),
+              };
+            }),
+          });
+        })()"""
+
+        def inside(inner, outer):
+            return (inner[0] >= outer[0] - 0.5 and inner[1] >= outer[1] - 0.5
+                    and inner[2] <= outer[2] + 0.5 and inner[3] <= outer[3] + 0.5)
+
+        def overlap(a, b):
+            return min(a[2], b[2]) - max(a[0], b[0]) > 0.5 and min(a[3], b[3]) - max(a[1], b[1]) > 0.5
+
+        shots = []
+        for file in files:
+            page = LoadedPage(self.browser, file)
+            self.browser.command("Emulation.setDeviceMetricsOverride",
+                                 {"width": 1280, "height": 2000, "deviceScaleFactor": 1,
+                                  "mobile": False}, session=page.session)
+            layout = json.loads(page.evaluate(boxes_js))
+            shots.append((layout, png_pixels(page.screenshot())))
+            page.close()
+        layout, (width, height, step, rows) = shots[0]
+        self.assertLessEqual(layout["page"][0], layout["page"][1], "the page scrolls sideways")
+        background = bytes(int(v) for v in layout["background"][4:-1].split(","))
+        for card in layout["cards"]:
+            with self.subTest(card["id"]):
+                self.assertTrue(card["clipped"])
+                self.assertLessEqual(card["box"][3], height, "the test's screen is too short")
+                for field in card["fields"]:
+                    self.assertTrue(inside(field["box"], card["box"]), field)
+                    self.assertTrue(field["clipped"], field)
+                boxes = [f["box"] for f in card["fields"] if f["what"] != "SPAN.id"]
+                for i, box in enumerate(boxes):
+                    for other in boxes[i + 1:]:
+                        self.assertFalse(overlap(box, other), (box, other))
+                initial, text, circle = card["avatar"]
+                self.assertTrue(inside(text, circle), card["avatar"])
+                for other in layout["cards"]:
+                    if other is not card:
+                        self.assertFalse(overlap(card["box"], other["box"]), other["id"])
+                # Around the card, as far as half the gap to its neighbours,
+                # only the page's background is drawn.
+                left, top, right, bottom = (round(v) for v in card["box"])
+                ring = [(x, y) for y in range(top - 7, bottom + 7) for x in (left - 7, left - 3,
+                                                                             right + 2, right + 6)]
+                ring += [(x, y) for x in range(left - 7, right + 7) for y in (top - 7, top - 3,
+                                                                               bottom + 2, bottom + 6)]
+                drawn = [(x, y) for x, y in ring
+                         if rows[y][x * step:x * step + 3] != background]
+                self.assertEqual(drawn[:5], [], "drawn outside the card")
+        self.assertEqual(layout["cards"][5]["avatar"][0], "?")
+        # The names cover nothing of their cards but their own place.
+        plain_layout, (_, _, _, plain_rows) = shots[1]
+        for card, plain_card in zip(layout["cards"][:2], plain_layout["cards"][:2]):
+            with self.subTest(card["id"], rows="same pixels but the name's"):
+                self.assertEqual(card["box"], plain_card["box"])
+                name = [round(v) for v in card["fields"][0]["box"]]
+                left, top, right, bottom = (round(v) for v in card["box"])
+                differ = [(x, y) for y in range(top, bottom) for x in range(left, right)
+                          if not (name[0] <= x < name[2] and name[1] <= y < name[3])
+                          and rows[y][x * step:x * step + 3] != plain_rows[y][x * step:x * step + 3]]
+                self.assertEqual(differ[:5], [])
+
+    def test_a_run_of_controls_costs_a_few_bytes_each(self):
+        # A name of 300,000 overrides, and one of overrides between
+        # letters: the page grows by a few bytes per byte of them, not by an
+        # element each, and the browser draws it.
+        base = len(self.page("one-name.html", "-", stdin=b'[{"id":"r-1","customer_name":"x"}]')
+                   .read_bytes())
+        for what, name, marked_runs in (("one run", "\u202e" * 300_000, 1),
+                                        ("between letters", "a\u202e" * 150_000, 16)):
+            with self.subTest(what):
+                snapshot = json.dumps([{"id": "r-1", "customer_name": name}],
+                                      ensure_ascii=False).encode()
+                file = self.page("controls-run.html", "-", stdin=snapshot)
+                grown = file.stat().st_size - base
+                self.assertLessEqual(grown, 3 * len(name.encode()) + 64 * marked_runs, what)
+                page = LoadedPage(self.browser, file)
+                self.assertEqual(page.evaluate(
+                    "document.querySelectorAll('h3 .shown-control').length"), marked_runs)
+                self.assertEqual(page.evaluate("document.querySelector('h3').textContent.length"),
+                                 len(name.replace("\u202e", "\\u{202e}")))
+                page.close()
+
     def test_hostile_data_is_shown_as_text(self):
         hostile = [{
             "id": "\"><script>alert(2)</script>",
@@ -465,5 +791,8 @@ if __name__ == "__main__":
         SCREENSHOT_OUT = os.path.abspath(sys.argv[sys.argv.index("--screenshot") + 1])
     # The pages read times in UTC unless a test names a zone.
     os.environ["TZ"] = "UTC"
-    del sys.argv[1:]
+    if "--screenshot" in sys.argv:
+        at = sys.argv.index("--screenshot")
+        del sys.argv[at:at + 2]
+    del sys.argv[1:3]  # the rest names tests to run, as unittest reads them
     unittest.main(verbosity=2)

@@ -163,8 +163,23 @@ void count_card(CardCounts& counts, const CardFacts& facts, bool shown) {
     counts.changes.at(row) += facts.changes.has(kCardChanges.at(row).change) ? 1U : 0U;
   }
   counts.changed += facts.changes.any() ? 1U : 0U;
-  counts.shown += shown ? 1U : 0U;
-  counts.shown_attention += shown && !facts.reasons.empty() ? 1U : 0U;
+  if (!shown) {
+    return;
+  }
+  ++counts.shown;
+  counts.shown_attention += facts.reasons.empty() ? 0U : 1U;
+  for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
+    counts.shown_reasons[row] += facts.reasons.has(kAttentionReasons[row].reason) ? 1U : 0U;
+  }
+  if (facts.status_row) {
+    ++counts.shown_statuses[*facts.status_row];
+  } else if (!facts.reasons.has(AttentionReason::NoStatus)) {
+    ++counts.shown_other_status;
+  }
+  for (std::size_t row = 0; row < kCardChanges.size(); ++row) {
+    counts.shown_changes.at(row) += facts.changes.has(kCardChanges.at(row).change) ? 1U : 0U;
+  }
+  counts.shown_changed += facts.changes.any() ? 1U : 0U;
 }
 
 }  // namespace app::dashboard::tools

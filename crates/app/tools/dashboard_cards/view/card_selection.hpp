@@ -116,6 +116,13 @@ struct CardCounts {
   std::array<std::size_t, kAgeBuckets.size()> ages{};  // by row of kAgeBuckets, at `now`
   std::size_t shown = 0;                               // the cards the filter keeps
   std::size_t shown_attention = 0;                     // of those, the ones that need attention
+  // Of the cards shown, those of each reason, status and change, as above:
+  // how many the page shows under each of its counts' links.
+  std::array<std::size_t, kAttentionReasons.size()> shown_reasons{};
+  std::array<std::size_t, TRACKING_STATUS_LABELS.size()> shown_statuses{};
+  std::size_t shown_other_status = 0;
+  std::array<std::size_t, kCardChanges.size()> shown_changes{};
+  std::size_t shown_changed = 0;
   std::size_t skipped = 0;  // snapshots --keep-going skipped, which make no card
   TimePoint now{};
   // With --since: the earlier cards' name as given, the cards of each

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/shown_text.hpp"
+#include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
 #include "writers/html_text.hpp"
 #include "writers/page_charts.hpp"
@@ -51,14 +53,62 @@ std::vector<std::string_view> count_kinds(const CardCounts& counts) {
   return kinds;
 }
 
+// How many of the cards shown are of `kind`, one of count_kinds(): the
+// cards the page shows under that kind's link. A kind is matched as
+// is_of_kind matches it, and as append_card_classes names the cards.
+std::size_t shown_of_kind(const CardCounts& counts, std::string_view kind) {
+  if (kind == "attention") {
+    return counts.shown_attention;
+  }
+  for (std::size_t row = 0; row < kAttentionReasons.size(); ++row) {
+    if (kind == to_string(kAttentionReasons[row].reason)) {
+      return counts.shown_reasons[row];
+    }
+  }
+  if (kind == kOtherStatusKind) {
+    return counts.shown_other_status;
+  }
+  for (std::size_t row = 0; row < TRACKING_STATUS_LABELS.size(); ++row) {
+    if (kind == status_filter_name(row)) {
+      return counts.shown_statuses[row];
+    }
+  }
+  for (std::size_t row = 0; row < kCardChanges.size(); ++row) {
+    if (kind == kCardChanges.at(row).name) {
+      return counts.shown_changes.at(row);
+    }
+  }
+  return kind == kChangedKind ? counts.shown_changed : 0;
+}
+
 // The rules that show only the cards of the kind whose target is chosen,
-// and mark its link in the header.
+// laid out as every card is, say in the header how many they are, and mark
+// its link there.
 void append_filter_style(std::string& out, const std::vector<std::string_view>& kinds) {
   for (const std::string_view kind : kinds) {
     out.append("#only-").append(kind).append(":target ~ main .card.").append(kind);
+    out += " { display: grid; }\n";
+    out.append("#only-").append(kind).append(":target ~ main .row.").append(kind);
     out += " { display: block; }\n";
+    out.append("#only-").append(kind).append(":target ~ header .shown-only.").append(kind);
+    out += " { display: inline; }\n";
     out.append("#only-").append(kind).append(R"(:target ~ header a[href="#only-)").append(kind);
     out += "\"] { outline: 2px solid currentColor; outline-offset: 2px; }\n";
+  }
+}
+
+// "6 of 6 shown", and for each kind the number its link shows, each but
+// the first hidden until its kind's target is chosen.
+void append_shown_counts(std::string& out, const CardCounts& counts, const SummaryView& summary,
+                         const std::vector<std::string_view>& kinds) {
+  out += R"(<span class="shown-every">)";
+  append_html_text(out, summary.shown);
+  out += "</span>";
+  for (const std::string_view kind : kinds) {
+    out.append(R"(<span class="shown-only )").append(kind).append(R"(">)");
+    out += count_wording(shown_of_kind(counts, kind)) + " of " + count_wording(counts.cards) +
+           " shown";
+    out += "</span>";
   }
 }
 
@@ -75,9 +125,10 @@ void append_count_links(std::string& out, const std::vector<CountWording>& count
   }
 }
 
-// The classes that --only's kinds and the header's links pick the card by.
-void append_card_classes(std::string& out, const CardView& view) {
-  out += "card";
+// The classes that --only's kinds and the header's links pick the card by,
+// after `base`, "card" or "row".
+void append_card_classes(std::string& out, std::string_view base, const CardView& view) {
+  out += base;
   for (const std::string_view kind : card_kinds()) {
     if (is_of_kind(view.facts, kind)) {
       out.append(" ").append(kind);
@@ -111,6 +162,20 @@ void append_badge(std::string& out, const CardView& view) {
   out += R"(" dir="auto">)";
   append_html_text(out, view.status.value.text);
   out += "</span>";
+}
+
+// The initial the avatar shows: a character the page would show as an
+// escape (a name that begins with U+202E) gives "?", as an empty name does,
+// since its escape could not fit the circle; the name shows it whole.
+std::string_view avatar_initial(std::string_view initials) {
+  for (std::size_t pos = 0; pos < initials.size();) {
+    const internal::DecodedScalar decoded = internal::decode_first_scalar(initials.substr(pos));
+    if (is_hidden_control(decoded.scalar)) {
+      return "?";
+    }
+    pos += decoded.length;
+  }
+  return initials;
 }
 
 // The name --only and the classes give `reason`: "missing-data".
@@ -195,7 +260,9 @@ void append_page_start(std::string& out, const CardCounts& counts, const TimeZon
     out.append(R"(<i id="only-)").append(kind).append(R"(" class="only"></i>)");
   }
   out += "\n<header>\n<h1>Order dashboard</h1>\n<p class=\"summary\">";
-  append_html_text(out, summary.cards + " · " + summary.shown + " · now ");
+  append_html_text(out, summary.cards + " · ");
+  append_shown_counts(out, counts, summary, kinds);
+  out += " · now ";
   append_time(out, summary.now);
   out += "</p>\n";
   if (!links_left_out.empty()) {
@@ -244,12 +311,43 @@ void append_section_start(std::string& out, PageSection section, const CardCount
           "<h2>Other cards (" + count_wording(counts.shown - counts.shown_attention) + ")</h2>\n";
       break;
   }
-  out += "<div class=\"grid\">\n";
 }
 
-void append_section_end(std::string& out) { out += "</div>\n"; }
+void append_grid_start(std::string& out) { out += "<div class=\"grid\">\n"; }
+void append_grid_end(std::string& out) { out += "</div>\n"; }
+void append_rows_start(std::string& out) { out += "<ol class=\"rows\">\n"; }
+void append_rows_end(std::string& out) { out += "</ol>\n"; }
 
-void append_grid_break(std::string& out) { out += "</div>\n<div class=\"grid\">\n"; }
+void append_card_row_html(std::string& out, const CardView& view) {
+  // One element a row, the fewest a card can have (a list of a million
+  // rows loads in a fifth of the time it takes with a few elements each):
+  // each text of the data is a run of its own direction between the
+  // page's own isolates, U+2068 and U+2069, which the data cannot end,
+  // since its own bidi controls are shown as escapes.
+  constexpr std::string_view kIsolate = "\u2068";
+  constexpr std::string_view kIsolateEnd = "\u2069";
+  constexpr std::string_view kBetween = " · ";
+  out += R"(<li class=")";
+  append_card_classes(out, "row", view);
+  out += R"(">)";
+  for (const std::string_view text :
+       {std::string_view(view.card.customer_name), std::string_view(view.status.value.text),
+        std::string_view(view.card.id)}) {
+    out += kIsolate;
+    append_html_text(out, text);
+    out += kIsolateEnd;
+    out += kBetween;
+  }
+  bool first = true;
+  for (const CardRow& row : view.details) {
+    if (row.label == "updated" || row.label == "attention") {
+      out += first ? "" : kBetween;
+      first = false;
+      append_html_text(out, row.value.text);
+    }
+  }
+  out += "</li>\n";
+}
 
 void append_card_html(std::string& out, const CardView& view,
                       const std::optional<std::string>& avatar_png) {
@@ -257,7 +355,7 @@ void append_card_html(std::string& out, const CardView& view,
   // many thousands of cards would otherwise parse as that many more nodes.
   const DashboardCard& card = view.card;
   out += R"(<article class=")";
-  append_card_classes(out, view);
+  append_card_classes(out, "card", view);
   out += R"(">)";
   if (avatar_png) {
     out += R"(<img class="avatar" alt="Avatar of )";
@@ -267,7 +365,7 @@ void append_card_html(std::string& out, const CardView& view,
     out += R"(">)";
   } else {
     out += R"(<i class="avatar" aria-hidden="true">)";
-    append_html_text(out, card.initials);
+    append_html_text(out, avatar_initial(card.initials));
     out += "</i>";
   }
   // Each text of the data in an element of its own direction (dir="auto"),
@@ -315,9 +413,9 @@ void append_empty_note(std::string& out, const CardCounts& counts) {
 }
 
 void append_gone_start(std::string& out, const SummaryView& summary, std::size_t gone) {
-  out.append(R"(<h2 id=")").append(kGoneListId).append(R"(">Gone )");
+  out += "<details class=\"gone\"><summary><h2>Gone ";
   append_html_text(out, summary.since + " (" + count_wording(gone) + ")");
-  out += "</h2>\n<ul class=\"gone\">\n";
+  out.append("</h2></summary>\n<ul id=\"").append(kGoneListId).append("\">\n");
 }
 
 void append_gone_html(std::string& out, const GoneCard& card) {
@@ -336,7 +434,7 @@ void append_gone_html(std::string& out, const GoneCard& card) {
   out += ")</li>\n";
 }
 
-void append_gone_end(std::string& out) { out += "</ul>\n"; }
+void append_gone_end(std::string& out) { out += "</ul></details>\n"; }
 
 void append_page_end(std::string& out) { out += "</main>\n</body>\n</html>\n"; }
 

@@ -29,7 +29,6 @@ CardWriter::CardWriter(std::FILE* stream, WriterSettings settings)
     append_csv_header(buffer_, csv_columns_);
   } else if (settings_.format == OutputFormat::Html) {
     append_page_start(buffer_, settings_.counts, settings_.zone, settings_.links_left_out);
-    append_gone_list_html();
   } else if (settings_.format == OutputFormat::Text && !settings_.lines &&
              !settings_.links_left_out.empty() && settings_.counts.shown != 0) {
     // Fitted as a value is: a note is no reason for a line to run over.
@@ -71,26 +70,9 @@ void CardWriter::write(const CardView& view, const std::optional<std::string>& a
       show_row_controls(row_start);
       break;
     }
-    case OutputFormat::Html: {
-      PageSection section = PageSection::All;
-      if (settings_.attention_first && settings_.counts.shown_attention != 0) {
-        section = !view.facts.reasons.empty() ? PageSection::Attention : PageSection::Others;
-      }
-      if (section_ != section) {
-        if (section_) {
-          append_section_end(buffer_);
-        }
-        append_section_start(buffer_, section, settings_.counts);
-        section_ = section;
-        in_grid_ = 0;
-      } else if (in_grid_ == kCardsPerGrid) {
-        append_grid_break(buffer_);
-        in_grid_ = 0;
-      }
-      ++in_grid_;
-      append_card_html(buffer_, view, avatar_png);
+    case OutputFormat::Html:
+      write_page_card(view, avatar_png);
       break;
-    }
   }
   ++written_;
   flush_if_full();
@@ -165,10 +147,9 @@ bool CardWriter::finish() {
       break;
     }
     case OutputFormat::Html:
-      if (section_) {
-        append_section_end(buffer_);
-      }
+      end_page_container();
       append_empty_note(buffer_, settings_.counts);
+      append_gone_list_html();
       append_page_end(buffer_);
       break;
   }
@@ -184,9 +165,60 @@ bool CardWriter::finish() {
   return false;
 }
 
-// The page lists the cards gone before this run's, where the header's
-// count of them leads: what vanished is seen first. The page is made only
-// once every card is matched, so the list is whole here.
+// A card of the page goes into its section, and there into a grid of cards
+// or, on a page past kFullCardsUpTo cards, a list of rows: each opened when
+// the one before is full or of the other kind.
+void CardWriter::write_page_card(const CardView& view,
+                                 const std::optional<std::string>& avatar_png) {
+  PageSection section = PageSection::All;
+  if (settings_.attention_first && settings_.counts.shown_attention != 0) {
+    section = !view.facts.reasons.empty() ? PageSection::Attention : PageSection::Others;
+  }
+  if (section_ != section) {
+    end_page_container();
+    append_section_start(buffer_, section, settings_.counts);
+    section_ = section;
+  }
+  const bool as_row = settings_.counts.shown > kFullCardsUpTo &&
+                      (view.facts.reasons.empty() || full_cards_ == kFullCardsUpTo);
+  const PageContainer container = as_row ? PageContainer::Rows : PageContainer::Grid;
+  const std::size_t room = as_row ? kRowsPerList : kCardsPerGrid;
+  if (container_ != container || in_container_ == room) {
+    end_page_container();
+    if (as_row) {
+      append_rows_start(buffer_);
+    } else {
+      append_grid_start(buffer_);
+    }
+    container_ = container;
+  }
+  ++in_container_;
+  if (as_row) {
+    append_card_row_html(buffer_, view);
+  } else {
+    ++full_cards_;
+    append_card_html(buffer_, view, avatar_png);
+  }
+}
+
+void CardWriter::end_page_container() {
+  switch (container_) {
+    case PageContainer::None:
+      break;
+    case PageContainer::Grid:
+      append_grid_end(buffer_);
+      break;
+    case PageContainer::Rows:
+      append_rows_end(buffer_);
+      break;
+  }
+  container_ = PageContainer::None;
+  in_container_ = 0;
+}
+
+// The page lists the cards gone after this run's, folded, where the
+// header's count of them leads: the cards that need attention come first,
+// however many are gone.
 void CardWriter::append_gone_list_html() {
   if (settings_.earlier == nullptr || settings_.counts.gone == 0) {
     return;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -38,7 +39,7 @@ struct WriterSettings {
   // text view and the page say it once, at the top.
   std::string links_left_out{};
   // With --since (counts.since): the earlier cards, whose cards gone the
-  // text view lists after the cards, and the page before them. Not owned;
+  // text view and the page list after the cards. Not owned;
   // outlives the writer.
   const EarlierCards* earlier = nullptr;
   // The keys of JSON and NDJSON cards, and CSV's columns; absent: every
@@ -85,6 +86,8 @@ class CardWriter {
   // starts at `row_start` in the buffer as escapes.
   void show_row_controls(std::size_t row_start);
 
+  void write_page_card(const CardView& view, const std::optional<std::string>& avatar_png);
+  void end_page_container();
   void append_gone_list_html();
   void flush_if_full();
   void flush();
@@ -93,8 +96,13 @@ class CardWriter {
   WriterSettings settings_;
   CardColumns csv_columns_;
   std::size_t written_ = 0;
-  std::optional<PageSection> section_;  // the page's open section
-  std::size_t in_grid_ = 0;             // cards in the section's open grid
+  // The page's open section, the grid or list of rows open in it, the
+  // cards in that, and the cards drawn whole so far.
+  enum class PageContainer : std::uint8_t { None, Grid, Rows };
+  std::optional<PageSection> section_;
+  PageContainer container_ = PageContainer::None;
+  std::size_t in_container_ = 0;
+  std::size_t full_cards_ = 0;
   std::string buffer_;
   int failure_errno_ = 0;  // of the block whose write failed, if one did
 };

@@ -16,30 +16,53 @@ bool is_plain(unsigned char byte) {
          byte != '\'';
 }
 
+// A character shown as its escape (U+202E -> "\u{202e}"); a C1 control
+// becomes U+FFFD instead, as the other controls do.
+bool is_shown_as_escape(const internal::DecodedScalar& decoded) {
+  return decoded.valid && !(decoded.scalar >= 0x80 && decoded.scalar <= 0x9F) &&
+         is_hidden_control(decoded.scalar);
+}
+
+constexpr std::string_view kMarkStart = R"(<span class="shown-control">)";
+constexpr std::string_view kMarkEnd = "</span>";
+
 // Appends `text` escaped, its hidden controls' escapes marked as such when
-// `marked`.
+// `marked`: one element around each run of them, the first
+// kMarkedRunsPerText runs only, so that a text of a million controls, or of
+// a million controls each between two letters, costs its escapes and a few
+// elements, not a million.
 void append_escaped(std::string& out, std::string_view text, bool marked) {
   std::size_t pos = 0;
+  bool in_mark = false;  // an element around a run of escapes is open
+  std::size_t marks_left = marked ? kMarkedRunsPerText : 0;
   while (pos < text.size()) {
     // A run of plain ASCII, most of any text, goes as it is at once.
     std::size_t run = pos;
     while (run < text.size() && is_plain(static_cast<unsigned char>(text[run]))) {
       ++run;
     }
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const internal::DecodedScalar decoded = byte >= 0x80 && run == pos
+                                                ? internal::decode_first_scalar(text.substr(pos))
+                                                : internal::DecodedScalar{};
+    const bool escape = is_shown_as_escape(decoded);
+    if (in_mark && !escape) {
+      out += kMarkEnd;
+      in_mark = false;
+    } else if (!in_mark && escape && marks_left != 0) {
+      out += kMarkStart;
+      in_mark = true;
+      --marks_left;
+    }
     if (run != pos) {
       out.append(text, pos, run - pos);
       pos = run;
       continue;
     }
-    const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte >= 0x80) {
-      const internal::DecodedScalar decoded = internal::decode_first_scalar(text.substr(pos));
-      const bool c1_control = decoded.valid && decoded.scalar >= 0x80 && decoded.scalar <= 0x9F;
-      if (decoded.valid && !c1_control && is_hidden_control(decoded.scalar)) {
-        out += marked ? R"(<span class="shown-control">)" : "";
+      if (escape) {
         out += scalar_escape(decoded.scalar);
-        out += marked ? "</span>" : "";
-      } else if (decoded.valid && !c1_control) {
+      } else if (decoded.valid && !(decoded.scalar >= 0x80 && decoded.scalar <= 0x9F)) {
         out.append(text, pos, decoded.length);
       } else {
         internal::append_utf8(out, internal::kReplacementCharacter);
@@ -71,6 +94,9 @@ void append_escaped(std::string& out, std::string_view text, bool marked) {
         }
     }
     ++pos;
+  }
+  if (in_mark) {
+    out += kMarkEnd;
   }
 }
 

@@ -4,6 +4,7 @@
 // only std::bad_alloc.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,13 @@ namespace app::dashboard::tools {
 void append_html_escaped(std::string& out, std::string_view text);
 
 // Appends `text` as element text: as append_html_escaped does, with each
-// escape of a character that would reorder or break the line in an element
-// of its own, <span class="shown-control">\u{202e}</span>, so that the page
-// can set it apart from the data's own text.
+// run of escapes of characters that would reorder or break the line in one
+// element, <span class="shown-control">\u{202e}\u{202c}</span>, so that
+// the page can set them apart from the data's own text; past the first
+// kMarkedRunsPerText runs of a text the escapes stand unmarked. So a text
+// costs at most 5 bytes a byte (an escape is 8 bytes for at least 2, `&`
+// is "&amp;") and kMarkedRunsPerText elements, however its controls lie.
+inline constexpr std::size_t kMarkedRunsPerText = 16;
 void append_html_text(std::string& out, std::string_view text);
 
 // Appends `bytes` in base64 (RFC 4648's alphabet, padded with "=").
