@@ -239,6 +239,57 @@ class Progress(cli_tests.InFolder):
         self.assertTrue(re.search(r"\r +\r$", progress), progress[-80:])
         self.assertNotIn("dashboard_cards:", out[first_card:])
 
+    def run_fed_on_terminal(self, *arguments):
+        """(exit status, what the terminal showed) of a run whose standard
+        output and error are one pseudo-terminal, its controlling terminal
+        (/dev/tty), and whose standard input is a pipe fed slowly."""
+        import pty  # noqa: PLC0415: Linux only
+        reading, writing = os.pipe()
+        pid, master = pty.fork()
+        if pid == 0:
+            try:
+                os.dup2(reading, 0)
+                os.execve(cli_tests.COMMAND[-1], [cli_tests.COMMAND[-1], *arguments], self.env)
+            finally:
+                os._exit(127)  # never back into the test runner's process
+        os.close(reading)
+
+        def feed():
+            with os.fdopen(writing, "wb") as pipe:
+                pipe.write(self.lines[:100])
+                pipe.flush()
+                time.sleep(1.2)
+                pipe.write(self.lines[100:])
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        shown = read_terminal(master)
+        feeder.join()
+        os.close(master)
+        _, status = os.waitpid(pid, 0)
+        return os.waitstatus_to_exitcode(status), shown.decode("utf-8").replace("\r\n", "\n")
+
+    def test_never_drawn_into_a_terminal_that_output_names(self):
+        # Cards written as their lines arrive, into the very terminal that
+        # shows standard error: through /dev/tty or /dev/stdout, the
+        # progress line would be drawn in among the cards.
+        common = ["--now", NOW, "-s", "shop", "-k", "-f", "text", "--view", "lines",
+                  "--color", "never"]
+        for target in ("/dev/tty", "/dev/stdout"):
+            with self.subTest(target):
+                status, shown = self.run_fed_on_terminal(*common, "-o", target, "-")
+                self.assertEqual(status, 0, shown[-300:])
+                drawn = [line for line in shown.splitlines() if "dashboard_cards" in line]
+                self.assertEqual(drawn, [])
+                names = re.findall(r"\bName (\d+)\b", shown)
+                self.assertEqual(names, [str(i) for i in range(self.SNAPSHOTS)])
+        # The same run into a file shows its progress on the terminal: the
+        # run is long enough for the line to be drawn.
+        status, shown = self.run_fed_on_terminal(*common, "-o", str(self.path / "cards.txt"), "-")
+        self.assertEqual(status, 0, shown[-300:])
+        self.assertIn("snapshots read", shown)
+        self.assertEqual(len(re.findall(r"\bName \d+\b", (self.path / "cards.txt").read_text())),
+                         self.SNAPSHOTS)
+
 
 def read_terminal(master):
     """What a program wrote to the terminal whose master is `master`, until
