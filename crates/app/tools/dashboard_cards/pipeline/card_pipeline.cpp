@@ -119,8 +119,9 @@ class CardRun {
   // for the refusal and count the others.
   ReadPolicy counting_policy();
   // How the passes after it read: they skip, without a word, the
-  // snapshots the first one skipped and named.
-  ReadPolicy later_pass_policy() const;
+  // snapshots the first one skipped and named (refused names' suggestions
+  // taken from the first pass, not worked out again).
+  ReadPolicy later_pass_policy();
 
   Failure open_output();
   // With --since, once every card was matched: the earlier cards' name and
@@ -182,9 +183,11 @@ ReadPolicy CardRun::counting_policy() {
           .fields = {.refuse_unknown = options_.strict, .unknown = &unknown_}};
 }
 
-ReadPolicy CardRun::later_pass_policy() const {
+ReadPolicy CardRun::later_pass_policy() {
+  // Without --strict the members passed over were tallied once already.
   return {.on_skipped = [](const ToolError& /*skipped*/) {},
-          .fields = {.refuse_unknown = options_.strict}};
+          .fields = {.refuse_unknown = options_.strict,
+                     .unknown = options_.strict ? &unknown_ : nullptr}};
 }
 
 Failure CardRun::open_output() {

@@ -299,6 +299,41 @@ class Limits(unittest.TestCase):
                         "passed over"] if counted else []
                 self.assertEqual(lines[named:], more)
 
+    def test_a_long_unknown_name_costs_what_a_known_field_does(self):
+        # The suggestion for an unknown name is bounded by the known names'
+        # lengths: a 10 MB name, passed over or refused in each of three
+        # snapshots, fits in the memory that a 10 MB known field does.
+        if cli_tests.UNDER_RUNNER or "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
+            self.skipTest("needs a plain Linux build: sanitizers reserve the address space")
+        import resource  # noqa: PLC0415: POSIX only
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (1_500_000 << 10, 1_500_000 << 10))
+
+        name = "x" * 10_000_000
+        shown = f'"{"x" * 64}..." (10000000 bytes)'
+        known = [{"id": f"k-{i}", "customer_name": "b", "contact_handle": name} for i in range(3)]
+        unknown = [{"id": f"u-{i}", "customer_name": "b", name: 1} for i in range(3)]
+        rows = [
+            # (what, snapshots, options, status, standard error)
+            ("a known field", known, [], 0, ""),
+            ("passed over", unknown, [], 0,
+             f"standard input: unknown field {shown} in 3 snapshots, passed over\n"),
+            ("refused", unknown, ["--strict"], 2,
+             f"standard input: snapshot 0: field {shown}: unknown field; 2 other snapshots "
+             "would be refused too; --keep-going skips them\n"),
+            ("refused and skipped", unknown, ["--strict", "-k"], 5,
+             "".join(f"standard input: snapshot {i}: field {shown}: unknown field\n"
+                     for i in range(3))),
+        ]
+        for what, snapshots, options, status, error in rows:
+            with self.subTest(what):
+                result = subprocess.run(
+                    [*cli_tests.COMMAND, "-f", "ndjson", "-s", "shop", "--now", NOW, *options,
+                     "-"], input=json.dumps(snapshots).encode(), capture_output=True,
+                    timeout=120, preexec_fn=limit_memory)
+                self.assertEqual((result.returncode, result.stderr.decode()), (status, error))
+
 
 class StreamedRun(InFolder):
     """NDJSON on a pipe under --keep-going is written card by card as it
