@@ -82,7 +82,7 @@ class CardRun {
                           // A line that cannot be written costs the run nothing.
                           static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
                         },
-                        started, plan.progress_width);
+                        started, plan.progress_width, &note_progress_line);
     }
   }
 

@@ -145,8 +145,9 @@ class OutputErrors(InFolder):
         if cli_tests.UNDER_RUNNER:
             self.skipTest("the errors of POSIX calls, in the C library's words")
         (self.path / "folder.json").mkdir()
+        # What was there is left as it was; of what was not, nothing is said.
         rows = [
-            ("a folder in the way", "folder.json", "Is a directory"),
+            ("a folder in the way", "folder.json", "Is a directory; it is left as it was"),
             ("a folder that is not there", "none/cards.json", "No such file or directory"),
         ]
         for what, output, reason in rows:
@@ -154,8 +155,7 @@ class OutputErrors(InFolder):
                 result = self.write(output)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr.decode(), f"dashboard_cards: cannot write "
-                                                         f"{output}: {reason}; it is left as it "
-                                                         "was\n")
+                                                         f"{output}: {reason}\n")
 
     def test_leftover_hidden_files_are_no_obstacle(self):
         if cli_tests.UNDER_RUNNER:

@@ -634,11 +634,14 @@ class OutputFile(InFolder):
         self.assertEqual(card_ids((self.path / "cards.txt").read_bytes()), ["r-1", "r-2"])
         self.assertEqual(results["a refused input"].returncode, 2)
         self.assertEqual((self.path / "kept.html").read_bytes(), self.OLD)
-        for what in ("a folder in the way", "a folder that is not there"):
+        # What was there is left as it was; where nothing was, the line says
+        # only that it cannot be written.
+        for what, end in (("a folder in the way", b": Is a directory; it is left as it was\n"),
+                          ("a folder that is not there", b": No such file or directory\n")):
             result = results[what]
             self.assertEqual(result.returncode, 1, what)
             self.assertTrue(result.stderr.startswith(b"dashboard_cards: cannot write "), what)
-            self.assertTrue(result.stderr.endswith(b"; it is left as it was\n"), what)
+            self.assertTrue(result.stderr.endswith(end), (what, result.stderr))
             self.assertEqual(len(result.stderr.splitlines()), 1, what)
         # Nothing else, and no temporary file left behind.
         self.assertEqual(self.files(), ["bad.json", "cards.HTML", "cards.ndjson", "cards.txt",

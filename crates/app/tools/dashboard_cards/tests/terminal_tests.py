@@ -126,6 +126,41 @@ class Tmux(cli_tests.InFolder):
                 for line in cards:
                     self.assertLessEqual(widest_count(line), columns, line)
 
+    def test_ctrl_c_clears_the_progress_line_before_its_message(self):
+        # Cards streamed into a file that was never there, the progress line
+        # on the pane, then Ctrl+C: the message stands alone on its row and
+        # says the file is not written, and no file is left behind.
+        first = "".join(json.dumps({"id": f"c-{i}", "customer_name": f"N {i}"}) + "\n"
+                        for i in range(100))
+        rest = "".join(json.dumps({"id": f"c-{i}", "customer_name": f"N {i}"}) + "\n"
+                       for i in range(100, 400))
+        (self.path / "first.ndjson").write_text(first)
+        (self.path / "rest.ndjson").write_text(rest)
+        tool = cli_tests.COMMAND[-1]
+        feed = "cat first.ndjson; sleep 1.5; cat rest.ndjson; sleep 60"
+        # Ctrl+C stops the pane's shell too: the pane stays to be read.
+        self.tmux("new-session", "-d", "-x", "100", "-y", "20", "-c", str(self.path),
+                  f"({feed}) | '{tool}' -k -s shop --now {NOW} -f ndjson -o big.txt -",
+                  ";", "set-option", "-w", "remain-on-exit", "on")
+        self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
+                        stderr=subprocess.DEVNULL, check=False)
+        deadline = time.monotonic() + 30
+        while "snapshots read" not in self.tmux("capture-pane", "-p"):
+            self.assertLess(time.monotonic(), deadline, "no progress line")
+            time.sleep(0.05)
+        self.tmux("send-keys", "C-c")
+        while self.tmux("display", "-p", "#{pane_dead}").strip() != "1":
+            self.assertLess(time.monotonic(), deadline, "the run did not stop")
+            time.sleep(0.05)
+        rows = self.tmux("capture-pane", "-p")
+        rows = [row.rstrip() for row in rows.splitlines() if row.strip()]
+        stopped = [row for row in rows if "stopped by" in row]
+        self.assertEqual(stopped, ["dashboard_cards: stopped by SIGINT; big.txt is not written"],
+                         rows)
+        self.assertFalse(any("snapshots read" in row for row in rows), rows)
+        self.assertEqual(sorted(entry.name for entry in self.path.iterdir()),
+                         ["first.ndjson", "rest.ndjson", "scripts.json"])
+
 
 class Progress(cli_tests.InFolder):
     """A run that takes more than a second shows its progress on standard
