@@ -138,10 +138,11 @@ class Tmux(cli_tests.InFolder):
         (self.path / "rest.ndjson").write_text(rest)
         tool = cli_tests.COMMAND[-1]
         feed = "cat first.ndjson; sleep 1.5; cat rest.ndjson; sleep 60"
-        # Ctrl+C stops the pane's shell too: the pane stays to be read.
+        # The pane's shell outlives Ctrl+C (a trap, which its children do
+        # not inherit), so the pane still shows what the tool wrote last.
         self.tmux("new-session", "-d", "-x", "100", "-y", "20", "-c", str(self.path),
-                  f"({feed}) | '{tool}' -k -s shop --now {NOW} -f ndjson -o big.txt -",
-                  ";", "set-option", "-w", "remain-on-exit", "on")
+                  f"trap : INT; ({feed}) | '{tool}' -k -s shop --now {NOW} -f ndjson "
+                  "-o big.txt -; echo END-OF-RUN $?; sleep 60")
         self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
                         stderr=subprocess.DEVNULL, check=False)
         deadline = time.monotonic() + 30
@@ -149,10 +150,11 @@ class Tmux(cli_tests.InFolder):
             self.assertLess(time.monotonic(), deadline, "no progress line")
             time.sleep(0.05)
         self.tmux("send-keys", "C-c")
-        while self.tmux("display", "-p", "#{pane_dead}").strip() != "1":
-            self.assertLess(time.monotonic(), deadline, "the run did not stop")
+        while "END-OF-RUN" not in (rows := self.tmux("capture-pane", "-p")):
+            self.assertLess(time.monotonic(), deadline, rows)
             time.sleep(0.05)
-        rows = self.tmux("capture-pane", "-p")
+        self.assertIn("END-OF-RUN 130", rows)
+        rows = rows[:rows.index("END-OF-RUN")]
         rows = [row.rstrip() for row in rows.splitlines() if row.strip()]
         stopped = [row for row in rows if "stopped by" in row]
         self.assertEqual(stopped, ["dashboard_cards: stopped by SIGINT; big.txt is not written"],
