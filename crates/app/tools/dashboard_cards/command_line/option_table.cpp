@@ -222,7 +222,7 @@ constexpr std::array kRows{
               "them, with \"changes\": [\"gone\"]). The text view and the page still count every "
               "card, and say how "
               "many they show.",
-              ValueCompletion::Words, only_kind_names},
+              ValueCompletion::Words, only_kind_names, /*answers=*/false, /*adds_up=*/true},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
                 if (!options.columns) {
                   options.columns.emplace();
@@ -237,7 +237,9 @@ constexpr std::array kRows{
               "id,status,attention, or the option repeated; the man page's CARDS section "
               "explains each. changes and before need --since. Default: every key.",
               ValueCompletion::None,
-              {}},
+              {},
+              /*answers=*/false,
+              /*adds_up=*/true},
     OptionRow{[](Options& options, std::string_view /*value*/) -> Failure {
                 options.keep_going = true;
                 return std::nullopt;

@@ -481,6 +481,43 @@ class InFolder(unittest.TestCase):
             self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
 
 
+class RepeatedOptions(InFolder):
+    """An option that takes one value, given twice, is refused in one line
+    that names it, before anything is read or written; --only and
+    --columns add up."""
+
+    FILE = "snapshots.json"
+
+    def files(self):
+        return sorted(entry.name for entry in self.path.iterdir())
+
+    def test_a_second_value_is_refused_and_nothing_is_written(self):
+        (self.path / "cards.json").write_bytes(b"[]\n")
+        rows = [
+            ("output", ["--sample", "-o", "a.json", "-o", "a.html"]),
+            ("since", ["snapshots.json", "--since", "cards.json", "-o", "cards.json",
+                       "--since", "cards.json"]),
+            ("store", ["--sample", "-s", "a", "-s", "b"]),
+            ("format", ["--sample", "-f", "json", "--format=html"]),
+        ]
+        for option, args in rows:
+            with self.subTest(option):
+                result = run_in(self.path, *args)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertEqual(result.stderr.decode(),
+                                 f"dashboard_cards: option --{option} is given twice; it takes "
+                                 f"one value (only --only and --columns add up){SEE_HELP}\n")
+        self.assertEqual(self.files(), ["cards.json", "snapshots.json"])
+        self.assertEqual((self.path / "cards.json").read_bytes(), b"[]\n")
+        added = run_in(self.path, "--sample", "-f", "ndjson", "--only", "stale", "--only",
+                       "no-status", "--columns", "id", "--columns", "status")
+        self.assertEqual((added.returncode, added.stderr), (0, b""))
+        cards = [json.loads(line) for line in added.stdout.splitlines()]
+        self.assertEqual({tuple(card) for card in cards}, {("id", "status")})
+        self.assertGreater(len(cards), 1)
+        self.assertIn("may be given once", " ".join(run("--help").stdout.decode().split()))
+
+
 class CommandLines(unittest.TestCase):
     def test_every_row_with_the_options_before_after_and_after_dash(self):
         with tempfile.TemporaryDirectory() as folder:
