@@ -324,7 +324,13 @@ void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& s
   if (policy.unknown != nullptr) {
     policy.unknown->start_snapshot();
   }
-  read_object(value, snapshot, {.policy = policy, .outer = {}});
+  try {
+    read_object(value, snapshot, {.policy = policy, .outer = {}});
+  } catch (Refusal& refusal) {
+    // The id names the snapshot in the line that skips it.
+    refusal.id = snapshot.id;
+    throw;
+  }
 }
 
 }  // namespace app::dashboard::tools

@@ -273,7 +273,9 @@ class Limits(unittest.TestCase):
                                    "may take")
                         self.assertEqual(result.returncode, status, result.stderr[:300])
                         if options:
-                            self.assertEqual(result.stderr.decode(), message + "\n")
+                            self.assertEqual(result.stderr.decode(),
+                                             f"{message}\n{name}: 1 of {len(snapshots)} "
+                                             "snapshots skipped\n")
                             ids = [json.loads(line)["id"]
                                    for line in result.stdout.decode().splitlines()]
                             self.assertEqual(ids, kept)
@@ -323,8 +325,8 @@ class Limits(unittest.TestCase):
              f"standard input: snapshot 0: field {shown}: unknown field; 2 other snapshots "
              "would be refused too; --keep-going skips them\n"),
             ("refused and skipped", unknown, ["--strict", "-k"], 5,
-             "".join(f"standard input: snapshot {i}: field {shown}: unknown field\n"
-                     for i in range(3))),
+             "".join(f'standard input: snapshot {i} (id "u-{i}"): field {shown}: unknown field\n'
+                     for i in range(3)) + "standard input: 3 of 3 snapshots skipped\n"),
         ]
         for what, snapshots, options, status, error in rows:
             with self.subTest(what):
@@ -369,8 +371,10 @@ class StreamedRun(InFolder):
         self.assertEqual(result.returncode, 5, result.stderr)
         self.assertEqual([json.loads(line)["id"] for line in result.stdout.splitlines()],
                          ["g", "g"])
-        self.assertEqual([line.split(": ")[1] for line in result.stderr.decode().splitlines()],
-                         ["line 1", "line 2", "line 4", "line 5", "line 7"])
+        lines = result.stderr.decode().splitlines()
+        self.assertEqual([line.split(": ")[1] for line in lines[:-1]],
+                         ["line 1", 'line 2 (id "b")', "line 4", 'line 5 (id "b")', "line 7"])
+        self.assertEqual(lines[-1], "standard input: 5 of 7 snapshots skipped")
 
 class EmptyValues(unittest.TestCase):
     """An empty value, the first of any text, is refused by each option
