@@ -154,18 +154,24 @@ bool is_terminal(std::FILE* stream) {
 }
 
 bool names_a_terminal(const std::string& name) {
-  // Only a character device can be a console; a file is never opened here.
-  const std::wstring wide = wide_from_utf8(name);
-  HANDLE device =
-      CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (device == INVALID_HANDLE_VALUE) {
+  // Only the console's own names are opened: opening another name could
+  // take a named pipe's connection.
+  std::string upper = name;
+  for (char& letter : upper) {
+    letter = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  }
+  if (upper != "CON" && upper != "CONOUT$" && upper != "\\\\.\\CON" && upper != "\\\\.\\CONOUT$") {
+    return false;
+  }
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) {
     return false;
   }
   DWORD mode = 0;
-  const bool console = GetFileType(device) == FILE_TYPE_CHAR && GetConsoleMode(device, &mode) != 0;
-  CloseHandle(device);
-  return console;
+  const bool known = GetConsoleMode(console, &mode) != 0;
+  CloseHandle(console);
+  return known;
 }
 
 std::optional<std::size_t> terminal_width(std::FILE* stream) {

@@ -50,8 +50,9 @@ bool is_terminal(std::FILE* stream);
 
 // True when the UTF-8 name `name` (a link followed) is a terminal or a
 // console that this user may write to: /dev/tty, /dev/stdout on a
-// terminal, a pane's /dev/pts/N; CON or CONOUT$ on Windows. Writes nothing;
-// elsewhere than Windows, opens nothing but a character device.
+// terminal, a pane's /dev/pts/N; on Windows the console's own names, CON
+// and CONOUT$ (also after \\.\), when there is a console. Writes nothing,
+// and opens nothing but a character device or the console.
 bool names_a_terminal(const std::string& name);
 
 // The environment variable `name`, if set. Read while no other thread runs.
