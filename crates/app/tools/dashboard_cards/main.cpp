@@ -69,6 +69,7 @@ int run(const std::vector<std::string>& arguments) {
   const auto planned =
       plan_run(options, {.clock = current_time(),
                          .stdout_is_terminal = is_terminal(stdout),
+                         .output_is_terminal = options.output && names_a_terminal(*options.output),
                          .stderr_is_terminal = is_terminal(stderr),
                          .stderr_width = terminal_width(stderr),
                          .stdin_is_terminal = is_terminal(stdin),

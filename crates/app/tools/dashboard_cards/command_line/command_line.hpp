@@ -128,6 +128,9 @@ struct OptionRow {
   // The option answers on standard output and ends the run, whatever else
   // the line holds: --help, --fields, --version.
   bool answers = false;
+  // Given again, its values add up (--only, --columns). An option with a
+  // value that does not add up may be given once: a second is refused.
+  bool adds_up = false;
 };
 
 // Every option, in the order --help lists them (option_table.cpp).
@@ -210,7 +213,9 @@ inline constexpr std::string_view kInputDescription =
     "\"updated_at\" is an RFC 3339 time such as 2026-02-27T10:15:00Z; a fraction of a second "
     "may have any number of digits and is rounded toward the past to 100 ns, and a leap "
     "second (:60) reads as the last 100 ns of its minute. Options may come before or after "
-    "FILE; -- ends them, so that a FILE named like an option can be read.";
+    "FILE; -- ends them, so that a FILE named like an option can be read. An option that "
+    "takes a value may be given once (a second is refused), but --only and --columns add "
+    "up when repeated.";
 
 // Every way the program ends is an ExitStatus (common/exit_status.hpp). A
 // signal ends the program with the status 128 + the signal's number, as the

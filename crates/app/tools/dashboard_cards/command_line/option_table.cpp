@@ -223,7 +223,7 @@ constexpr std::array kRows{
               "them, with \"changes\": [\"gone\"]). The text view and the page still count every "
               "card, and say how "
               "many they show.",
-              ValueCompletion::Words, only_kind_names},
+              ValueCompletion::Words, only_kind_names, /*answers=*/false, /*adds_up=*/true},
     OptionRow{[](Options& options, std::string_view value) -> Failure {
                 if (!options.columns) {
                   options.columns.emplace();
@@ -238,7 +238,9 @@ constexpr std::array kRows{
               "id,status,attention, or the option repeated; the man page's CARDS section "
               "explains each. changes and before need --since. Default: every key.",
               ValueCompletion::None,
-              {}},
+              {},
+              /*answers=*/false,
+              /*adds_up=*/true},
     OptionRow{[](Options& options, std::string_view /*value*/) -> Failure {
                 options.keep_going = true;
                 return std::nullopt;
@@ -248,7 +250,9 @@ constexpr std::array kRows{
               "",
               "skip the snapshots that would be refused, and show the others",
               "Each skipped snapshot gets a line on standard error, as its refusal would, "
-              "naming its place: its index in an array, or its line. A line of NDJSON that is "
+              "naming its place: its index in an array, or its line, and its id when it was "
+              "read; one last line counts them: \"FILE: N of M snapshots skipped\", under "
+              "--quiet too. A line of NDJSON that is "
               "not JSON is skipped too; JSON that is not well formed in an array, and text "
               "that is not UTF-8, still refuse the input. The text view and the page count the "
               "skipped snapshots, and the run ends with status 5 when any was skipped. NDJSON "
@@ -281,8 +285,8 @@ constexpr std::array kRows{
               "For cron and scripts: the lines that warn but stop nothing (admin links left "
               "out for want of a store, unknown fields passed over, ids given twice, what "
               "--since finds amiss in OLD) are not written, nor the progress line that a run "
-              "of more than a second shows on a terminal. Errors, and the line for each "
-              "snapshot --keep-going skips, still are.",
+              "of more than a second shows on a terminal. Errors, the line for each "
+              "snapshot --keep-going skips and the count of them that ends the run still are.",
               ValueCompletion::None,
               {}},
     OptionRow{[](Options& options, std::string_view value) -> Failure {

@@ -40,13 +40,28 @@ const OptionRow* short_option(char name) {
   return option == kOptions.end() || name == '\0' ? nullptr : &*option;
 }
 
+// Refuses a second value of an option that takes one: the first would be
+// dropped without a word (-o a.json -o a.html writes only a.html).
+Failure refuse_given_again(const OptionRow& option, std::vector<const OptionRow*>& given) {
+  if (option.value_name.empty() || option.adds_up) {
+    return std::nullopt;
+  }
+  if (std::ranges::find(given, &option) != given.end()) {
+    return usage_error("option --" + std::string(option.long_name) +
+                       " is given twice; it takes one value (only --only and --columns add up)");
+  }
+  given.push_back(&option);
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<Options> parse_options(const std::vector<std::string>& arguments) {
   Options options;
   std::vector<std::string> inputs;
   bool options_ended = false;
-  bool answered = false;  // an option that answers and ends the run was given
+  bool answered = false;                // an option that answers and ends the run was given
+  std::vector<const OptionRow*> given;  // the options with one value given so far
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (options_ended || word == "-" || !word.starts_with('-')) {
@@ -79,6 +94,9 @@ Result<Options> parse_options(const std::vector<std::string>& arguments) {
       } else {
         return usage_error("option " + shown + " needs a value");
       }
+      if (auto problem = refuse_given_again(option, given)) {
+        return std::move(*problem);
+      }
       if (auto problem = option.action(options, value)) {
         return std::move(*problem);
       }
@@ -100,6 +118,9 @@ Result<Options> parse_options(const std::vector<std::string>& arguments) {
         } else {
           return usage_error("option -" + std::string{option->short_name} + " needs a value");
         }
+      }
+      if (auto problem = refuse_given_again(*option, given)) {
+        return std::move(*problem);
       }
       if (auto problem = option->action(options, value)) {
         return std::move(*problem);

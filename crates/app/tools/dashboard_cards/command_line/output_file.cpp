@@ -1,6 +1,8 @@
 #include "command_line/output_file.hpp"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -35,7 +37,10 @@ namespace {
 std::string handler_path;
 std::string handler_message_end;
 volatile std::sig_atomic_t handler_armed = 0;
+// The width of the progress line on standard error, set from any thread.
+std::atomic<std::size_t> progress_line_width{0};
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+static_assert(std::atomic<std::size_t>::is_always_lock_free, "read by the signal handler");
 
 // Every signal that would end the program and that it may catch; SIGXFSZ
 // is ignored instead while the file is written, so that passing the file
@@ -105,6 +110,10 @@ std::wstring wide(const std::string& text) {
 
 void remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
 
+bool something_is_at(const std::string& path) {
+  return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void write_error(std::string_view text) {
   static_cast<void>(_write(2, text.data(), static_cast<unsigned>(text.size())));
 }
@@ -156,6 +165,12 @@ class SignalsHeld {
 #else
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+// A file, a folder or a link, even one that leads nowhere.
+bool something_is_at(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
 
 void write_error(std::string_view text) {
   static_cast<void>(::write(STDERR_FILENO, text.data(), text.size()));
@@ -295,6 +310,16 @@ extern "C" void on_signal(int signal) {
   if (handler_armed != 0) {
     handler_armed = 0;
     remove_file(handler_path);
+    // Blanks over the progress line, so that the message starts a line.
+    std::size_t blanks = progress_line_width.load();
+    if (blanks != 0) {
+      constexpr std::string_view kBlanks = "                                ";
+      write_error("\r");
+      for (; blanks > 0; blanks -= std::min(blanks, kBlanks.size())) {
+        write_error(kBlanks.substr(0, std::min(blanks, kBlanks.size())));
+      }
+      write_error("\r");
+    }
     write_error(kProgramName);
     write_error(": stopped by ");
     write_error(signal_name(signal));
@@ -350,9 +375,10 @@ std::array<Disposition, kCleanedUpSignals.size()> previous_dispositions{};
 // shell's trap '' INT) stays ignored: it was meant not to stop the run.
 // The signals are held meanwhile, so none arrives while a handler stands
 // in for an ignored one.
-void arm_handlers(const std::string& temporary, const std::string& path) {
+void arm_handlers(const std::string& temporary, const std::string& path, bool existed) {
   handler_path = temporary;
-  handler_message_end = "; " + shown_text(path) + " is left as it was\n";
+  handler_message_end =
+      "; " + shown_text(path) + (existed ? " is left as it was\n" : " is not written\n");
   handler_armed = 1;
   for (std::size_t i = 0; i < kCleanedUpSignals.size(); ++i) {
     previous_dispositions[i] = install(kCleanedUpSignals[i], on_signal);
@@ -381,12 +407,13 @@ void disarm_handlers() {
 
 // The file `path` cannot be replaced since no new file can be made in its
 // folder `folder`, for the reason `error_number`.
-ToolError folder_error(const std::string& path, const std::string& folder, int error_number) {
-  ToolError error = output_error(path, error_number, true);
+ToolError folder_error(const std::string& path, const std::string& folder, int error_number,
+                       bool existed) {
+  ToolError error = output_error(path, error_number, existed);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): messages are made on the main thread
   const std::string reason = std::strerror(error_number);
   error.message = "cannot write " + shown_text(path) + ": its folder " + shown_text(folder) +
-                  " takes no new file: " + reason + "; it is left as it was";
+                  " takes no new file: " + reason + (existed ? "; it is left as it was" : "");
   return error;
 }
 
@@ -403,9 +430,16 @@ Failure refuse_output_onto_input(const std::string& output, const std::string& i
                               ": the cards would replace the snapshots; name another file"};
 }
 
+void note_progress_line(std::size_t width) { progress_line_width.store(width); }
+
 Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
-  // Nothing was written: whatever the name stands for is as it was.
-  const auto refused = [&path] { return output_error(path, errno, true); };
+  // Nothing was written: whatever the name stands for is as it was, and
+  // where nothing was, nothing is.
+  const bool existed = something_is_at(path);
+  const auto refused = [&path, existed] {
+    const int reason = errno;
+    return output_error(path, reason, existed);
+  };
   const Destination where = destination(path);
   if (where.kind == Destination::Kind::Refused) {
     return refused();
@@ -415,7 +449,7 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) 
     if (stream == nullptr) {
       return refused();
     }
-    return std::unique_ptr<OutputFile>(new OutputFile(path, path, {}, stream, true));
+    return std::unique_ptr<OutputFile>(new OutputFile(path, path, {}, stream, true, existed));
   }
   const std::string& file = where.file;
   const std::size_t end = folder_end(file);
@@ -429,13 +463,14 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) 
     temporary.append(".").append(name).append(".").append(unforeseeable_suffix());
     std::FILE* stream = open_new(temporary, file);
     if (stream != nullptr) {
-      arm_handlers(temporary, path);
-      return std::unique_ptr<OutputFile>(new OutputFile(path, file, temporary, stream, false));
+      arm_handlers(temporary, path, existed);
+      return std::unique_ptr<OutputFile>(
+          new OutputFile(path, file, temporary, stream, false, existed));
     }
     if (errno == EACCES || errno == EPERM || errno == EROFS) {
       // The file may be writable: its folder is what refuses a new name.
       const std::string shown_folder = end == std::string::npos ? "." : file.substr(0, end);
-      return folder_error(path, shown_folder.empty() ? "/" : shown_folder, errno);
+      return folder_error(path, shown_folder.empty() ? "/" : shown_folder, errno, existed);
     }
     if (errno != EEXIST) {
       return refused();
@@ -446,18 +481,19 @@ Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) 
 }
 
 OutputFile::OutputFile(std::string name, std::string path, std::string temporary, std::FILE* stream,
-                       bool direct)
+                       bool direct, bool existed)
     : name_(std::move(name)),
       path_(std::move(path)),
       temporary_(std::move(temporary)),
       stream_(stream),
-      direct_(direct) {}
+      direct_(direct),
+      existed_(existed) {}
 
 OutputFile::~OutputFile() { discard(); }
 
 Failure OutputFile::commit() {
-  // A file replaced whole is left as it was when anything fails.
-  const auto failed = [this](int error) { return output_error(name_, error, replaces_whole()); };
+  // A file replaced whole is left as it was when anything fails (or absent, as it was).
+  const auto failed = [this](int error) { return output_error(name_, error, kept_on_failure()); };
   if (stream_ == nullptr) {
     return failed(EBADF);
   }

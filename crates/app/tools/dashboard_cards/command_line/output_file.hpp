@@ -24,10 +24,16 @@
 // replaced: it is written into as it stands, and a failure part way leaves
 // what was written.
 //
+// The handler's line is true of the file: "FILE is left as it was" when
+// FILE was there, "FILE is not written" when it was not. It first clears
+// the progress line that stands on standard error, if any
+// (note_progress_line).
+//
 // One OutputFile at a time, on the main thread (the signal handlers are
 // process-wide).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,6 +47,11 @@ namespace app::dashboard::tools {
 // snapshots. `input` is the input's name, "-" for standard input. For
 // before anything is read or written.
 Failure refuse_output_onto_input(const std::string& output, const std::string& input);
+
+// Tells the signal handler how wide a line without its end now stands on
+// standard error (the progress line; 0 for none), which it blanks out
+// before its own line. Safe from any thread.
+void note_progress_line(std::size_t width);
 
 class OutputFile {
  public:
@@ -59,6 +70,10 @@ class OutputFile {
   // failure cannot leave as it was.
   bool replaces_whole() const { return !direct_; }
 
+  // True when a failure leaves the file as it was before the run: it is
+  // replaced whole, and was there (a file that was not there stays absent).
+  bool kept_on_failure() const { return !direct_ && existed_; }
+
   // Flushes and closes the temporary file and renames it to the path (a
   // device or pipe is flushed and closed). The error, naming the path as
   // given, when any of it fails; the temporary file is then removed and
@@ -70,13 +85,14 @@ class OutputFile {
 
  private:
   OutputFile(std::string name, std::string path, std::string temporary, std::FILE* stream,
-             bool direct);
+             bool direct, bool existed);
 
   std::string name_;       // the name given, as messages show it
   std::string path_;       // the file replaced: the name given, or its link's target
   std::string temporary_;  // empty once committed or discarded, and when written directly
   std::FILE* stream_;
-  bool direct_;  // into a device or pipe as it stands
+  bool direct_;   // into a device or pipe as it stands
+  bool existed_;  // a file was at the path before the run
 };
 
 }  // namespace app::dashboard::tools

@@ -194,7 +194,9 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   }
   plan.lines = options.view == TextLayout::Lines;
   plan.progress = facts.stderr_is_terminal && !options.quiet;
-  plan.progress_while_writing = plan.progress && (options.output || !facts.stdout_is_terminal);
+  const bool output_on_terminal =
+      options.output ? facts.output_is_terminal : facts.stdout_is_terminal;
+  plan.progress_while_writing = plan.progress && !output_on_terminal;
   plan.progress_width = facts.stderr_width;
   // The page puts the cards that need attention first unless told otherwise.
   plan.order = options.sort.value_or(plan.format == OutputFormat::Html ? CardOrder::Attention

@@ -30,6 +30,7 @@ namespace app::dashboard::tools {
 struct RunFacts {
   TimePoint clock{};                            // the system clock, unless --now names the time
   bool stdout_is_terminal = false;              // decides the format when nothing names one
+  bool output_is_terminal = false;              // --output's FILE is a terminal (/dev/tty)
   bool stderr_is_terminal = false;              // decides whether a long run shows progress
   std::optional<std::size_t> stderr_width{};    // its terminal's, when it says
   bool stdin_is_terminal = false;               // no input is named and none is piped in
@@ -102,7 +103,8 @@ struct RunPlan {
   WhenChoice byte_order_mark = WhenChoice::Never;
   // Progress on standard error once the run takes a second: only when it
   // is a terminal and not under --quiet; while cards are written, only
-  // when they go elsewhere than standard output's terminal, never into it.
+  // when they go to no terminal (standard output's, or one --output names:
+  // /dev/tty, /dev/stdout), so that no progress is ever drawn into them.
   bool progress = false;
   bool progress_while_writing = false;
   std::optional<std::size_t> progress_width{};  // what the line must fit in, when known

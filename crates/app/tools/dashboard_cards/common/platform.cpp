@@ -153,6 +153,27 @@ bool is_terminal(std::FILE* stream) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
+bool names_a_terminal(const std::string& name) {
+  // Only the console's own names are opened: opening another name could
+  // take a named pipe's connection.
+  std::string upper = name;
+  for (char& letter : upper) {
+    letter = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  }
+  if (upper != "CON" && upper != "CONOUT$" && upper != "\\\\.\\CON" && upper != "\\\\.\\CONOUT$") {
+    return false;
+  }
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  DWORD mode = 0;
+  const bool known = GetConsoleMode(console, &mode) != 0;
+  CloseHandle(console);
+  return known;
+}
+
 std::optional<std::size_t> terminal_width(std::FILE* stream) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
@@ -236,6 +257,22 @@ bool is_regular_file(std::FILE* stream) {
 bool terminals_name_their_type() { return true; }
 
 bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+bool names_a_terminal(const std::string& name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0 || !S_ISCHR(status.st_mode)) {
+    return false;
+  }
+  // Without becoming its controlling terminal, and without waiting.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): open(2) is variadic
+  const int device = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (device == -1) {
+    return false;
+  }
+  const bool terminal = ::isatty(device) != 0;
+  ::close(device);
+  return terminal;
+}
 
 std::optional<std::size_t> terminal_width(std::FILE* stream) {
   winsize size{};

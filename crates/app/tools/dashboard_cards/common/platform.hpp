@@ -48,6 +48,13 @@ bool is_regular_file(std::FILE* stream);
 // True when `stream` is a terminal or a console.
 bool is_terminal(std::FILE* stream);
 
+// True when the UTF-8 name `name` (a link followed) is a terminal or a
+// console that this user may write to: /dev/tty, /dev/stdout on a
+// terminal, a pane's /dev/pts/N; on Windows the console's own names, CON
+// and CONOUT$ (also after \\.\), when there is a console. Writes nothing,
+// and opens nothing but a character device or the console.
+bool names_a_terminal(const std::string& name);
+
 // The environment variable `name`, if set. Read while no other thread runs.
 std::optional<std::string> environment_variable(const std::string& name);
 

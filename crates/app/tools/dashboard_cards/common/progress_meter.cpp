@@ -25,9 +25,10 @@ std::string grouped(std::uint64_t count) {
 
 ProgressMeter::ProgressMeter(Clock clock, Sink sink,
                              std::chrono::steady_clock::time_point run_start,
-                             std::optional<std::size_t> width)
+                             std::optional<std::size_t> width, Shown shown)
     : clock_(std::move(clock)),
       sink_(std::move(sink)),
+      shown_(std::move(shown)),
       start_(clock_()),
       next_draw_(run_start + kQuietFor),
       width_(width) {}
@@ -62,6 +63,9 @@ void ProgressMeter::clear() {
   blank += '\r';
   sink_(blank);
   shown_width_ = 0;
+  if (shown_) {
+    shown_(0);
+  }
 }
 
 std::string ProgressMeter::line(std::string_view counted, std::size_t count,
@@ -98,8 +102,11 @@ void ProgressMeter::draw(std::chrono::steady_clock::time_point at) {
   if (text.size() < shown_width_) {
     drawn.append(shown_width_ - text.size(), ' ');
   }
-  sink_(drawn);
   shown_width_ = std::max(shown_width_, text.size());
+  if (shown_) {
+    shown_(shown_width_);
+  }
+  sink_(drawn);
 }
 
 }  // namespace app::dashboard::tools

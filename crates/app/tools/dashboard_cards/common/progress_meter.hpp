@@ -29,6 +29,10 @@ class ProgressMeter {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   using Sink = std::function<void(std::string_view)>;
+  // Told the width of the line on the screen before each draw and after it
+  // is cleared (0), so that whatever else writes there, such as a signal's
+  // handler, may clear it first.
+  using Shown = std::function<void(std::size_t width)>;
 
   // How long a run goes before the line is shown, and how often it is
   // redrawn then.
@@ -39,7 +43,7 @@ class ProgressMeter {
   // "snapshots read" with no share known, on a terminal `width` columns
   // wide when it says.
   ProgressMeter(Clock clock, Sink sink, std::chrono::steady_clock::time_point run_start,
-                std::optional<std::size_t> width = std::nullopt);
+                std::optional<std::size_t> width = std::nullopt, Shown shown = {});
 
   // Begins a stage from now: what its line counts ("snapshots read",
   // "cards written"), and its whole, in the units advance() is given, when
@@ -65,6 +69,7 @@ class ProgressMeter {
 
   Clock clock_;
   Sink sink_;
+  Shown shown_;
   std::string counted_ = "snapshots read";
   std::optional<std::uint64_t> total_;
   std::chrono::steady_clock::time_point start_;  // of the stage

@@ -13,6 +13,9 @@ std::string describe(const ToolError& error) {
   } else if (error.snapshot) {
     text += ": " + std::string(error.record) + " " + std::to_string(*error.snapshot);
   }
+  if (!error.id.empty() && (error.snapshot_line || error.snapshot)) {
+    text += " (id " + quoted_excerpt(error.id) + ")";
+  }
   if (!error.field.empty()) {
     text += ": field " + quoted_excerpt(error.field);
   }

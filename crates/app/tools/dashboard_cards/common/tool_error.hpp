@@ -9,7 +9,8 @@
 // ("card N" in the cards of an earlier run that --since reads)
 // where each location part is there only when it is known. A snapshot of
 // NDJSON input is named by its line instead ("FILE: line L: field ..."),
-// and a place on that same line by its column alone.
+// and a place on that same line by its column alone. A skipped snapshot
+// whose id was read is named by it too: "FILE: snapshot N (id "r-4"): ...".
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,9 @@ struct ToolError {
   std::optional<std::size_t> line{};           // where the JSON reader stopped, 1-based
   std::optional<std::size_t> column{};         // 1-based, in bytes
   std::string message{};                       // what is wrong, already safe to show
+  // The snapshot's id, when it was read before the problem; set on the
+  // lines of skipped snapshots, which name it after their place.
+  std::string id{};
 };
 
 // The error's line, without the newline.

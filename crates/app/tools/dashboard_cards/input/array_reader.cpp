@@ -162,6 +162,7 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
         }
         ToolError skipped = located(text_, refusal, text_.size(), snapshot_start);
         skipped.snapshot = index++;
+        skipped.id = refusal.id;
         policy_.on_skipped(skipped);
         continue;  // the parser passes over the rest of it
       }

@@ -139,20 +139,23 @@ void pass_over_unknown(std::string_view name, const std::vector<std::string_view
                   "a card's field: this is a card a run wrote, not a snapshot "
                   "(--since reads those)"};
   }
-  if (context.policy.refuse_unknown) {
-    const auto meant = closest_field(name, names);
-    throw Refusal{
-        std::string(name),
-        meant ? "unknown field; did you mean " + quoted_excerpt(*meant) + "?" : "unknown field"};
-  }
   UnknownFields* const unknown = context.policy.unknown;
-  if (unknown == nullptr) {
+  if (!context.policy.refuse_unknown && unknown == nullptr) {
     return;
   }
   // Most unknown members are of the snapshot itself, named as they stand.
   const std::string nested =
       context.outer.empty() ? std::string() : std::string(context.outer) + "." + std::string(name);
   const std::string_view full = context.outer.empty() ? name : std::string_view(nested);
+  if (context.policy.refuse_unknown) {
+    const auto closest = [&] { return std::string(closest_field(name, names).value_or("")); };
+    // Worked out once for each name, however many snapshots carry it.
+    const std::string meant =
+        unknown != nullptr ? unknown->refused_suggestion(full, closest) : closest();
+    throw Refusal{std::string(name),
+                  meant.empty() ? "unknown field"
+                                : "unknown field; did you mean " + quoted_excerpt(meant) + "?"};
+  }
   if (!unknown->count_again(full)) {
     // A new name: its suggestion is worked out once.
     unknown->add(full, closest_field(name, names).value_or(std::string_view()));
@@ -321,7 +324,13 @@ void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& s
   if (policy.unknown != nullptr) {
     policy.unknown->start_snapshot();
   }
-  read_object(value, snapshot, {.policy = policy, .outer = {}});
+  try {
+    read_object(value, snapshot, {.policy = policy, .outer = {}});
+  } catch (Refusal& refusal) {
+    // The id names the snapshot in the line that skips it.
+    refusal.id = snapshot.id;
+    throw;
+  }
 }
 
 }  // namespace app::dashboard::tools

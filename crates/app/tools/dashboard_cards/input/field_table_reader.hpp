@@ -29,8 +29,10 @@ inline constexpr std::size_t kMostListElements = 100'000;
 
 // What the reader does with a member that no field of its record takes.
 struct FieldPolicy {
-  bool refuse_unknown = true;        // refused, so that a typo cannot pass silently
-  UnknownFields* unknown = nullptr;  // else tallied here, when set, and passed over
+  bool refuse_unknown = true;  // refused, so that a typo cannot pass silently
+  // When set: where a member passed over is tallied, or, when refused,
+  // where its name's suggestion is kept for the next snapshot that has it.
+  UnknownFields* unknown = nullptr;
 };
 
 // Reads the object `value` into `snapshot`, whose old values go first but

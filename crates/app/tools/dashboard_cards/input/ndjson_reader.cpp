@@ -212,6 +212,7 @@ Failure NdjsonReader::read(std::size_t first) {
           if (!policy_.on_skipped) {
             throw ToolError(std::move(error));
           }
+          error.id = refusal.id;
           skip(error);
           if (refusal.json_error == simdjson::SUCCESS && !cut_short) {
             continue;  // well formed: the parser passes over the rest of it

@@ -20,6 +20,7 @@ struct Refusal {
   std::string field;
   std::string message;
   simdjson::error_code json_error = simdjson::SUCCESS;
+  std::string id{};  // the snapshot's id, when it was read before the problem
 };
 
 [[noreturn]] inline void refuse(std::string message) { throw Refusal{{}, std::move(message)}; }

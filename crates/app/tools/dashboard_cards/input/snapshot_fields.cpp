@@ -1,7 +1,8 @@
 #include "input/snapshot_fields.hpp"
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "dashboard/card_fields.hpp"
 
@@ -36,24 +37,43 @@ void add_element_rows(std::vector<FieldRow>& rows, std::string_view list,
   }
 }
 
-// Optimal string alignment distance: insertions, deletions, substitutions
-// and swaps of neighbours, each one edit.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) {
-    d[i][0] = i;
+// The optimal string alignment distance of `a` and `b` (insertions,
+// deletions, substitutions and swaps of neighbours, each one edit) when it
+// is at most `most`, else most + 1. Only the cells within `most` of the
+// diagonal are worked out, in three rows as long as `b`: texts whose
+// lengths differ by more than `most` cost nothing, and the others
+// |a| x (2 most + 1) steps, however long an unknown name is.
+std::size_t edits_within(std::string_view a, std::string_view b, std::size_t most) {
+  const std::size_t over = most + 1;
+  if (a.size() > b.size() + most || b.size() > a.size() + most) {
+    return over;
   }
-  std::iota(d[0].begin(), d[0].end(), std::size_t{0});
+  // A cell off the band is more than `most` edits away: `over` stands for it.
+  std::vector<std::size_t> two_back(b.size() + 1, over);
+  std::vector<std::size_t> back(b.size() + 1, over);
+  std::vector<std::size_t> row(b.size() + 1, over);
+  for (std::size_t j = 0; j <= std::min(b.size(), most); ++j) {
+    back[j] = j;
+  }
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
+    std::ranges::fill(row, over);
+    if (i <= most) {
+      row[0] = i;
     }
+    const std::size_t first = i > most ? i - most : 1;
+    const std::size_t last = std::min(b.size(), i + most);
+    for (std::size_t j = first; j <= last; ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      std::size_t edits = std::min({back[j] + 1, row[j - 1] + 1, back[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        edits = std::min(edits, two_back[j - 2] + 1);
+      }
+      row[j] = std::min(edits, over);
+    }
+    std::swap(two_back, back);
+    std::swap(back, row);
   }
-  return d[a.size()][b.size()];
+  return back[b.size()];
 }
 
 bool is_part_of(std::string_view part, std::string_view name) {
@@ -113,7 +133,7 @@ std::optional<std::string_view> closest_field(std::string_view unknown,
   std::optional<std::string_view> best;
   std::size_t best_distance = kMostEdits + 1;
   for (const std::string_view name : names) {
-    const std::size_t distance = edit_distance(unknown, name);
+    const std::size_t distance = edits_within(unknown, name, kMostEdits);
     if (distance < best_distance && distance < name.size()) {
       best = name;
       best_distance = distance;

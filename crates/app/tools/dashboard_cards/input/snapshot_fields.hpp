@@ -59,7 +59,9 @@ std::string field_list_text();
 // The field of `names` that `unknown` was probably meant to be: one within
 // two edits of it (a letter added, dropped, changed, or two swapped), or one
 // with `unknown` as a whole part between underscores ("status" ->
-// "tracking_status"). Absent when none is close.
+// "tracking_status"). Absent when none is close. Its cost is bounded by the
+// known names' lengths, not by `unknown`'s: a name longer than any of them
+// by more than two letters is close to none.
 std::optional<std::string_view> closest_field(std::string_view unknown,
                                               const std::vector<std::string_view>& names);
 

@@ -30,6 +30,19 @@ void UnknownFields::add(std::string_view name, std::string_view meant) {
                                           .last_snapshot = snapshot_});
 }
 
+std::string UnknownFields::refused_suggestion(std::string_view name,
+                                              const std::function<std::string()>& closest) {
+  const auto found = refused_.find(name);
+  if (found != refused_.end()) {
+    return found->second;
+  }
+  std::string meant = closest();
+  if (refused_.size() < kMostNames) {
+    refused_.emplace(std::string(name), meant);
+  }
+  return meant;
+}
+
 std::vector<UnknownFields::Found> UnknownFields::found() const {
   std::vector<std::pair<std::size_t, Found>> ordered;
   ordered.reserve(names_.size());

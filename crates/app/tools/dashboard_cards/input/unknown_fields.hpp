@@ -5,8 +5,10 @@
 //
 // Memory stays bounded whatever the input holds: past kMostNames different
 // names, further ones are only counted. A name met again costs one look-up:
-// its suggestion is worked out when the name is first met. One thread at a
-// time; throws only std::bad_alloc.
+// its suggestion is worked out when the name is first met. The same holds
+// for the names that --strict refuses, whose suggestions are kept apart
+// (they are refused, not passed over). One thread at a time; throws only
+// std::bad_alloc.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,12 @@ class UnknownFields {
   // probably meant to be, or empty.
   void add(std::string_view name, std::string_view meant);
 
+  // The known field that the refused name `name` was probably meant to
+  // be, or empty: `closest()` the first time `name` is met, kept for the
+  // next (past kMostNames refused names, worked out each time).
+  std::string refused_suggestion(std::string_view name,
+                                 const std::function<std::string()>& closest);
+
   struct Found {
     std::string name;
     std::string meant;  // empty when no known field is close
@@ -60,6 +68,7 @@ class UnknownFields {
     }
   };
   std::unordered_map<std::string, Tally, NameHash, std::equal_to<>> names_;
+  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> refused_;
   std::size_t members_not_kept_ = 0;
   std::size_t snapshot_ = 0;
 };

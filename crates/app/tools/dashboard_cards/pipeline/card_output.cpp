@@ -59,7 +59,7 @@ Result<std::unique_ptr<CardOutput>> CardOutput::open(const Options& options, con
 
 Failure CardOutput::finish(bool written) {
   if (!written || !writer_->finish()) {
-    const bool kept = !file_ || file_->replaces_whole();
+    const bool kept = file_ && file_->kept_on_failure();
     return output_error(name_, errno, kept);
   }
   return file_ ? file_->commit() : std::nullopt;

@@ -17,6 +17,7 @@
 #include "command_line/earlier_run_warnings.hpp"
 #include "command_line/output_file.hpp"
 #include "common/progress_meter.hpp"
+#include "common/shown_text.hpp"
 #include "input/input_bytes.hpp"
 #include "input/ndjson_stream.hpp"
 #include "input/snapshot_reader.hpp"
@@ -82,7 +83,7 @@ class CardRun {
                           // A line that cannot be written costs the run nothing.
                           static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
                         },
-                        started, plan.progress_width);
+                        started, plan.progress_width, &note_progress_line);
     }
   }
 
@@ -119,8 +120,9 @@ class CardRun {
   // for the refusal and count the others.
   ReadPolicy counting_policy();
   // How the passes after it read: they skip, without a word, the
-  // snapshots the first one skipped and named.
-  ReadPolicy later_pass_policy() const;
+  // snapshots the first one skipped and named (refused names' suggestions
+  // taken from the first pass, not worked out again).
+  ReadPolicy later_pass_policy();
 
   Failure open_output();
   // With --since, once every card was matched: the earlier cards' name and
@@ -129,6 +131,8 @@ class CardRun {
   // The last stage: the gone cards, the output's end, the warnings.
   Result<ExitStatus> finish(bool written = true);
   void write_warnings() const;
+  // Under --keep-going, when it skipped any: "FILE: N of M snapshots skipped".
+  void write_skipped_count() const;
 
   const Options& options_;
   const RunPlan& plan_;
@@ -175,16 +179,20 @@ ReadPolicy CardRun::counting_policy() {
                   shown.source = plan_.source;
                   std::cerr << describe(shown) << '\n';
                 } else if (!first_skipped_) {
+                  // A refusal names the snapshot by its place alone.
                   first_skipped_ = skipped;
+                  first_skipped_->id.clear();
                 }
                 ++counts_.skipped;
               },
           .fields = {.refuse_unknown = options_.strict, .unknown = &unknown_}};
 }
 
-ReadPolicy CardRun::later_pass_policy() const {
+ReadPolicy CardRun::later_pass_policy() {
+  // Without --strict the members passed over were tallied once already.
   return {.on_skipped = [](const ToolError& /*skipped*/) {},
-          .fields = {.refuse_unknown = options_.strict}};
+          .fields = {.refuse_unknown = options_.strict,
+                     .unknown = options_.strict ? &unknown_ : nullptr}};
 }
 
 Failure CardRun::open_output() {
@@ -337,7 +345,18 @@ Result<ExitStatus> CardRun::finish(bool written) {
     return std::move(*error);
   }
   write_warnings();
+  write_skipped_count();
   return status();
+}
+
+void CardRun::write_skipped_count() const {
+  // The run's outcome, as its status 5 is: written under --quiet too.
+  if (counts_.skipped == 0) {
+    return;
+  }
+  const std::size_t read = counts_.cards + counts_.skipped;
+  std::cerr << shown_text(plan_.source) << ": " << counts_.skipped << " of " << read
+            << (read == 1 ? " snapshot" : " snapshots") << " skipped\n";
 }
 
 void CardRun::write_warnings() const {

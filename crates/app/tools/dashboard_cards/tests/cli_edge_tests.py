@@ -145,8 +145,9 @@ class OutputErrors(InFolder):
         if cli_tests.UNDER_RUNNER:
             self.skipTest("the errors of POSIX calls, in the C library's words")
         (self.path / "folder.json").mkdir()
+        # What was there is left as it was; of what was not, nothing is said.
         rows = [
-            ("a folder in the way", "folder.json", "Is a directory"),
+            ("a folder in the way", "folder.json", "Is a directory; it is left as it was"),
             ("a folder that is not there", "none/cards.json", "No such file or directory"),
         ]
         for what, output, reason in rows:
@@ -154,8 +155,7 @@ class OutputErrors(InFolder):
                 result = self.write(output)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr.decode(), f"dashboard_cards: cannot write "
-                                                         f"{output}: {reason}; it is left as it "
-                                                         "was\n")
+                                                         f"{output}: {reason}\n")
 
     def test_leftover_hidden_files_are_no_obstacle(self):
         if cli_tests.UNDER_RUNNER:
@@ -273,7 +273,9 @@ class Limits(unittest.TestCase):
                                    "may take")
                         self.assertEqual(result.returncode, status, result.stderr[:300])
                         if options:
-                            self.assertEqual(result.stderr.decode(), message + "\n")
+                            self.assertEqual(result.stderr.decode(),
+                                             f"{message}\n{name}: 1 of {len(snapshots)} "
+                                             "snapshots skipped\n")
                             ids = [json.loads(line)["id"]
                                    for line in result.stdout.decode().splitlines()]
                             self.assertEqual(ids, kept)
@@ -298,6 +300,41 @@ class Limits(unittest.TestCase):
                 more = [f"standard input: {counted} more members of other unknown fields, "
                         "passed over"] if counted else []
                 self.assertEqual(lines[named:], more)
+
+    def test_a_long_unknown_name_costs_what_a_known_field_does(self):
+        # The suggestion for an unknown name is bounded by the known names'
+        # lengths: a 10 MB name, passed over or refused in each of three
+        # snapshots, fits in the memory that a 10 MB known field does.
+        if cli_tests.UNDER_RUNNER or "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
+            self.skipTest("needs a plain Linux build: sanitizers reserve the address space")
+        import resource  # noqa: PLC0415: POSIX only
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (1_500_000 << 10, 1_500_000 << 10))
+
+        name = "x" * 10_000_000
+        shown = f'"{"x" * 64}..." (10000000 bytes)'
+        known = [{"id": f"k-{i}", "customer_name": "b", "contact_handle": name} for i in range(3)]
+        unknown = [{"id": f"u-{i}", "customer_name": "b", name: 1} for i in range(3)]
+        rows = [
+            # (what, snapshots, options, status, standard error)
+            ("a known field", known, [], 0, ""),
+            ("passed over", unknown, [], 0,
+             f"standard input: unknown field {shown} in 3 snapshots, passed over\n"),
+            ("refused", unknown, ["--strict"], 2,
+             f"standard input: snapshot 0: field {shown}: unknown field; 2 other snapshots "
+             "would be refused too; --keep-going skips them\n"),
+            ("refused and skipped", unknown, ["--strict", "-k"], 5,
+             "".join(f'standard input: snapshot {i} (id "u-{i}"): field {shown}: unknown field\n'
+                     for i in range(3)) + "standard input: 3 of 3 snapshots skipped\n"),
+        ]
+        for what, snapshots, options, status, error in rows:
+            with self.subTest(what):
+                result = subprocess.run(
+                    [*cli_tests.COMMAND, "-f", "ndjson", "-s", "shop", "--now", NOW, *options,
+                     "-"], input=json.dumps(snapshots).encode(), capture_output=True,
+                    timeout=120, preexec_fn=limit_memory)
+                self.assertEqual((result.returncode, result.stderr.decode()), (status, error))
 
 
 class StreamedRun(InFolder):
@@ -334,8 +371,10 @@ class StreamedRun(InFolder):
         self.assertEqual(result.returncode, 5, result.stderr)
         self.assertEqual([json.loads(line)["id"] for line in result.stdout.splitlines()],
                          ["g", "g"])
-        self.assertEqual([line.split(": ")[1] for line in result.stderr.decode().splitlines()],
-                         ["line 1", "line 2", "line 4", "line 5", "line 7"])
+        lines = result.stderr.decode().splitlines()
+        self.assertEqual([line.split(": ")[1] for line in lines[:-1]],
+                         ["line 1", 'line 2 (id "b")', "line 4", 'line 5 (id "b")', "line 7"])
+        self.assertEqual(lines[-1], "standard input: 5 of 7 snapshots skipped")
 
 class EmptyValues(unittest.TestCase):
     """An empty value, the first of any text, is refused by each option

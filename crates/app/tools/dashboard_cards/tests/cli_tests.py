@@ -493,6 +493,107 @@ class InFolder(unittest.TestCase):
             self.file.write_text(json.dumps(SNAPSHOTS), encoding="utf-8")
 
 
+class RepeatedOptions(InFolder):
+    """An option that takes one value, given twice, is refused in one line
+    that names it, before anything is read or written; --only and
+    --columns add up."""
+
+    FILE = "snapshots.json"
+
+    def files(self):
+        return sorted(entry.name for entry in self.path.iterdir())
+
+    def test_a_second_value_is_refused_and_nothing_is_written(self):
+        (self.path / "cards.json").write_bytes(b"[]\n")
+        rows = [
+            ("output", ["--sample", "-o", "a.json", "-o", "a.html"]),
+            ("since", ["snapshots.json", "--since", "cards.json", "-o", "cards.json",
+                       "--since", "cards.json"]),
+            ("store", ["--sample", "-s", "a", "-s", "b"]),
+            ("format", ["--sample", "-f", "json", "--format=html"]),
+        ]
+        for option, args in rows:
+            with self.subTest(option):
+                result = run_in(self.path, *args)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertEqual(result.stderr.decode(),
+                                 f"dashboard_cards: option --{option} is given twice; it takes "
+                                 f"one value (only --only and --columns add up){SEE_HELP}\n")
+        self.assertEqual(self.files(), ["cards.json", "snapshots.json"])
+        self.assertEqual((self.path / "cards.json").read_bytes(), b"[]\n")
+        added = run_in(self.path, "--sample", "-f", "ndjson", "--only", "stale", "--only",
+                       "no-status", "--columns", "id", "--columns", "status")
+        self.assertEqual((added.returncode, added.stderr), (0, b""))
+        cards = [json.loads(line) for line in added.stdout.splitlines()]
+        self.assertEqual({tuple(card) for card in cards}, {("id", "status")})
+        self.assertGreater(len(cards), 1)
+        self.assertIn("may be given once", " ".join(run("--help").stdout.decode().split()))
+
+
+def listed_words(text):
+    """["a", "b", "c"] of "a, b or c"."""
+    *first, last = text.split(" or ")
+    return [word for part in first for word in part.split(", ")] + [last]
+
+
+def guide_section(title):
+    """The text of docs/tool.md's section `title` ("## Writing to a file"),
+    up to the next heading of its level or above, its lines joined by
+    spaces and without backticks."""
+    guide = (HERE.parents[4] / "docs" / "tool.md").read_text(encoding="utf-8")
+    level = title.split(" ")[0] + " "
+    text = guide[guide.index(title + "\n") + len(title):]
+    ends = [text.find("\n" + "#" * depth + " ") for depth in range(1, len(level))]
+    ends = [end for end in ends if end != -1]
+    text = text[:min(ends)] if ends else text
+    return " ".join(text.replace("`", "").split())
+
+
+class GuideSaysWhatTheToolDoes(InFolder):
+    """docs/tool.md's lists and rules, held against the tool itself."""
+
+    FILE = "snapshots.json"
+
+    def test_the_formats_are_the_tools(self):
+        wrong_format = run("--sample", "-f", "xml")
+        names = re.search(r"expected (.*), got", wrong_format.stderr.decode()).group(1)
+        wrong_name = run("--sample", "-o", "cards.xyz")
+        extensions = re.search(r"end it in (.*), or give", wrong_name.stderr.decode()).group(1)
+        tool = list(zip(listed_words(names), listed_words(extensions)))
+        table = [(name.strip("`"), extension.strip("`"))
+                 for name, extension, _ in guide_table("| format | extension | what it is |")]
+        self.assertEqual(table, tool)
+        self.assertIn(("csv", ".csv"), table)
+        # The list in "Writing to a file" is the same; each extension gives
+        # its format's bytes; and the start of the guide names every format.
+        writing = re.search(r"FILE's extension \((.*?), as in \[formats\]",
+                            guide_section("## Writing to a file"))
+        self.assertIsNotNone(writing)
+        self.assertEqual(listed_words(writing.group(1)), listed_words(extensions))
+        own_file = guide_section("## On your own file")
+        for name, extension in table:
+            with self.subTest(name):
+                into_file = run_in(self.path, "snapshots.json", *STORE, "--now", NOW, "-o",
+                                   "cards" + extension)
+                self.assertEqual((into_file.returncode, into_file.stderr), (0, b""))
+                shown = run_in(self.path, "snapshots.json", *STORE, "--now", NOW, "-f", name)
+                self.assertEqual((self.path / ("cards" + extension)).read_bytes(), shown.stdout)
+                self.assertRegex(own_file, rf"\b{name}\b")
+
+    def test_the_rule_for_unknown_fields_is_the_tools(self):
+        rule = "a field the tool does not know is passed over with a warning, or refused with --strict"
+        self.assertIn(rule, " ".join(run("--help").stdout.decode().split()))
+        self.assertIn(rule, guide_section("### The snapshots' fields"))
+        data = json.dumps([dict(SNAPSHOTS[0], order_total="9.90")]).encode()
+        passed = run("-f", "ndjson", *STORE, "--now", NOW, "-", stdin=data)
+        self.assertEqual(passed.returncode, 0)
+        self.assertEqual(len(passed.stdout.splitlines()), 1)
+        self.assertEqual(passed.stderr.decode(), 'standard input: unknown field "order_total" in '
+                                                 "1 snapshot, passed over\n")
+        refused_run = run("-f", "ndjson", *STORE, "--now", NOW, "--strict", "-", stdin=data)
+        self.assertEqual((refused_run.returncode, refused_run.stdout), (2, b""))
+
+
 class CommandLines(unittest.TestCase):
     def test_every_row_with_the_options_before_after_and_after_dash(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -663,11 +764,14 @@ class OutputFile(InFolder):
         self.assertEqual(card_ids((self.path / "cards.txt").read_bytes()), ["r-1", "r-2"])
         self.assertEqual(results["a refused input"].returncode, 2)
         self.assertEqual((self.path / "kept.html").read_bytes(), self.OLD)
-        for what in ("a folder in the way", "a folder that is not there"):
+        # What was there is left as it was; where nothing was, the line says
+        # only that it cannot be written.
+        for what, end in (("a folder in the way", b": Is a directory; it is left as it was\n"),
+                          ("a folder that is not there", b": No such file or directory\n")):
             result = results[what]
             self.assertEqual(result.returncode, 1, what)
             self.assertTrue(result.stderr.startswith(b"dashboard_cards: cannot write "), what)
-            self.assertTrue(result.stderr.endswith(b"; it is left as it was\n"), what)
+            self.assertTrue(result.stderr.endswith(end), (what, result.stderr))
             self.assertEqual(len(result.stderr.splitlines()), 1, what)
         # Nothing else, and no temporary file left behind.
         self.assertEqual(self.files(), ["bad.json", "cards.HTML", "cards.ndjson", "cards.txt",
@@ -1621,12 +1725,17 @@ class KeepGoing(unittest.TestCase):
                     self.assertEqual(set(ids).isdisjoint(f"r-{i}" for i in self.BAD), True)
                     if not order:
                         self.assertEqual(ids[1_234], "r-1235")
+                    # A line per skipped snapshot, named by its place and
+                    # its id, and one closing line that counts them.
                     errors = result.stderr.decode().splitlines()
+                    self.assertEqual(errors[-1], f"{file}: 3 of 50000 snapshots skipped")
+                    errors = errors[:-1]
                     first_line = 1 if file == self.lines else 0
                     self.assertEqual(
                         [line.split(": field ")[0] for line in errors],
-                        [f"{file}: " + place.format(i + first_line) for i in self.BAD])
-                    self.assertEqual([line.split('"')[1] for line in errors],
+                        [f"{file}: " + place.format(i + first_line) + f' (id "r-{i}")'
+                         for i in self.BAD])
+                    self.assertEqual([line.split(": field ")[1].split('"')[1] for line in errors],
                                      [field for field, _ in self.BAD.values()])
 
     def test_the_summaries_count_the_skipped(self):
@@ -1658,22 +1767,30 @@ class LinesCutShort(InFolder):
     one message under --keep-going, and the count that a run without it
     gives is the number --keep-going skips."""
 
-    ROWS = [  # (what, the cut line, where the message says it ends)
+    # (what, the cut line, where the message says it ends, and whether the
+    # skip line names the id: not where the parser stopped in a string,
+    # which may be on a line ahead)
+    ROWS = [
         ("after a colon", '{"id": "b", "customer_name": "B", "tracking_status":',
-         "line 2: not valid JSON: the line ends inside an object"),
+         "line 2: not valid JSON: the line ends inside an object", True),
         ("inside a string", '{"id": "b", "customer_name": "B',
-         "line 2: not valid JSON: the line ends inside an object"),
+         "line 2: not valid JSON: the line ends inside an object", False),
         ("inside an array", '{"id": "b", "customer_name": "B", "items": ["x",',
-         "line 2: not valid JSON: the line ends inside an object"),
+         "line 2: not valid JSON: the line ends inside an object", True),
         ("inside a nested object", '{"id": "b", "customer_name": "B", "notes": [{"date": "d",',
-         "line 2: not valid JSON: the line ends inside an object"),
+         "line 2: not valid JSON: the line ends inside an object", True),
     ]
 
-    def check(self, data, message):
+    def check(self, data, message, named=True):
         (self.path / "in.ndjson").write_bytes(data)
         skipping = run_in(self.path, "-k", "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
         self.assertEqual(skipping.returncode, 5, skipping.stderr)
-        self.assertEqual(skipping.stderr.decode(), f"in.ndjson: {message}\n")
+        # The skip line names the id the cut line gives, and a closing line
+        # counts the skipped.
+        place, reason = message.split(": ", 1)
+        place += ' (id "b")' if named else ""
+        self.assertEqual(skipping.stderr.decode(), f"in.ndjson: {place}: {reason}\n"
+                                                   "in.ndjson: 1 of 4 snapshots skipped\n")
         self.assertEqual(len(skipping.stdout.splitlines()), 3)
         refused = run_in(self.path, "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
         self.assertEqual((refused.returncode, refused.stdout), (2, b""))
@@ -1681,13 +1798,13 @@ class LinesCutShort(InFolder):
 
     def test_one_message_and_a_true_count_wherever_the_line_ends(self):
         good = [f'{{"id": "{i}", "customer_name": "N"}}' for i in "acd"]
-        for what, cut, message in self.ROWS:
+        for what, cut, message, named in self.ROWS:
             with self.subTest(what):
-                self.check("\n".join([good[0], cut, *good[1:]]).encode() + b"\n", message)
+                self.check("\n".join([good[0], cut, *good[1:]]).encode() + b"\n", message, named)
         with self.subTest("at the end of the file"):
             self.check(("\n".join([*good, self.ROWS[2][1]])).encode(),
                        "line 4: column 49: not valid JSON: the input ends inside an array or "
-                       "object")
+                       "object", named=False)
 
     def test_a_line_that_is_not_utf8_is_skipped_alone(self):
         good = b'{"id": "g", "customer_name": "G"}\n'
@@ -1729,9 +1846,11 @@ class CardsAsLinesArrive(unittest.TestCase):
             self.assertEqual(shown, ["r-1", "r-3", "r-5"])
             self.assertEqual(
                 process.stderr.read().decode().splitlines(),
-                ['standard input: line 2: field "customer_name": expected a string, got a number',
+                ['standard input: line 2 (id "r-2"): field "customer_name": expected a string, '
+                 "got a number",
                  'standard input: line 5: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", '
-                 '\\"customer_na"; save the file as UTF-8'])
+                 '\\"customer_na"; save the file as UTF-8',
+                 "standard input: 2 of 5 snapshots skipped"])
         finally:
             process.kill()
             process.wait()
@@ -1785,8 +1904,8 @@ class UnknownFields(unittest.TestCase):
 
 
 class Quiet(unittest.TestCase):
-    """-q leaves out the lines that warn and stop nothing, for cron; errors
-    and the lines for skipped snapshots stay."""
+    """-q leaves out the lines that warn and stop nothing, for cron; errors,
+    the lines for skipped snapshots and the count of them stay."""
 
     def test_silences_warnings_not_errors(self):
         unknown = json.dumps(UnknownFields.SNAPSHOTS).encode()
@@ -1798,8 +1917,10 @@ class Quiet(unittest.TestCase):
             ("links left out for want of a store", ["-f", "json"], twice, 0, ""),
             ("unknown fields", ["-f", "ndjson", "-s", "acme"], unknown, 0, ""),
             ("ids given twice", ["-f", "json", "-s", "acme"], twice, 0, ""),
-            ("a skipped snapshot is still named", ["-k", "-f", "ndjson", "-s", "acme"], bad, 5,
-             'standard input: line 2: field "customer_name": missing\n'),
+            # The skipped count is the run's outcome, as its status 5 is.
+            ("a skipped snapshot is still named, and counted", ["-k", "-f", "ndjson", "-s", "acme"],
+             bad, 5, 'standard input: line 2 (id "5"): field "customer_name": missing\n'
+             "standard input: 1 of 2 snapshots skipped\n"),
             ("an error is still written", ["-f", "ndjson", "-s", "acme"], bad, 2, None),
         ]
         for what, options, data, status, quiet_error in rows:

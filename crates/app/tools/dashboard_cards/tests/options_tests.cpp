@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -202,6 +203,54 @@ TEST(parse_options, refuses_in_one_line_what_it_cannot_take) {
 
 // --help, --version and --fields answer whatever else the line holds
 // (and the plan, which would check the rest, is not made for them).
+// An option that takes one value, given twice in any of its forms, is
+// refused naming it: the first value would be lost without a word. Every
+// such option of the table has a row here; --only and --columns add up.
+TEST(parse_options, refuses_a_single_value_option_given_twice) {
+  struct Case {
+    std::string_view option;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"store", {"-s", "a", "--store=b"}},
+      {"now", {"--now", "2026-01-01T00:00:00Z", "--now", "2026-01-01T00:00:00Z"}},
+      {"format", {"-fjson", "-f", "html"}},
+      {"output", {"-o", "a.json", "-o", "a.html"}},
+      {"output", {"-o", "-", "--output", "a.html"}},
+      {"sort", {"--sort", "input", "--sort=input"}},
+      {"color", {"--color", "never", "--colo", "always"}},
+      {"hyperlink", {"--hyperlink", "never", "--hyperlink", "never"}},
+      {"view", {"--view", "lines", "--view", "cards"}},
+      {"tz", {"--tz", "UTC", "--tz", "UTC"}},
+      {"since", {"--since", "cards.json", "-o", "cards.json", "--since", "old.json"}},
+  };
+  std::vector<std::string_view> covered;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.arguments.back());
+    covered.push_back(row.option);
+    const auto result = parse_options(row.arguments);
+    ASSERT_TRUE(std::holds_alternative<ToolError>(result));
+    EXPECT_EQ(std::get<ToolError>(result).message,
+              "option --" + std::string(row.option) +
+                  " is given twice; it takes one value (only --only and --columns add up); see "
+                  "dashboard_cards --help");
+  }
+  for (const OptionRow& option : kOptions) {
+    if (!option.value_name.empty() && !option.adds_up) {
+      EXPECT_NE(std::ranges::find(covered, option.long_name), covered.end()) << option.long_name;
+    }
+  }
+  // Given once each, every one is taken; and the lists add up.
+  const auto once =
+      parse_options({"-s", "a", "-o", "a.json", "--since", "b.json", "--only", "stale", "--only",
+                     "no-status", "--columns", "id", "--columns", "status", "-k", "-k"});
+  ASSERT_TRUE(std::holds_alternative<Options>(once)) << describe(std::get<ToolError>(once));
+  const Options& options = std::get<Options>(once);
+  EXPECT_EQ(options.output, "a.json");
+  EXPECT_EQ(options.since, "b.json");
+  EXPECT_EQ(options.columns->columns().size(), 2U);
+}
+
 TEST(parse_options, answers_help_whatever_else_is_given) {
   const auto parsed = parse_options({"a.json", "b.json", "--sample", "--help"});
   ASSERT_TRUE(std::holds_alternative<Options>(parsed));

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app::dashboard::tools {
 namespace {
@@ -143,6 +145,28 @@ TEST(ProgressMeter, pads_a_shorter_line_over_a_longer_one) {
   read(meter, run, 256, milliseconds{1'000}, done);  // a slower rate, a shorter line
   EXPECT_EQ(run.written.size() - 1, first);
   EXPECT_TRUE(run.written.ends_with(" ")) << run.written;
+}
+
+// Whoever else writes to the terminal (a signal's handler) is told how wide
+// the line on the screen is before each draw reaches it, and 0 once it is
+// cleared, so that it may blank it out first.
+TEST(ProgressMeter, tells_the_width_on_the_screen_before_each_draw_and_after_the_clear) {
+  FakeRun run;
+  std::vector<std::pair<std::size_t, std::size_t>> told;  // (width, bytes written by then)
+  ProgressMeter meter{[&run] { return run.now; },
+                      [&run](std::string_view text) { run.written += text; }, run.now, std::nullopt,
+                      [&](std::size_t width) { told.emplace_back(width, run.written.size()); }};
+  meter.begin("snapshots read", std::nullopt);
+  std::uint64_t done = 0;
+  read(meter, run, 512, milliseconds{3}, done);
+  ASSERT_EQ(told.size(), 1U);
+  const std::size_t width = run.written.size() - 1;  // the line, without its carriage return
+  EXPECT_EQ(told[0], std::make_pair(width, std::size_t{0}));
+  meter.clear();
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_EQ(told[1], std::make_pair(std::size_t{0}, run.written.size()));
+  meter.clear();  // nothing on the screen: nothing to tell
+  EXPECT_EQ(told.size(), 2U);
 }
 
 }  // namespace

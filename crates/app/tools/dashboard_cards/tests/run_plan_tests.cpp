@@ -337,28 +337,41 @@ TEST(plan_run, writes_warnings_unless_quiet) {
 }
 
 // Progress goes to standard error's terminal, never under --quiet, and
-// never while the cards go into standard output's terminal.
+// never while the cards go into a terminal: standard output's, or one
+// that --output names.
 TEST(plan_run, shows_progress_on_a_terminal_and_never_into_the_output) {
   struct Row {
     const char* what;
     std::vector<std::string> arguments;
     bool stdout_terminal;
+    bool output_terminal;
     bool stderr_terminal;
     bool progress;
     bool while_writing;
   };
   const Row rows[] = {
-      {"standard error a terminal, the cards piped", {}, false, true, true, true},
-      {"standard error not a terminal", {}, false, false, false, false},
-      {"quiet", {"-q"}, false, true, false, false},
-      {"the cards on the terminal: not while they are written", {}, true, true, true, false},
-      {"the cards into a file", {"-o", "cards.json"}, true, true, true, true},
+      {"standard error a terminal, the cards piped", {}, false, false, true, true, true},
+      {"standard error not a terminal", {}, false, false, false, false, false},
+      {"quiet", {"-q"}, false, false, true, false, false},
+      {"the cards on the terminal: not while they are written", {}, true, false, true, true, false},
+      {"the cards into a file", {"-o", "cards.json"}, true, false, true, true, true},
+      {"-o /dev/tty", {"-f", "text", "-o", "/dev/tty"}, false, true, true, true, false},
+      {"-o /dev/stdout on a terminal",
+       {"-f", "ndjson", "-o", "/dev/stdout"},
+       true,
+       true,
+       true,
+       true,
+       false},
+      {"-o - is standard output", {"-f", "ndjson", "-o", "-"}, true, false, true, true, false},
+      {"-o - into a pipe", {"-f", "ndjson", "-o", "-"}, false, false, true, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const RunPlan plan = planned(
-        parsed(row.arguments),
-        {.stdout_is_terminal = row.stdout_terminal, .stderr_is_terminal = row.stderr_terminal});
+    const RunPlan plan =
+        planned(parsed(row.arguments), {.stdout_is_terminal = row.stdout_terminal,
+                                        .output_is_terminal = row.output_terminal,
+                                        .stderr_is_terminal = row.stderr_terminal});
     EXPECT_EQ(plan.progress, row.progress);
     EXPECT_EQ(plan.progress_while_writing, row.while_writing);
   }

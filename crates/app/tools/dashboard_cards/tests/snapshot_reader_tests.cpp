@@ -119,6 +119,11 @@ TEST(read_snapshots, names_the_first_problem) {
        R"(in.json: snapshot 0: field "di": unknown field; did you mean "id"?)"},
       {"two swaps", R"([{"id": "a", "cutsomer_nmae": "b"}])",
        R"(in.json: snapshot 0: field "cutsomer_nmae": unknown field; did you mean "customer_name"?)"},
+      {"two letters too many", R"([{"id": "a", "customer_name": "b", "itemsxy": []}])",
+       R"(in.json: snapshot 0: field "itemsxy": unknown field; did you mean "items"?)"},
+      // Lengths three apart are three edits at least: no field is close.
+      {"three letters too many", R"([{"id": "a", "customer_name": "b", "itemsxyz": []}])",
+       R"(in.json: snapshot 0: field "itemsxyz": unknown field)"},
       {"two letters changed", R"([{"id": "a", "cuxtomer_nxme": "b"}])",
        R"(in.json: snapshot 0: field "cuxtomer_nxme": unknown field; did you mean "customer_name"?)"},
       // A name as short as its distance to a field is no typo of it.

@@ -127,6 +127,43 @@ class Tmux(TmuxPane):
                 for line in cards:
                     self.assertLessEqual(widest_count(line), columns, line)
 
+    def test_ctrl_c_clears_the_progress_line_before_its_message(self):
+        # Cards streamed into a file that was never there, the progress line
+        # on the pane, then Ctrl+C: the message stands alone on its row and
+        # says the file is not written, and no file is left behind.
+        first = "".join(json.dumps({"id": f"c-{i}", "customer_name": f"N {i}"}) + "\n"
+                        for i in range(100))
+        rest = "".join(json.dumps({"id": f"c-{i}", "customer_name": f"N {i}"}) + "\n"
+                       for i in range(100, 400))
+        (self.path / "first.ndjson").write_text(first)
+        (self.path / "rest.ndjson").write_text(rest)
+        tool = cli_tests.COMMAND[-1]
+        feed = "cat first.ndjson; sleep 1.5; cat rest.ndjson; sleep 60"
+        # The pane's shell outlives Ctrl+C (a trap, which its children do
+        # not inherit), so the pane still shows what the tool wrote last.
+        self.tmux("new-session", "-d", "-x", "100", "-y", "20", "-c", str(self.path),
+                  f"trap : INT; ({feed}) | '{tool}' -k -s shop --now {NOW} -f ndjson "
+                  "-o big.txt -; echo END-OF-RUN $?; sleep 60")
+        self.addCleanup(subprocess.run, ["tmux", "-L", self.socket, "kill-server"],
+                        stderr=subprocess.DEVNULL, check=False)
+        deadline = time.monotonic() + 30
+        while "snapshots read" not in self.tmux("capture-pane", "-p"):
+            self.assertLess(time.monotonic(), deadline, "no progress line")
+            time.sleep(0.05)
+        self.tmux("send-keys", "C-c")
+        while "END-OF-RUN" not in (rows := self.tmux("capture-pane", "-p")):
+            self.assertLess(time.monotonic(), deadline, rows)
+            time.sleep(0.05)
+        self.assertIn("END-OF-RUN 130", rows)
+        rows = rows[:rows.index("END-OF-RUN")]
+        rows = [row.rstrip() for row in rows.splitlines() if row.strip()]
+        stopped = [row for row in rows if "stopped by" in row]
+        self.assertEqual(stopped, ["dashboard_cards: stopped by SIGINT; big.txt is not written"],
+                         rows)
+        self.assertFalse(any("snapshots read" in row for row in rows), rows)
+        self.assertEqual(sorted(entry.name for entry in self.path.iterdir()),
+                         ["first.ndjson", "rest.ndjson", "scripts.json"])
+
 
 # Cards whose names, ids and statuses hold what terminals draw apart:
 # flags, ZWJ families, a heart with its presentation selector, a name that
@@ -362,6 +399,57 @@ class Progress(cli_tests.InFolder):
         self.assertIn("snapshots read", progress)
         self.assertTrue(re.search(r"\r +\r$", progress), progress[-80:])
         self.assertNotIn("dashboard_cards:", out[first_card:])
+
+    def run_fed_on_terminal(self, *arguments):
+        """(exit status, what the terminal showed) of a run whose standard
+        output and error are one pseudo-terminal, its controlling terminal
+        (/dev/tty), and whose standard input is a pipe fed slowly."""
+        import pty  # noqa: PLC0415: Linux only
+        reading, writing = os.pipe()
+        pid, master = pty.fork()
+        if pid == 0:
+            try:
+                os.dup2(reading, 0)
+                os.execve(cli_tests.COMMAND[-1], [cli_tests.COMMAND[-1], *arguments], self.env)
+            finally:
+                os._exit(127)  # never back into the test runner's process
+        os.close(reading)
+
+        def feed():
+            with os.fdopen(writing, "wb") as pipe:
+                pipe.write(self.lines[:100])
+                pipe.flush()
+                time.sleep(1.2)
+                pipe.write(self.lines[100:])
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        shown = read_terminal(master)
+        feeder.join()
+        os.close(master)
+        _, status = os.waitpid(pid, 0)
+        return os.waitstatus_to_exitcode(status), shown.decode("utf-8").replace("\r\n", "\n")
+
+    def test_never_drawn_into_a_terminal_that_output_names(self):
+        # Cards written as their lines arrive, into the very terminal that
+        # shows standard error: through /dev/tty or /dev/stdout, the
+        # progress line would be drawn in among the cards.
+        common = ["--now", NOW, "-s", "shop", "-k", "-f", "text", "--view", "lines",
+                  "--color", "never"]
+        for target in ("/dev/tty", "/dev/stdout"):
+            with self.subTest(target):
+                status, shown = self.run_fed_on_terminal(*common, "-o", target, "-")
+                self.assertEqual(status, 0, shown[-300:])
+                drawn = [line for line in shown.splitlines() if "dashboard_cards" in line]
+                self.assertEqual(drawn, [])
+                names = re.findall(r"\bName (\d+)\b", shown)
+                self.assertEqual(names, [str(i) for i in range(self.SNAPSHOTS)])
+        # The same run into a file shows its progress on the terminal: the
+        # run is long enough for the line to be drawn.
+        status, shown = self.run_fed_on_terminal(*common, "-o", str(self.path / "cards.txt"), "-")
+        self.assertEqual(status, 0, shown[-300:])
+        self.assertIn("snapshots read", shown)
+        self.assertEqual(len(re.findall(r"\bName \d+\b", (self.path / "cards.txt").read_text())),
+                         self.SNAPSHOTS)
 
 
 def read_terminal(master):
