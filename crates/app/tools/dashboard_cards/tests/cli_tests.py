@@ -577,7 +577,11 @@ class GuideSaysWhatTheToolDoes(InFolder):
                                    "cards" + extension)
                 self.assertEqual((into_file.returncode, into_file.stderr), (0, b""))
                 shown = run_in(self.path, "snapshots.json", *STORE, "--now", NOW, "-f", name)
-                self.assertEqual((self.path / ("cards" + extension)).read_bytes(), shown.stdout)
+                # A CSV file begins with the byte-order mark that standard
+                # output goes without (--bom's default).
+                mark = "\ufeff".encode() if name == "csv" else b""
+                self.assertEqual((self.path / ("cards" + extension)).read_bytes(),
+                                 mark + shown.stdout)
                 self.assertRegex(own_file, rf"\b{name}\b")
 
     def test_the_rule_for_unknown_fields_is_the_tools(self):

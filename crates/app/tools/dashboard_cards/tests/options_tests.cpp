@@ -222,6 +222,7 @@ TEST(parse_options, refuses_a_single_value_option_given_twice) {
       {"hyperlink", {"--hyperlink", "never", "--hyperlink", "never"}},
       {"view", {"--view", "lines", "--view", "cards"}},
       {"tz", {"--tz", "UTC", "--tz", "UTC"}},
+      {"bom", {"--bom", "always", "--bom=never"}},
       {"since", {"--since", "cards.json", "-o", "cards.json", "--since", "old.json"}},
   };
   std::vector<std::string_view> covered;
