@@ -131,7 +131,8 @@ class PageInBrowser(unittest.TestCase):
         cls.folder.cleanup()
 
     def page(self, name, *args, stdin=None, env=None):
-        result = subprocess.run([PROGRAM, "--format", "html", "--now", NOW, *args], input=stdin,
+        now = () if "--now" in args else ("--now", NOW)  # a row may give its own
+        result = subprocess.run([PROGRAM, "--format", "html", *now, *args], input=stdin,
                                 capture_output=True, timeout=60, env=env)
         self.assertEqual(result.returncode, 0, result.stderr)
         file = self.path / name
@@ -444,22 +445,37 @@ class PageInBrowser(unittest.TestCase):
         page = LoadedPage(self.browser, self.page("rows-hostile.html", "--sort", "input", "-",
                                                   stdin=json.dumps(cards).encode()),
                           size=(1280, 1000))
-        layout = json.loads(page.evaluate("""(() => {
+        page.evaluate("""(() => {
           const rows = [...document.querySelectorAll('li.row')];
           const first = rows.findIndex(r => r.textContent.includes('r-hostile-0'));
           rows[first].scrollIntoView({block: 'start'});
           scrollBy(0, -100);
+          rows.slice(first - 1, first + 8).filter(r => r.textContent.includes('r-hostile'))
+            .forEach(r => r.style.color = 'rgb(255, 0, 255)');
+        })()""")
+        measure = """(() => {
+          const rows = [...document.querySelectorAll('li.row')];
+          const first = rows.findIndex(r => r.textContent.includes('r-hostile-0'));
           const box = e => { const b = e.getBoundingClientRect();
             return [b.left, b.top, b.right, b.bottom].map(Math.round); };
-          const window = rows.slice(first - 1, first + 8);
-          window.filter(r => r.textContent.includes('r-hostile'))
-            .forEach(r => r.style.color = 'rgb(255, 0, 255)');
           return JSON.stringify({
             list: box(rows[first].parentElement),
-            rows: window.map(r => [r.textContent.includes('r-hostile'), box(r)]),
+            rows: rows.slice(first - 1, first + 8)
+              .map(r => [r.textContent.includes('r-hostile'), box(r)]),
           });
-        })()"""))
-        width, height, step, pixels = png_pixels(page.screenshot())
+        })()"""
+        # Rows off the screen are laid out when first drawn, which can move
+        # the rows on it by a pixel: the pixels are taken from a frame
+        # before and after which the boxes measure the same.
+        layout = json.loads(page.evaluate(measure))
+        for _ in range(10):
+            shot = page.screenshot()
+            settled = json.loads(page.evaluate(measure))
+            if settled == layout:
+                break
+            layout = settled
+        self.assertEqual(settled, layout, "the rows kept moving")
+        width, height, step, pixels = png_pixels(shot)
         page.close()
         self.assertEqual([hostile for hostile, _ in layout["rows"]], [False, True] * 4 + [False])
         self.assertLessEqual(layout["rows"][-1][1][3], height, "the test's screen is too short")
