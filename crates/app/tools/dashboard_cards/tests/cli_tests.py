@@ -16,6 +16,7 @@ a pool of processes at once, since under Wine each start takes seconds.
 import base64
 import concurrent.futures
 import csv
+import fcntl
 import io
 import html.parser
 import json
@@ -30,6 +31,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -1578,6 +1580,18 @@ class LinesCutShort(InFolder):
                          '\\"customer_na"; save the file as UTF-8')
 
 
+def taken_from(pipe, seconds=60):
+    """Waits until the reader of `pipe` has taken every byte written to it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        held = fcntl.ioctl(pipe.fileno(), termios.FIONREAD, b"\0\0\0\0")
+        if int.from_bytes(held, sys.byteorder) == 0:
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the pipe still holds {held} bytes after {seconds} s")
+        time.sleep(0.001)
+
+
 class CardsAsLinesArrive(unittest.TestCase):
     """tail -f orders.ndjson | dashboard_cards --keep-going -f ndjson"""
 
@@ -1586,24 +1600,35 @@ class CardsAsLinesArrive(unittest.TestCase):
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
-            lines = [b'\xef\xbb\xbf{"id": "r-1", "customer_name": "A"}\n',
-                     b'{"id": "r-2", "customer_name": 2}\n',  # skipped, named on stderr
-                     b'{"id": "r-3",\n "customer_name": "C"}\n',  # one snapshot on two lines
-                     b'{"id": "caf\xe9", "customer_name": "D"}\n',  # not UTF-8: skipped
-                     b'{"id": "r-5", "customer_name": "E"}\n']
+            # (the pieces written, each taken by the tool before the next is
+            # written, so that its reads end where they do; the card's id)
+            rows = [([b'\xef\xbb\xbf{"id": "r-1", "customer_name": "A"}\n'], "r-1"),
+                    ([b'{"id": "r-2", "customer_name": 2}\n'], None),  # skipped, named
+                    ([b'{"id": "r-3",\n "customer_name": "C"}\n'], "r-3"),  # on two lines
+                    ([b'{"id": "caf\xe9", "customer_name": "D"}\n'], None),  # not UTF-8
+                    ([b'{"id": "r-5", "customer_name": "E"}\n'], "r-5"),
+                    # Texts that hold brackets, braces and escapes, a read
+                    # ending inside them or just before them: none of it
+                    # opens or closes an object.
+                    ([b'{"id": "r-6", "customer_name": "{[\\"\\n', b'"}\n'], "r-6"),
+                    ([b'{"customer_name": "}]",\n', b' "id": "r-7"}\n'], "r-7"),
+                    ([b'{"id": "r-8", "customer_name": ', b'"\\\\"}\n'], "r-8"),
+                    ([b'{"id": "r-9", "customer_name": "\\\\', b'\\"]"}\n'], "r-9")]
             shown = []
-            for line in lines:
-                process.stdin.write(line)
-                process.stdin.flush()
-                if b"r-2" in line or b"caf" in line:
+            for pieces, card in rows:
+                for piece in pieces:
+                    process.stdin.write(piece)
+                    process.stdin.flush()
+                    taken_from(process.stdin)
+                if card is None:
                     continue
                 ready, _, _ = select.select([process.stdout], [], [], 60)
-                self.assertTrue(ready, f"no card for {line!r} within a minute")
+                self.assertTrue(ready, f"no card for {pieces!r} within a minute")
                 shown.append(json.loads(process.stdout.readline())["id"])
             process.stdin.close()
             self.assertEqual(process.stdout.read(), b"")
             self.assertEqual(process.wait(timeout=60), 5)
-            self.assertEqual(shown, ["r-1", "r-3", "r-5"])
+            self.assertEqual(shown, [card for _, card in rows if card])
             self.assertEqual(
                 process.stderr.read().decode().splitlines(),
                 ['standard input: line 2: field "customer_name": expected a string, got a number',
@@ -1712,6 +1737,19 @@ class RefusesBadInput(InFolder):
         self.check_refusal(result, "missing.json: cannot read: No such file or directory")
         result = run_in(self.path, ".")
         self.check_refusal(result, ".: cannot read: Is a directory")
+        if UNDER_RUNNER:
+            return  # a folder as standard input is POSIX's
+        # Standard input that is a folder, read whole, and read as its lines
+        # arrive under --keep-going.
+        for options in ([], ["-k"]):
+            folder = os.open(self.path, os.O_RDONLY)
+            try:
+                result = subprocess.run([*COMMAND, *options, "-"], stdin=folder,
+                                        capture_output=True, timeout=60)
+            finally:
+                os.close(folder)
+            with self.subTest(options=options):
+                self.check_refusal(result, "standard input: cannot read: Is a directory")
 
 
 class TimeZones(unittest.TestCase):
