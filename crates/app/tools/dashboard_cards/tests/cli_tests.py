@@ -964,9 +964,14 @@ class Projects(InFolder):
             body = bytes((i * 37 + 11) % 256 for i in range(size - 8))
             files[f"size-{size}"] = b"\x89PNG\r\n\x1a\n" + body
             (avatars / f"size-{size}.png").write_bytes(files[f"size-{size}"])
-        # A file whose signature is PNG's but for its last byte is no PNG.
+        # The largest image embedded: a mebibyte.
+        files["largest"] = b"\x89PNG\r\n\x1a\n" + bytes((1 << 20) - 8)
+        (avatars / "largest.png").write_bytes(files["largest"])
+        # Left out: one byte more, and a file whose signature is PNG's but
+        # for its last byte.
+        (avatars / "over.png").write_bytes(files["largest"] + b"\0")
         (avatars / "not-png.png").write_bytes(b"\x89PNG\r\n\x1a\x00" + bytes(40))
-        keys = [*files, "not-png"]
+        keys = [*files, "over", "not-png"]
         snapshots = [{"id": key, "customer_name": key, "avatar_key": key} for key in keys]
         result = run_in(None, "--format", "html", "--now", NOW, "-",
                         stdin=json.dumps(snapshots).encode(),

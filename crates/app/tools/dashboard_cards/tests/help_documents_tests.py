@@ -46,8 +46,12 @@ class ManPage(unittest.TestCase):
         for section in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES", "EXAMPLES"):
             heading = " ".join("".join(c + "\b" + c for c in word) for word in section.split())
             self.assertIn("\n" + heading + "\n", rendered)
+        plain = re.sub(".\b", "", rendered)
+        # Both forms of a run: on an input, and on the sample.
+        self.assertIn("\nSYNOPSIS\n       dashboard_cards [OPTION]... [FILE|-]\n"
+                      "       dashboard_cards [OPTION]... --sample\n\n", plain)
         # Where the avatars are looked for, which nothing else tells.
-        self.assertIn("Zephrin/avatars/KEY.png", re.sub(".\b", "", rendered))
+        self.assertIn("Zephrin/avatars/KEY.png", plain)
 
     def test_names_every_option_of_the_help(self):
         """Each option's head as --help gives it, on a line of its own: its
