@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A mutation sample: do the tests catch a small fault in the code?
 
-    scripts/mutation_sample.py [--seed N] [--count N] [--group NAME]... [--file NAME]...
-                               [--jobs N] [--timeout SECONDS] [--fresh] [--no-asan] [--list]
+    scripts/mutation_sample.py [--seed N] [--per-file N] [--count N] [--group NAME]...
+                               [--file NAME]... [--jobs N] [--build-jobs N]
+                               [--timeout SECONDS] [--fresh] [--no-asan] [--list]
 
 The score measures whether the tests catch faults, not how many tests there
 are: a fault counts as caught when some test fails on it, however many tests
@@ -12,30 +13,43 @@ It makes one fault at a time, of the kinds people make by slip of the hand:
 a comparison negated (< for >=) or moved across its boundary (< for <=),
 && for || and back, an integer constant off by one, a statement deleted,
 a boolean result negated, a string literal cut by its first or last
-character. The faults are drawn from every place where one can be made in
-every source file: the library (crates/app/src, and the inline UTF-8 code
-of utf8.hpp), the tool's reader, its writers (with the card view and the
-text measures), its options and the rest of its command line, the program
-that writes the man page and completions at build time included; the draw
-is a seeded shuffle of all of them, so the same seed on the same code gives
-the same sample. Code for Windows alone is left out: it is not built here.
+character. The faults are drawn from the places where one can be made in
+every source file, by group: the library (crates/app/src, and the inline
+UTF-8 code of utf8.hpp), the tool's reader (input/), its writers and the
+card view they lay out, its command line (the program that writes the man
+page and completions at build time included), its pipeline, and what they
+all use (common/). The draw is stratified by file: --per-file faults that
+build in every file (4 by default; all of a file's places where it has
+fewer), so that no file or group goes unsampled, and, when --count asks for
+more in all, the rest by a seeded shuffle of all places. Within a file the
+faults come in the order of a seeded shuffle, so the same seed on the same
+code gives the same sample. Code for Windows alone is left out: it is not
+built here.
 
-For each fault it writes the changed source, rebuilds what depends on it in
-a build folder of its own (build/mutation, Debug, the `mutation` preset),
-and runs the fast tests whose programs the rebuild changed: the GoogleTest
-programs, the fuzz-corpus replays and the command-line test; the page's
-browser test only for a fault in the page writer, whose output the browser
-checks; the man page's test, which installs the build, when the files
-written at build time changed. Those files are deleted before each fault's
-build, so none that a faulty generator failed to write survives from an
-earlier one. A fault that does not compile is set aside and replaced by the
-next one of the draw. A test that fails, crashes or runs past its time
-limit catches the fault, and so does a generator that fails the build.
+The faults are tried by --jobs jobs at once, each in a copy of the working
+tree of its own (build/mutation/job-N, uncommitted changes included, synced
+before each run) with its own Debug build inside it (the `mutation` preset),
+built with --build-jobs compilers; a job takes one file at a time, so that
+its builds recompile that file. The tree the script is run from is never
+written, so a run, even one killed, leaves it as it was; a fault left in a
+copy by a killed run is undone when the next run syncs it.
+
+For each fault a job writes the changed source into its copy, rebuilds what
+depends on it, and runs the fast tests whose programs the rebuild changed:
+the GoogleTest programs, the fuzz-corpus replays and the command-line
+tests; the page's browser test only for a fault in the page writer, whose
+output the browser checks; the man page's test, which installs the build,
+when the files written at build time changed. Those files are deleted
+before each fault's build, so none that a faulty generator failed to write
+survives from an earlier one. A fault that does not compile is set aside
+and replaced by the file's next one of the draw. A test that fails, crashes
+or runs past its time limit catches the fault, and so does a generator
+that fails the build.
 
 A fault missed on a line that indexes an array or span, or bounds an index
-by a size or an end, is tried again in the ASan build (build/asan, the
-`asan` preset, built the first time one is needed), where a read one past
-the end shows.
+by a size or an end, is tried again in the ASan build of a copy
+(build/mutation/job-N/build/asan, the `asan` preset, built the first time
+one is needed, in at most two copies), where a read one past the end shows.
 
 A missed fault is judged equivalent (it cannot change what the program
 does) by these rules, and set aside:
@@ -47,18 +61,17 @@ does) by these rules, and set aside:
              makes, which makes no code;
   listed     the fault lies on a line of JUDGED_EQUIVALENT below, each with
              the reason why no fault there can change a result.
-Every other miss is listed, to be caught by a new test or explained.
+Every other miss is listed, to be caught by a new test or explained. The
+report gives each file's counts, then each group's faults caught of those
+not equivalent.
 
-Every source file is restored whatever happens, Ctrl-C included: the
-original text is also kept in build/mutation/restore.json while a fault is
-in place, and a later run puts it back first if this one was killed. The
-files to change must be committed, so a run never leaves git's working tree
-dirty. Results of faults that were caught are cached per file content in
+Results of faults that were caught are cached per file content in
 build/mutation/caught.json, so a rerun after new tests only retries the
 misses and the changed files; --fresh ignores the cache.
 
-Run by hand, not in CI: a sample of 150 faults takes about 50 minutes with
---jobs 1 the first time, a few minutes when the cache holds most of them.
+Run by hand, not in CI: the sample of four faults in every file (about 260)
+takes about 40 minutes with --jobs 6 the first time, a few minutes when the
+cache holds most of them.
 """
 
 import argparse
