@@ -255,8 +255,10 @@ class Limits(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for what, snapshots, ndjson, piped, refused in rows:
                 with self.subTest(what):
+                    # An array ends as a file saved on Windows does: blanks
+                    # after it, a carriage return among them, are no text.
                     text = ("\n".join(json.dumps(s) for s in snapshots) if ndjson
-                            else "[" + ", ".join(json.dumps(s) for s in snapshots) + "]")
+                            else "[" + ", ".join(json.dumps(s) for s in snapshots) + "]\r\n")
                     path = pathlib.Path(folder) / "big.json"
                     path.write_text(text, encoding="utf-8")
                     name = "standard input" if piped else str(path)
