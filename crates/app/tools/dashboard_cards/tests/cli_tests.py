@@ -1755,6 +1755,14 @@ class RefusesBadInput(InFolder):
                 os.close(folder)
             with self.subTest(options=options):
                 self.check_refusal(result, "standard input: cannot read: Is a directory")
+        # Standard input closed (as cron may start a program): no file the
+        # tool opens, the earlier run's first, takes its place.
+        (self.path / "old.json").write_bytes(run("--sample", "-f", "json", "--now", NOW).stdout)
+        for options in ([], ["--since", "old.json"]):
+            result = subprocess.run([*COMMAND, *options, "-"], cwd=self.path, capture_output=True,
+                                    preexec_fn=lambda: os.close(0), timeout=60)
+            with self.subTest(options=options):
+                self.check_refusal(result, "standard input: cannot read: Bad file descriptor")
 
 
 class TimeZones(unittest.TestCase):
