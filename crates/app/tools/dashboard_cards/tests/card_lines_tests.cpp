@@ -137,6 +137,8 @@ TEST(card_line, gives_the_name_of_a_narrow_line_half_the_room_the_reasons_would_
   const Row rows[] = {{40, "Wrenna…"},
                       {50, "Wrenna Holl…"},
                       {62, "Wrenna Holloway-A…"},
+                      // The last width where half the room is the most.
+                      {74, "Wrenna Holloway-Abernat…"},
                       {80, "Wrenna Holloway-Abernathy"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.width);
