@@ -255,6 +255,23 @@ JUDGED_EQUIVALENT = [
      "the offset of an anonymous mapping: one that is refused for it falls back to reading the "
      "file, which gives the same bytes", {"0); -> 1);"}),
     ("help_documents.cpp", ('cases += "      COMPREPLY=()\\n";', "break;"), FALLS_INTO_BREAK),
+    ("avatar.cpp", "prefix_is_utf8_ = internal::is_valid_utf8(prefix_);",
+     "only spares a found path a second check: left false, the path goes through "
+     "utf8_lossy, which gives UTF-8 back as it is"),
+    ("forward_input.cpp", "released_ = end;",
+     "where the pages already given back end: left unrecorded, the same pages are given back "
+     "again at each step, which costs system calls; the reader never reads behind itself"),
+    ("ndjson_reader.cpp", "if (start >= limit ||",
+     "every step moves the start to a line's start at or before the limit, so start >= limit "
+     "holds only at the limit, where the rest is empty and the second test holds too",
+     {"|| -> &&"}),
+    ("tool_error.cpp", "if (error.line && error.column && error.line == error.snapshot_line) {",
+     "a located error has both its line and its column or neither: locate() sets them "
+     "together, and nothing sets one alone", {"&& error.column -> || error.column"}),
+    ("tool_error.cpp", "} else if (error.line && error.column) {",
+     "a located error has both its line and its column or neither (as above)"),
+    ("card_writer.cpp", ('buffer_ += written_ == 0 ? "]\\n" : "\\n]\\n";', "break;"),
+     FALLS_INTO_BREAK),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
