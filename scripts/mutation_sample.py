@@ -272,6 +272,9 @@ JUDGED_EQUIVALENT = [
      "a located error has both its line and its column or neither (as above)"),
     ("card_writer.cpp", ('buffer_ += written_ == 0 ? "]\\n" : "\\n]\\n";', "break;"),
      FALLS_INTO_BREAK),
+    ("wrapped_lines.cpp", "words_ = 0;",
+     "each caller of next_line() sets the count of words to 1 when it puts the next word "
+     "on the new line, before the count is read again"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
