@@ -275,6 +275,8 @@ JUDGED_EQUIVALENT = [
     ("wrapped_lines.cpp", "words_ = 0;",
      "each caller of next_line() sets the count of words to 1 when it puts the next word "
      "on the new line, before the count is read again"),
+    ("wrapped_lines.cpp", "words_ = 1;",
+     "the count of words on a line is only ever compared with 0", {"1 -> 2"}),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
