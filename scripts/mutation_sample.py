@@ -277,6 +277,15 @@ JUDGED_EQUIVALENT = [
      "on the new line, before the count is read again"),
     ("wrapped_lines.cpp", "words_ = 1;",
      "the count of words on a line is only ever compared with 0", {"1 -> 2"}),
+    ("help_documents.cpp", '"    COMPREPLY=($(compgen -W " +',
+     "a blank of the completion script: its indent, or the one between -W and its value "
+     "(bash's builtins take an option's value attached to it too: -W'WORDS' is -W 'WORDS')",
+     {'    COMPREPLY=($(compgen -W " ->    COMPREPLY=($(compgen -W "',
+      '    COMPREPLY=($(compgen -W " ->     COMPREPLY=($(compgen -W"'}),
+    ("earlier_cards.cpp", '.message = "internal error: " + std::string(what)};',
+     "the refusal of an earlier card past what the compact records hold: a card's texts are "
+     "read up to 16 MiB, the most a record may take, and 4 billion cards take over 100 GB, "
+     "so no input reaches it"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),

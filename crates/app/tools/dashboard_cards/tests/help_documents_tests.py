@@ -50,6 +50,10 @@ class ManPage(unittest.TestCase):
         # Both forms of a run: on an input, and on the sample.
         self.assertIn("\nSYNOPSIS\n       dashboard_cards [OPTION]... [FILE|-]\n"
                       "       dashboard_cards [OPTION]... --sample\n\n", plain)
+        # What it does, in words that the page's pieces of text join.
+        self.assertIn("\nDESCRIPTION\n       Projects order snapshots into the cards the dashboard "
+                      "shows: as text,\n       JSON, NDJSON or a self-contained HTML page.\n",
+                      plain)
         # Where the avatars are looked for, which nothing else tells.
         self.assertIn("Zephrin/avatars/KEY.png", plain)
 
