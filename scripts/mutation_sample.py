@@ -282,6 +282,9 @@ JUDGED_EQUIVALENT = [
      "(bash's builtins take an option's value attached to it too: -W'WORDS' is -W 'WORDS')",
      {'    COMPREPLY=($(compgen -W " ->    COMPREPLY=($(compgen -W "',
       '    COMPREPLY=($(compgen -W " ->     COMPREPLY=($(compgen -W"'}),
+    ("help_documents.cpp", "single_quoted(all_options.substr(1)) +",
+     "a blank of the completion script: the one before the first of the words compgen "
+     "splits", {"1 -> 0"}),
     ("earlier_cards.cpp", '.message = "internal error: " + std::string(what)};',
      "the refusal of an earlier card past what the compact records hold: a card's texts are "
      "read up to 16 MiB, the most a record may take, and 4 billion cards take over 100 GB, "

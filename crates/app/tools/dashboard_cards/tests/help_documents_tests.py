@@ -194,6 +194,10 @@ class CompletionsNameEveryForm(unittest.TestCase):
                     fish_forms = f"-l {name} "
                 self.assertIn("\n  " + forms, zsh)
                 self.assertIn("\ncomplete -c dashboard_cards " + fish_forms, fish)
+                if value.strip() in ("FILE", "OLD"):
+                    # A value that names a file is completed as a file name.
+                    line = zsh[zsh.index("\n  " + forms):].split("\n")[1]
+                    self.assertTrue(line.endswith(f":{value.strip()}:_files' \\"), line)
         # After the options, the input FILE of the synopsis, completed as a
         # file name.
         self.assertTrue(zsh.endswith(" \\\n  '1:snapshot file:_files'\n"), zsh[-200:])
