@@ -285,6 +285,10 @@ JUDGED_EQUIVALENT = [
     ("help_documents.cpp", "single_quoted(all_options.substr(1)) +",
      "a blank of the completion script: the one before the first of the words compgen "
      "splits", {"1 -> 0"}),
+    ("main.cpp", 'std::cerr << kProgramName << ": internal error: an unknown exception\\n";',
+     "a guard: what the tool throws of its own (refusals, a stopped sink, a skipped line) is "
+     "caught inside the reader that throws it, and all else it calls throws std::exception "
+     "types, so the text is never written"),
     ("earlier_cards.cpp", '.message = "internal error: " + std::string(what)};',
      "the refusal of an earlier card past what the compact records hold: a card's texts are "
      "read up to 16 MiB, the most a record may take, and 4 billion cards take over 100 GB, "
