@@ -289,6 +289,17 @@ JUDGED_EQUIVALENT = [
      "a guard: what the tool throws of its own (refusals, a stopped sink, a skipped line) is "
      "caught inside the reader that throws it, and all else it calls throws std::exception "
      "types, so the text is never written"),
+    ("sample.cpp", '.notes = {{.date = "2026-02-25", .body = "Left with the neighbour"}},',
+     "a note of the sample: notes are read and checked, but no card, view or page shows "
+     "them, so none of the sample's note is ever written"),
+    ("earlier_run.cpp", "input.release_before(card.begin);",
+     "gives memory back as the earlier cards are passed: never a byte that is read"),
+    ("snapshot_relay.cpp", "filling_ = std::move(spare_.back());",
+     "takes a spare batch's storage for the next batch: without it a new batch is filled, "
+     "with the same snapshots"),
+    ("platform.cpp", "if (descriptor == -1) {",
+     "open(2) fails with -1 alone; missed here, the failure is met by fstat(2) on -1, and the "
+     "same null is given back (close(-1) does nothing)", {"1) -> 2)"}),
     ("earlier_cards.cpp", '.message = "internal error: " + std::string(what)};',
      "the refusal of an earlier card past what the compact records hold: a card's texts are "
      "read up to 16 MiB, the most a record may take, and 4 billion cards take over 100 GB, "
