@@ -161,6 +161,10 @@ JUDGED_EQUIVALENT = [
     ("array_windows.cpp", "for (std::size_t brace = to; brace > from; --brace) {",
      "where a window of the array ends: a fault there makes windows longer or makes a "
      "snapshot be read twice, which costs memory or time, never a snapshot or a refusal"),
+    ("array_windows.cpp", ("if (text[before] != ',') {", "continue;"),
+     "outside a text a \"{\" follows \"[\", \",\" or \":\", and no \"}\" comes just before "
+     "\"[\" or \":\", so without the continue no further boundary is found there; in a text it "
+     "may end a window early, which is read again from the next (as above)"),
     ("array_windows.cpp", "return std::pair{before + 1, brace};",
      "where a window of the array ends (as above)"),
     ("array_reader.cpp", "size = kWindowSize;",
