@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A mutation sample: do the tests catch a small fault in the code?
 
-    scripts/mutation_sample.py [--seed N] [--count N] [--group NAME]... [--file NAME]...
-                               [--jobs N] [--timeout SECONDS] [--fresh] [--no-asan] [--list]
+    scripts/mutation_sample.py [--seed N] [--per-file N] [--count N] [--group NAME]...
+                               [--file NAME]... [--jobs N] [--build-jobs N]
+                               [--timeout SECONDS] [--fresh] [--no-asan] [--list]
 
 The score measures whether the tests catch faults, not how many tests there
 are: a fault counts as caught when some test fails on it, however many tests
@@ -12,30 +13,43 @@ It makes one fault at a time, of the kinds people make by slip of the hand:
 a comparison negated (< for >=) or moved across its boundary (< for <=),
 && for || and back, an integer constant off by one, a statement deleted,
 a boolean result negated, a string literal cut by its first or last
-character. The faults are drawn from every place where one can be made in
-every source file: the library (crates/app/src, and the inline UTF-8 code
-of utf8.hpp), the tool's reader, its writers (with the card view and the
-text measures), its options and the rest of its command line, the program
-that writes the man page and completions at build time included; the draw
-is a seeded shuffle of all of them, so the same seed on the same code gives
-the same sample. Code for Windows alone is left out: it is not built here.
+character. The faults are drawn from the places where one can be made in
+every source file, by group: the library (crates/app/src, and the inline
+UTF-8 code of utf8.hpp), the tool's reader (input/), its writers and the
+card view they lay out, its command line (the program that writes the man
+page and completions at build time included), its pipeline, and what they
+all use (common/). The draw is stratified by file: --per-file faults that
+build in every file (4 by default; all of a file's places where it has
+fewer), so that no file or group goes unsampled, and, when --count asks for
+more in all, the rest by a seeded shuffle of all places. Within a file the
+faults come in the order of a seeded shuffle, so the same seed on the same
+code gives the same sample. Code for Windows alone is left out: it is not
+built here.
 
-For each fault it writes the changed source, rebuilds what depends on it in
-a build folder of its own (build/mutation, Debug, the `mutation` preset),
-and runs the fast tests whose programs the rebuild changed: the GoogleTest
-programs, the fuzz-corpus replays and the command-line test; the page's
-browser test only for a fault in the page writer, whose output the browser
-checks; the man page's test, which installs the build, when the files
-written at build time changed. Those files are deleted before each fault's
-build, so none that a faulty generator failed to write survives from an
-earlier one. A fault that does not compile is set aside and replaced by the
-next one of the draw. A test that fails, crashes or runs past its time
-limit catches the fault, and so does a generator that fails the build.
+The faults are tried by --jobs jobs at once, each in a copy of the working
+tree of its own (build/mutation/job-N, uncommitted changes included, synced
+before each run) with its own Debug build inside it (the `mutation` preset),
+built with --build-jobs compilers; a job takes one file at a time, so that
+its builds recompile that file. The tree the script is run from is never
+written, so a run, even one killed, leaves it as it was; a fault left in a
+copy by a killed run is undone when the next run syncs it.
+
+For each fault a job writes the changed source into its copy, rebuilds what
+depends on it, and runs the fast tests whose programs the rebuild changed:
+the GoogleTest programs, the fuzz-corpus replays and the command-line
+tests; the page's browser test only for a fault in the page writer, whose
+output the browser checks; the man page's test, which installs the build,
+when the files written at build time changed. Those files are deleted
+before each fault's build, so none that a faulty generator failed to write
+survives from an earlier one. A fault that does not compile is set aside
+and replaced by the file's next one of the draw. A test that fails, crashes
+or runs past its time limit catches the fault, and so does a generator
+that fails the build.
 
 A fault missed on a line that indexes an array or span, or bounds an index
-by a size or an end, is tried again in the ASan build (build/asan, the
-`asan` preset, built the first time one is needed), where a read one past
-the end shows.
+by a size or an end, is tried again in the ASan build of a copy
+(build/mutation/job-N/build/asan, the `asan` preset, built the first time
+one is needed, in at most two copies), where a read one past the end shows.
 
 A missed fault is judged equivalent (it cannot change what the program
 does) by these rules, and set aside:
@@ -47,18 +61,17 @@ does) by these rules, and set aside:
              makes, which makes no code;
   listed     the fault lies on a line of JUDGED_EQUIVALENT below, each with
              the reason why no fault there can change a result.
-Every other miss is listed, to be caught by a new test or explained.
+Every other miss is listed, to be caught by a new test or explained. The
+report gives each file's counts, then each group's faults caught of those
+not equivalent.
 
-Every source file is restored whatever happens, Ctrl-C included: the
-original text is also kept in build/mutation/restore.json while a fault is
-in place, and a later run puts it back first if this one was killed. The
-files to change must be committed, so a run never leaves git's working tree
-dirty. Results of faults that were caught are cached per file content in
+Results of faults that were caught are cached per file content in
 build/mutation/caught.json, so a rerun after new tests only retries the
 misses and the changed files; --fresh ignores the cache.
 
-Run by hand, not in CI: a sample of 150 faults takes about 50 minutes with
---jobs 1 the first time, a few minutes when the cache holds most of them.
+Run by hand, not in CI: the sample of four faults in every file (about 260)
+takes about 40 minutes with --jobs 6 the first time, a few minutes when the
+cache holds most of them.
 """
 
 import argparse
@@ -73,33 +86,31 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "mutation"
-RESTORE_FILE = BUILD / "restore.json"
 CACHE_FILE = BUILD / "caught.json"
 
 # The files where faults are made, by group: every source file of the
-# library and of the tool, the program run at build time included.
+# library and of the tool, the program run at build time included, grouped
+# by the tool's folders.
 TOOL = "crates/app/tools/dashboard_cards"
 GROUPS = {
     "library": [("crates/app/src", ["*.cpp"]), ("crates/app", ["utf8.hpp"])],
     "reader": [(f"{TOOL}/input", ["*.cpp"])],
-    # The writers, the card view they lay out, and the text measures they use.
-    "writers": [(f"{TOOL}/writers", ["*.cpp"]), (f"{TOOL}/view", ["*.cpp"]),
-                (f"{TOOL}/common", ["shown_text.cpp", "text_width.cpp", "time_zone.cpp",
-                                    "system_zone.cpp"])],
-    "options": [(f"{TOOL}/command_line", ["options.cpp", "option_table.cpp",
-                                          "option_values.cpp"])],
+    # The writers and the card view they lay out.
+    "writers and view": [(f"{TOOL}/writers", ["*.cpp"]), (f"{TOOL}/view", ["*.cpp"])],
+    # The options, the run's decisions, its output file, main(), and the
+    # man page and completions written at build time.
+    "command line": [(f"{TOOL}/command_line", ["*.cpp"]), (TOOL, ["main.cpp"])],
     # The road of a run's data: each snapshot's step, the passes, the
-    # output, the earlier run, the sample and the relay.
+    # output, the earlier run, the sample, the relay and the avatars.
     "pipeline": [(f"{TOOL}/pipeline", ["*.cpp"])],
-    # The rest of the command line: the run's decisions, its output file,
-    # main(), the errors and system calls it reports, and the man page and
-    # completions written at build time.
-    "command line": [(f"{TOOL}/command_line", ["*.cpp"]), (TOOL, ["main.cpp"]),
-                     (f"{TOOL}/common", ["platform.cpp", "tool_error.cpp"])],
+    # What the rest uses: text measures and escapes, time zones, errors,
+    # the system calls, the progress meter.
+    "common": [(f"{TOOL}/common", ["*.cpp"])],
 }
 # What the build writes by running a program of its own (the man page and
 # the completions): deleted before each fault's build, so that a file the
@@ -150,6 +161,10 @@ JUDGED_EQUIVALENT = [
     ("array_windows.cpp", "for (std::size_t brace = to; brace > from; --brace) {",
      "where a window of the array ends: a fault there makes windows longer or makes a "
      "snapshot be read twice, which costs memory or time, never a snapshot or a refusal"),
+    ("array_windows.cpp", ("if (text[before] != ',') {", "continue;"),
+     "outside a text a \"{\" follows \"[\", \",\" or \":\", and no \"}\" comes just before "
+     "\"[\" or \":\", so without the continue no further boundary is found there; in a text it "
+     "may end a window early, which is read again from the next (as above)"),
     ("array_windows.cpp", "return std::pair{before + 1, brace};",
      "where a window of the array ends (as above)"),
     ("array_reader.cpp", "size = kWindowSize;",
@@ -244,6 +259,55 @@ JUDGED_EQUIVALENT = [
      "the offset of an anonymous mapping: one that is refused for it falls back to reading the "
      "file, which gives the same bytes", {"0); -> 1);"}),
     ("help_documents.cpp", ('cases += "      COMPREPLY=()\\n";', "break;"), FALLS_INTO_BREAK),
+    ("avatar.cpp", "prefix_is_utf8_ = internal::is_valid_utf8(prefix_);",
+     "only spares a found path a second check: left false, the path goes through "
+     "utf8_lossy, which gives UTF-8 back as it is"),
+    ("forward_input.cpp", "released_ = end;",
+     "where the pages already given back end: left unrecorded, the same pages are given back "
+     "again at each step, which costs system calls; the reader never reads behind itself"),
+    ("ndjson_reader.cpp", "if (start >= limit ||",
+     "every step moves the start to a line's start at or before the limit, so start >= limit "
+     "holds only at the limit, where the rest is empty and the second test holds too",
+     {"|| -> &&"}),
+    ("tool_error.cpp", "if (error.line && error.column && error.line == error.snapshot_line) {",
+     "a located error has both its line and its column or neither: locate() sets them "
+     "together, and nothing sets one alone", {"&& error.column -> || error.column"}),
+    ("tool_error.cpp", "} else if (error.line && error.column) {",
+     "a located error has both its line and its column or neither (as above)"),
+    ("card_writer.cpp", ('buffer_ += written_ == 0 ? "]\\n" : "\\n]\\n";', "break;"),
+     FALLS_INTO_BREAK),
+    ("wrapped_lines.cpp", "words_ = 0;",
+     "each caller of next_line() sets the count of words to 1 when it puts the next word "
+     "on the new line, before the count is read again"),
+    ("wrapped_lines.cpp", "words_ = 1;",
+     "the count of words on a line is only ever compared with 0", {"1 -> 2"}),
+    ("help_documents.cpp", '"    COMPREPLY=($(compgen -W " +',
+     "a blank of the completion script: its indent, or the one between -W and its value "
+     "(bash's builtins take an option's value attached to it too: -W'WORDS' is -W 'WORDS')",
+     {'    COMPREPLY=($(compgen -W " ->    COMPREPLY=($(compgen -W "',
+      '    COMPREPLY=($(compgen -W " ->     COMPREPLY=($(compgen -W"'}),
+    ("help_documents.cpp", "single_quoted(all_options.substr(1)) +",
+     "a blank of the completion script: the one before the first of the words compgen "
+     "splits", {"1 -> 0"}),
+    ("main.cpp", 'std::cerr << kProgramName << ": internal error: an unknown exception\\n";',
+     "a guard: what the tool throws of its own (refusals, a stopped sink, a skipped line) is "
+     "caught inside the reader that throws it, and all else it calls throws std::exception "
+     "types, so the text is never written"),
+    ("sample.cpp", '.notes = {{.date = "2026-02-25", .body = "Left with the neighbour"}},',
+     "a note of the sample: notes are read and checked, but no card, view or page shows "
+     "them, so none of the sample's note is ever written"),
+    ("earlier_run.cpp", "input.release_before(card.begin);",
+     "gives memory back as the earlier cards are passed: never a byte that is read"),
+    ("snapshot_relay.cpp", "filling_ = std::move(spare_.back());",
+     "takes a spare batch's storage for the next batch: without it a new batch is filled, "
+     "with the same snapshots"),
+    ("platform.cpp", "if (descriptor == -1) {",
+     "open(2) fails with -1 alone; missed here, the failure is met by fstat(2) on -1, and the "
+     "same null is given back (close(-1) does nothing)", {"1) -> 2)"}),
+    ("earlier_cards.cpp", '.message = "internal error: " + std::string(what)};',
+     "the refusal of an earlier card past what the compact records hold: a card's texts are "
+     "read up to 16 MiB, the most a record may take, and 4 billion cards take over 100 GB, "
+     "so no input reaches it"),
     ("field_table_reader.cpp", 'throw std::logic_error("more fields than',
      "a guard against a record outgrowing the reader's set of seen fields; the records have "
      "fewer fields than it holds, so the text is never thrown"),
@@ -502,37 +566,24 @@ def files_of(groups, names):
     return chosen
 
 
+def quotas(files, faults, per_file, count, seed):
+    """How many faults to try in each file: `per_file` in every file (all of
+    a file's places where it has fewer), and, where `count` asks for more,
+    the rest given out by the seeded shuffle of all places, so that a file
+    with more places is likelier to take more of them."""
+    places = collections.Counter(f.path for f in faults)
+    wanted = {path: min(per_file, places[path]) for _, path in files}
+    extra = count - sum(wanted.values())
+    for fault in sorted(faults, key=lambda f: f.order(seed)):
+        if extra <= 0:
+            break
+        if wanted[fault.path] < places[fault.path]:
+            wanted[fault.path] += 1
+            extra -= 1
+    return wanted
+
+
 # --- Running ---------------------------------------------------------------
-
-
-class Restorer:
-    """Puts the original text back, and keeps it on disk while a fault is in
-    place so that a killed run is undone by the next."""
-
-    def __init__(self):
-        self.originals = {}
-
-    @staticmethod
-    def recover():
-        if RESTORE_FILE.exists():
-            for name, text in json.loads(RESTORE_FILE.read_text(encoding="utf-8")).items():
-                pathlib.Path(name).write_text(text, encoding="utf-8")
-                print(f"restored {name} from an interrupted run")
-            RESTORE_FILE.unlink()
-
-    def write(self, path, text):
-        if path not in self.originals:
-            self.originals[path] = path.read_text(encoding="utf-8")
-            RESTORE_FILE.write_text(
-                json.dumps({str(p): t for p, t in self.originals.items()}), encoding="utf-8")
-        path.write_text(text, encoding="utf-8")
-
-    def restore(self):
-        for path, text in self.originals.items():
-            path.write_text(text, encoding="utf-8")
-        self.originals.clear()
-        if RESTORE_FILE.exists():
-            RESTORE_FILE.unlink()
 
 
 def run(command, timeout, **kwargs):
@@ -558,19 +609,78 @@ def run(command, timeout, **kwargs):
         raise
 
 
-class Build:
-    """A build folder of a preset, and the fast tests it runs."""
+def source_files():
+    """The files of the working tree that a copy holds: those git tracks and
+    those it would track, as they are now (uncommitted changes included)."""
+    listed = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                            cwd=ROOT, capture_output=True, check=True).stdout
+    return sorted({name for name in listed.decode("utf-8").split("\0")
+                   if name and (ROOT / name).is_file()})
 
-    def __init__(self, preset, folder):
+
+class Copy:
+    """One job's copy of the source tree, where it makes its faults, with
+    its own Debug build (and ASan build, when one is needed) inside it. The
+    tree the script is run from is never written."""
+
+    def __init__(self, number):
+        self.root = BUILD / f"job-{number}"
+        self.debug = Build("mutation", self.root)
+        self.asan = Build("asan", self.root)
+        self.originals = {}
+
+    def sync(self, names):
+        """Makes the copy's sources those of the working tree. A file is
+        written only where it differs, so that a rerun rebuilds only what
+        changed; a fault left in place by a killed run is undone here."""
+        wanted = set(names)
+        for name in names:
+            source, target = ROOT / name, self.root / name
+            if target.is_file() and target.read_bytes() == source.read_bytes():
+                continue
+            target.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(source, target)
+            shutil.copymode(source, target)
+        for folder, subfolders, names_here in os.walk(self.root):
+            if pathlib.Path(folder) == self.root and "build" in subfolders:
+                subfolders.remove("build")
+            for name in names_here:
+                path = pathlib.Path(folder) / name
+                if str(path.relative_to(self.root)) not in wanted:
+                    path.unlink()
+
+    def path(self, path):
+        """Where a file of the working tree is in the copy."""
+        return self.root / path.relative_to(ROOT)
+
+    def write(self, path, text):
+        copied = self.path(path)
+        self.originals.setdefault(copied, copied.read_text(encoding="utf-8"))
+        copied.write_text(text, encoding="utf-8")
+
+    def restore(self):
+        for path, text in self.originals.items():
+            path.write_text(text, encoding="utf-8")
+        self.originals.clear()
+
+
+class Build:
+    """A build folder of a preset in a copy, and the fast tests it runs."""
+
+    def __init__(self, preset, source):
         self.preset = preset
-        self.folder = folder
+        self.source = source
+        self.folder = source / "build" / preset
         self.tests = []
         self.generated = {}  # path of a generated file: its bytes in the unchanged build
 
+    def name(self):
+        return str(self.folder.relative_to(ROOT))
+
     def configure(self):
-        status, output = run(["cmake", "--preset", self.preset], 900, cwd=ROOT)
+        status, output = run(["cmake", "--preset", self.preset], 900, cwd=self.source)
         if status != 0:
-            sys.exit(f"configuring {self.folder.relative_to(ROOT)} failed:\n{output}")
+            raise SystemExit(f"configuring {self.name()} failed:\n{output}")
 
     def build(self, jobs):
         """("built", output), ("did not build", output) when a source does not
@@ -580,8 +690,10 @@ class Build:
                              1800)
         if status == 0:
             return "built", output
-        # make's failed rules: "make[2]: *** [build.make:77: TARGET] Error 1".
-        failed = re.findall(r"\*\*\* \[[^\]]*?:\d+: ([^\]]+)\] Error", output)
+        # Ninja's failed edges: "FAILED: TARGET ..."; make's failed rules:
+        # "make[2]: *** [build.make:77: TARGET] Error 1".
+        failed = re.findall(r"^FAILED: (\S+)", output, re.MULTILINE)
+        failed += re.findall(r"\*\*\* \[[^\]]*?:\d+: ([^\]]+)\] Error", output)
         if any(self.is_generated(self.folder / target) for target in failed):
             return "generator failed", output
         return "did not build", output
@@ -604,22 +716,23 @@ class Build:
     def prepare(self, jobs):
         """Configures and builds the unchanged code, and times its tests."""
         self.folder.mkdir(parents=True, exist_ok=True)
-        print(f"configuring and building {self.folder.relative_to(ROOT)} ...", flush=True)
+        print(f"configuring and building {self.name()} ...", flush=True)
         self.configure()
         self.clear_generated()
         outcome, output = self.build(jobs)
         if outcome != "built":
-            sys.exit(f"the unchanged code does not build:\n{output[-3000:]}")
+            raise SystemExit(f"the unchanged code does not build in {self.name()}:\n"
+                             f"{output[-3000:]}")
         self.generated = {path: path.read_bytes() for path in self.generated_files()}
-        self.tests = test_commands(self)
-        for test in self.tests:
+        tests = test_commands(self)
+        for test in tests:
             began = time.monotonic()
             status, output = test.run(900)
             test.seconds = time.monotonic() - began
             if status != 0:
-                sys.exit(f"{test.name} fails on the unchanged code in "
-                         f"{self.folder.relative_to(ROOT)}:\n{output[-3000:]}")
-        self.tests.sort(key=lambda t: t.seconds)
+                raise SystemExit(f"{test.name} fails on the unchanged code in {self.name()}:\n"
+                                 f"{output[-3000:]}")
+        self.tests = sorted(tests, key=lambda t: t.seconds)
 
 
 class TestCommand:
@@ -686,7 +799,7 @@ def test_commands(build):
     return list(commands.values())
 
 
-def judge_equivalent(fault, text, mutated):
+def judge_equivalent(fault, text, mutated, copy):
     """The rule that makes a missed fault equivalent, or None."""
     lines = text.split("\n")
     before = next((line.strip() for line in reversed(lines[:fault.line - 1]) if line.strip()), "")
@@ -715,13 +828,13 @@ def judge_equivalent(fault, text, mutated):
                 break
         if call.end() <= fault.start < end:
             return "reserve"
-    if same_code(fault.path, text, mutated):
+    if same_code(fault.path, mutated, copy):
         return "same-code"
     return None
 
 
-def compile_commands_for(path):
-    entries = json.loads((BUILD / "compile_commands.json").read_text(encoding="utf-8"))
+def compile_commands_for(path, build):
+    entries = json.loads((build.folder / "compile_commands.json").read_text(encoding="utf-8"))
     if path.suffix == ".cpp":
         return [e for e in entries if pathlib.Path(e["file"]) == path]
     include = re.compile(r'#include\s+"[^"]*' + re.escape(path.name) + '"')
@@ -744,36 +857,140 @@ def object_listing(entry, folder):
     return [line for line in listing.splitlines() if str(output) not in line]
 
 
-def same_code(path, text, mutated):
-    restorer = Restorer()
+def same_code(path, mutated, copy):
     try:
         with tempfile.TemporaryDirectory() as scratch:
-            for entry in compile_commands_for(path):
+            for entry in compile_commands_for(copy.path(path), copy.debug):
                 original = object_listing(entry, pathlib.Path(scratch))
-                restorer.write(path, mutated)
+                copy.write(path, mutated)
                 changed = object_listing(entry, pathlib.Path(scratch))
-                restorer.restore()
+                copy.restore()
                 if original is None or changed is None or original != changed:
                     return False
             return True
     finally:
-        restorer.restore()
+        copy.restore()
 
 
-def committed(paths):
+def uncommitted(paths):
     status = subprocess.run(["git", "status", "--porcelain", "--", *map(str, paths)], cwd=ROOT,
                             capture_output=True, text=True, check=True).stdout
-    return status == ""
+    return status != ""
+
+
+class Sample:
+    """The faults to try, shared by the jobs: one file at a time to a job,
+    so that its builds recompile that file, each file's faults in the order
+    of the draw until its quota have built and run (a fault that does not
+    build is replaced by the file's next)."""
+
+    def __init__(self, files, faults, wanted, texts, cache, args):
+        self.lock = threading.Lock()
+        self.stopped = threading.Event()
+        self.args = args
+        self.texts = texts
+        self.digests = {path: hashlib.sha256(texts[path].encode()).hexdigest() for path in texts}
+        self.cache = cache
+        by_file = collections.defaultdict(list)
+        for fault in faults:
+            by_file[fault.path].append(fault)
+        # The files whose faults rebuild the most first, so that the last
+        # files to be handed out are quick ones: the library's, then by the
+        # group's order.
+        self.pending = collections.deque(
+            (path, sorted(by_file[path], key=lambda f: f.order(args.seed)))
+            for _, path in files if wanted[path] > 0)
+        self.wanted = wanted
+        self.total = sum(wanted.values())
+        self.tested = 0
+        self.results = {}  # path: [(fault, outcome, detail)]
+
+    def cache_key(self, fault):
+        return f"{self.digests[fault.path]}|{fault.key}"
+
+    def next_file(self):
+        with self.lock:
+            return self.pending.popleft() if self.pending and not self.stopped.is_set() else None
+
+    def record(self, job, fault, outcome, detail):
+        with self.lock:
+            if outcome in ("caught", "did not build") and "(cached)" not in detail:
+                self.cache[self.cache_key(fault)] = [outcome, detail.rsplit(" (", 1)[0]]
+                CACHE_FILE.write_text(json.dumps(self.cache), encoding="utf-8")
+            if outcome != "did not build":
+                self.tested += 1
+            print(f"[{self.tested}/{self.total} job {job}] {outcome:13} {fault.describe()}  "
+                  f"{detail}", flush=True)
+
+    def work(self, job, copy):
+        """A job's loop: the next file's faults, until no file is left."""
+        while (taken := self.next_file()) is not None:
+            path, faults = taken
+            results = self.results.setdefault(path, [])
+            tested = 0
+            for fault in faults:
+                if tested >= self.wanted[path] or self.stopped.is_set():
+                    break
+                if (cached := self.cache.get(self.cache_key(fault))) is not None:
+                    outcome, detail = cached[0], cached[1] + " (cached)"
+                else:
+                    began = time.monotonic()
+                    copy.write(fault.path, fault.apply(self.texts[fault.path]))
+                    try:
+                        outcome, detail = try_fault(fault, copy.debug, self.args)
+                    finally:
+                        copy.restore()
+                    detail += f" ({time.monotonic() - began:.0f} s)"
+                if outcome != "did not build":
+                    tested += 1
+                results.append((fault, outcome, detail))
+                self.record(job, fault, outcome, detail)
+
+
+def in_parallel(work, items, stopped):
+    """Runs work(item) on a thread per item and waits for them all; Ctrl-C
+    stops them after the fault each is trying, then raises here."""
+    failures = []
+
+    def guarded(item):
+        try:
+            work(item)
+        except BaseException as error:  # a job that cannot go on ends the run
+            failures.append(error)
+            stopped.set()
+
+    threads = [threading.Thread(target=guarded, args=(item,), daemon=True) for item in items]
+    for thread in threads:
+        thread.start()
+    try:
+        for thread in threads:
+            while thread.is_alive():
+                thread.join(0.5)
+    except KeyboardInterrupt:
+        stopped.set()
+        print("\ninterrupted: each job ends after the fault it is trying ...", flush=True)
+        for thread in threads:
+            thread.join()
+        raise
+    for error in failures:
+        raise error
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seed", type=int, default=21)
-    parser.add_argument("--count", type=int, default=150, help="faults that build and run")
+    parser.add_argument("--per-file", type=int, default=4,
+                        help="faults that build and run in every file (default 4)")
+    parser.add_argument("--count", type=int, default=0,
+                        help="faults that build and run in all, when more than --per-file in "
+                             "every file gives")
     parser.add_argument("--group", action="append", choices=sorted(GROUPS),
                         help="only these groups (default: all)")
     parser.add_argument("--file", action="append", help="only files of this name")
-    parser.add_argument("--jobs", type=int, default=1, help="build jobs")
+    parser.add_argument("--jobs", type=int, default=1,
+                        help="faults tried at once, each in a copy of the tree of its own")
+    parser.add_argument("--build-jobs", type=int, default=2,
+                        help="compilers each job's build runs at once (default 2)")
     parser.add_argument("--timeout", type=float, default=0,
                         help="seconds per test program (default: ten times its own time, "
                              "at least 30)")
@@ -783,102 +1000,92 @@ def main():
     parser.add_argument("--list", action="store_true", help="count the places, run nothing")
     args = parser.parse_args()
 
-    # Ctrl-C, a closed terminal and `kill` all unwind through the restorer.
-    for number in (signal.SIGTERM, signal.SIGHUP):
+    # Ctrl-C, a closed terminal and `kill` all stop the jobs the same way.
+    # Caught here, none is ignored by the tests, which start the tool as a
+    # shell starts a command in the foreground even when this script was
+    # started in the background (where SIGINT and SIGQUIT come ignored).
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, signal.default_int_handler)
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
 
     groups = args.group or list(GROUPS)
     files = files_of(groups, args.file)
     faults = [fault for _, path in files for fault in faults_in(path)]
+    wanted = quotas(files, faults, args.per_file, args.count, args.seed)
     if args.list:
         counts = collections.Counter(f.path for f in faults)
         for group, path in files:
-            print(f"{group:12} {path.relative_to(ROOT)}: {counts[path]} places")
-        print(f"{len(faults)} places")
+            print(f"{group:16} {path.relative_to(ROOT)}: {counts[path]} places, "
+                  f"{wanted[path]} drawn")
+        print(f"{len(faults)} places, {sum(wanted.values())} drawn")
         return 0
 
     BUILD.mkdir(parents=True, exist_ok=True)
-    RESTORE_FILE.parent.mkdir(parents=True, exist_ok=True)
-    Restorer.recover()
-    if not committed([path for _, path in files]):
-        sys.exit("commit the files to change first: a run must leave the working tree as it was")
     head = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT, capture_output=True,
                           text=True).stdout.strip()
+    if uncommitted([path for _, path in files]):
+        head += " with uncommitted changes"
     cache = {} if args.fresh or not CACHE_FILE.exists() else json.loads(CACHE_FILE.read_text())
-
-    debug = Build("mutation", BUILD)
-    asan = Build("asan", ROOT / "build" / "asan")
-    debug.prepare(args.jobs)
-
-    faults.sort(key=lambda f: f.order(args.seed))
-    results = []  # (fault, outcome, detail)
-    restorer = Restorer()
     texts = {path: path.read_text(encoding="utf-8") for _, path in files}
-    digests = {path: hashlib.sha256(texts[path].encode()).hexdigest() for path in texts}
-    tested = 0
-    drawn = 0
+    sample = Sample(files, faults, wanted, texts, cache, args)
+
+    names = source_files()
+    copies = [Copy(number) for number in range(1, max(1, args.jobs) + 1)]
     try:
-        while tested < args.count and drawn < len(faults):
-            # The next faults of the draw, as many as are still wanted up to a
-            # batch, tried file by file so that most builds recompile one
-            # file; in batches, so that a run stopped early has tried a
-            # sample of every group.
-            batch = faults[drawn:drawn + min(args.count - tested, BATCH)]
-            drawn += len(batch)
-            for fault in sorted(batch, key=lambda f: (str(f.path), f.start)):
-                cache_key = f"{digests[fault.path]}|{fault.key}"
-                if cache_key in cache:
-                    outcome, detail = cache[cache_key]
-                    detail += " (cached)"
-                else:
-                    began = time.monotonic()
-                    restorer.write(fault.path, fault.apply(texts[fault.path]))
-                    outcome, detail = try_fault(fault, debug, args)
-                    restorer.restore()
-                    if outcome in ("caught", "did not build"):
-                        cache[cache_key] = [outcome, detail]
-                        CACHE_FILE.write_text(json.dumps(cache), encoding="utf-8")
-                    detail += f" ({time.monotonic() - began:.0f} s)"
-                if outcome != "did not build":
-                    tested += 1
-                results.append((fault, outcome, detail))
-                print(f"[{tested}/{args.count}] {outcome:13} {fault.describe()}  {detail}",
-                      flush=True)
+        def start(copy):
+            copy.sync(names)
+            copy.debug.prepare(args.build_jobs)
+        in_parallel(start, copies, sample.stopped)
+        in_parallel(lambda copy: sample.work(copies.index(copy) + 1, copy), copies,
+                    sample.stopped)
+        results = [result for _, path in files for result in sample.results.get(path, [])]
         # A read one past the end of an array is seen by AddressSanitizer
         # only: the faults missed at an index or its bound are tried again
-        # in the ASan build.
-        for index, (fault, outcome, detail) in enumerate(results):
-            if outcome != "missed" or args.no_asan or not INDEXING.search(fault.line_text):
-                continue
-            if not asan.tests:
-                asan.prepare(args.jobs)
-            began = time.monotonic()
-            restorer.write(fault.path, fault.apply(texts[fault.path]))
-            outcome, detail = try_fault(fault, asan, args)
-            restorer.restore()
-            if outcome == "caught":
-                detail = f"asan: {detail}"
-                cache[f"{digests[fault.path]}|{fault.key}"] = [outcome, detail]
-                CACHE_FILE.write_text(json.dumps(cache), encoding="utf-8")
-            results[index] = (fault, outcome, detail)
-            print(f"[asan] {outcome:13} {fault.describe()}  {detail} "
-                  f"({time.monotonic() - began:.0f} s)", flush=True)
+        # in the ASan build, by at most two jobs (each builds the whole tree
+        # again, sanitized).
+        retried = [index for index, (fault, outcome, _) in enumerate(results)
+                   if outcome == "missed" and not args.no_asan
+                   and INDEXING.search(fault.line_text)]
+        if retried:
+            queue = collections.deque(retried)
+            lock = threading.Lock()
+
+            def retry(copy):
+                if not copy.asan.tests:
+                    copy.asan.prepare(args.build_jobs)
+                while not sample.stopped.is_set():
+                    with lock:
+                        if not queue:
+                            return
+                        index = queue.popleft()
+                    fault = results[index][0]
+                    began = time.monotonic()
+                    copy.write(fault.path, fault.apply(texts[fault.path]))
+                    try:
+                        outcome, detail = try_fault(fault, copy.asan, args)
+                    finally:
+                        copy.restore()
+                    if outcome == "caught":
+                        detail = f"asan: {detail}"
+                        with lock:
+                            cache[sample.cache_key(fault)] = [outcome, detail]
+                            CACHE_FILE.write_text(json.dumps(cache), encoding="utf-8")
+                    results[index] = (fault, outcome, detail)
+                    print(f"[asan] {outcome:13} {fault.describe()}  {detail} "
+                          f"({time.monotonic() - began:.0f} s)", flush=True)
+            in_parallel(retry, copies[:min(2, len(retried))], sample.stopped)
         for index, (fault, outcome, detail) in enumerate(results):
             if outcome == "missed":
-                rule = judge_equivalent(fault, texts[fault.path], fault.apply(texts[fault.path]))
+                mutated = fault.apply(texts[fault.path])
+                rule = judge_equivalent(fault, texts[fault.path], mutated, copies[0])
                 if rule:
                     results[index] = (fault, "equivalent", rule)
     except KeyboardInterrupt:
-        print("\ninterrupted: the sources are restored; the table covers the faults tried")
+        print("\ninterrupted: the table covers the faults tried")
+        results = [result for _, path in files for result in sample.results.get(path, [])]
     finally:
-        restorer.restore()
-        # Leave the build folders matching the sources.
-        for folder in (debug, asan):
-            if folder.tests:
-                folder.clear_generated()
-                folder.build(args.jobs)
-        if not committed(list(texts)):
-            print("warning: git reports changes in the files the sample changed", file=sys.stderr)
+        for copy in copies:
+            copy.restore()
 
     report(results, files, args, head)
     return 0
@@ -887,7 +1094,7 @@ def main():
 def try_fault(fault, build, args):
     began = time.time()
     build.clear_generated()
-    built, output = build.build(args.jobs)
+    built, output = build.build(args.build_jobs)
     if built == "did not build":
         return "did not build", ""
     if built == "generator failed":
@@ -911,11 +1118,12 @@ def try_fault(fault, build, args):
 def report(results, files, args, head):
     command = " ".join(["scripts/mutation_sample.py", *sys.argv[1:]])
     print(f"\nMutation sample: seed {args.seed}, commit {head}\n  {command}\n")
-    header = f"{'group':12} {'file':24} {'tried':>5} {'caught':>6} {'missed':>6} {'equiv':>5} " \
+    header = f"{'group':16} {'file':24} {'tried':>5} {'caught':>6} {'missed':>6} {'equiv':>5} " \
              f"{'no build':>8}  caught of non-equivalent"
     print(header)
     print("-" * len(header))
     totals = collections.Counter()
+    by_group = collections.defaultdict(collections.Counter)
     for group, path in files:
         counts = collections.Counter(outcome for f, outcome, _ in results if f.path == path)
         if not counts:
@@ -923,15 +1131,25 @@ def report(results, files, args, head):
         tried = counts["caught"] + counts["missed"] + counts["equivalent"]
         judged = counts["caught"] + counts["missed"]
         score = f"{100 * counts['caught'] / judged:.0f}%" if judged else "-"
-        print(f"{group:12} {path.name:24} {tried:5} {counts['caught']:6} {counts['missed']:6} "
+        print(f"{group:16} {path.name:24} {tried:5} {counts['caught']:6} {counts['missed']:6} "
               f"{counts['equivalent']:5} {counts['did not build']:8}  {score}")
         totals.update(counts)
         totals["tried"] += tried
+        by_group[group].update(counts)
+        by_group[group]["tried"] += tried
     judged = totals["caught"] + totals["missed"]
     score = f"{100 * totals['caught'] / judged:.0f}%" if judged else "-"
     print("-" * len(header))
-    print(f"{'all':37} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
+    print(f"{'all':41} {totals['tried']:5} {totals['caught']:6} {totals['missed']:6} "
           f"{totals['equivalent']:5} {totals['did not build']:8}  {score}")
+    print(f"\n{'group':18} {'tried':>5} {'equiv':>5}  caught / non-equivalent")
+    for group in GROUPS:
+        counts = by_group.get(group)
+        if counts:
+            judged = counts["caught"] + counts["missed"]
+            score = f"{100 * counts['caught'] / judged:.0f}%" if judged else "-"
+            print(f"{group:18} {counts['tried']:5} {counts['equivalent']:5}  "
+                  f"{counts['caught']:3} / {judged:<3} {score:>5}")
     print("\nA missed fault is equivalent when the file compiles at -O2 to the same code and "
           "data\n(same-code), when it lies in a call of reserve() (reserve), when it deletes a "
           "static_assert\n(compile-time), or when its line is one of JUDGED_EQUIVALENT in this "

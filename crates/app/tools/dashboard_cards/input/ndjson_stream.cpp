@@ -33,9 +33,11 @@ class LineCutter {
         if (depth_ == 0) {
           cut_ = scanned_ + 1;
         }
+      } else if (escaped_) {
+        escaped_ = false;  // the escaped character, a quote or a backslash included
       } else if (in_text_) {
-        escaped_ = !escaped_ && c == '\\';
-        in_text_ = escaped_ || c != '"';
+        escaped_ = c == '\\';
+        in_text_ = c != '"';
       } else if (c == '"') {
         in_text_ = true;
       } else if (c == '{' || c == '[') {

@@ -239,6 +239,8 @@ class Limits(unittest.TestCase):
         limit = 16 << 20
         small = [snapshot("a", 100), snapshot("b", limit), snapshot("c", 100)]
         large = [snapshot("a", 100), snapshot("b", limit + 1), snapshot("c", 100)]
+        # Passed over from a pipe as it arrives, past the first 16 MiB.
+        far = [snapshot("a", 100), snapshot("b", limit + (1 << 20)), snapshot("c", 100)]
         rows = [
             # (what, snapshots, as NDJSON, from a pipe, what is refused)
             ("an array, at the limit", small, False, False, None),
@@ -248,12 +250,15 @@ class Limits(unittest.TestCase):
             ("NDJSON, at the limit", small, True, False, None),
             ("NDJSON, one past it", large, True, False, "line 2"),
             ("NDJSON from a pipe, one past it", large, True, True, "line 2"),
+            ("NDJSON from a pipe, far past it", far, True, True, "line 2"),
         ]
         with tempfile.TemporaryDirectory() as folder:
             for what, snapshots, ndjson, piped, refused in rows:
                 with self.subTest(what):
+                    # An array ends as a file saved on Windows does: blanks
+                    # after it, a carriage return among them, are no text.
                     text = ("\n".join(json.dumps(s) for s in snapshots) if ndjson
-                            else "[" + ", ".join(json.dumps(s) for s in snapshots) + "]")
+                            else "[" + ", ".join(json.dumps(s) for s in snapshots) + "]\r\n")
                     path = pathlib.Path(folder) / "big.json"
                     path.write_text(text, encoding="utf-8")
                     name = "standard input" if piped else str(path)

@@ -220,6 +220,40 @@ class SignalsTheCallerIgnored(InFolder):
                 self.assertEqual(len(cards), 20_000)
 
 
+class ReadInterruptedBySignal(unittest.TestCase):
+    """A signal caught in the tool's process without SA_RESTART, by a
+    library loaded into it, interrupts the read that waits on a slow pipe:
+    the read is tried again and nothing is lost."""
+
+    def test_the_read_goes_on(self):
+        library = os.environ.get("DASHBOARD_CARDS_INTERRUPTING_SIGNAL")
+        if cli_tests.UNDER_RUNNER or not library:
+            self.skipTest("a library preloaded on Linux")
+        # A sanitizer's runtime asks to be loaded first; this library needs none.
+        options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                         "verify_asan_link_order=0"]))
+        process = subprocess.Popen(
+            [*cli_tests.COMMAND, "-k", "-f", "ndjson", "-s", "shop", "--now", NOW],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            env=dict(os.environ, LD_PRELOAD=library, ASAN_OPTIONS=options))
+        try:
+            ids = []
+            for number in range(3):
+                process.stdin.write(json.dumps({"id": f"r-{number}", "customer_name": "N"})
+                                    .encode() + b"\n")
+                process.stdin.flush()
+                ids.append(json.loads(process.stdout.readline())["id"])
+                # The tool waits for the next line; each signal interrupts its read.
+                for _ in range(3):
+                    time.sleep(0.05)
+                    os.kill(process.pid, signal.SIGCHLD)
+            _, error = process.communicate(timeout=HANG)
+            self.assertEqual((process.returncode, error, ids), (0, b"", ["r-0", "r-1", "r-2"]))
+        finally:
+            process.kill()
+            process.wait()
+
+
 class AvatarThatIsNoFile(InFolder):
     """An avatar that is a FIFO, a device or a folder is no image: the page
     is written without waiting on it."""

@@ -17,6 +17,7 @@ import base64
 import concurrent.futures
 import csv
 import ctypes
+import fcntl
 import io
 import html.parser
 import json
@@ -31,6 +32,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unicodedata
 import unittest
@@ -1099,9 +1101,14 @@ class Projects(InFolder):
             body = bytes((i * 37 + 11) % 256 for i in range(size - 8))
             files[f"size-{size}"] = b"\x89PNG\r\n\x1a\n" + body
             (avatars / f"size-{size}.png").write_bytes(files[f"size-{size}"])
-        # A file whose signature is PNG's but for its last byte is no PNG.
+        # The largest image embedded: a mebibyte.
+        files["largest"] = b"\x89PNG\r\n\x1a\n" + bytes((1 << 20) - 8)
+        (avatars / "largest.png").write_bytes(files["largest"])
+        # Left out: one byte more, and a file whose signature is PNG's but
+        # for its last byte.
+        (avatars / "over.png").write_bytes(files["largest"] + b"\0")
         (avatars / "not-png.png").write_bytes(b"\x89PNG\r\n\x1a\x00" + bytes(40))
-        keys = [*files, "not-png"]
+        keys = [*files, "over", "not-png"]
         snapshots = [{"id": key, "customer_name": key, "avatar_key": key} for key in keys]
         result = run_in(None, "--format", "html", "--now", NOW, "-",
                         stdin=json.dumps(snapshots).encode(),
@@ -1822,6 +1829,18 @@ class LinesCutShort(InFolder):
                          '\\"customer_na"; save the file as UTF-8')
 
 
+def taken_from(pipe, seconds=60):
+    """Waits until the reader of `pipe` has taken every byte written to it."""
+    deadline = time.monotonic() + seconds
+    while True:
+        held = fcntl.ioctl(pipe.fileno(), termios.FIONREAD, b"\0\0\0\0")
+        if int.from_bytes(held, sys.byteorder) == 0:
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the pipe still holds {held} bytes after {seconds} s")
+        time.sleep(0.001)
+
+
 class CardsAsLinesArrive(unittest.TestCase):
     """tail -f orders.ndjson | dashboard_cards --keep-going -f ndjson"""
 
@@ -1830,24 +1849,35 @@ class CardsAsLinesArrive(unittest.TestCase):
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
-            lines = [b'\xef\xbb\xbf{"id": "r-1", "customer_name": "A"}\n',
-                     b'{"id": "r-2", "customer_name": 2}\n',  # skipped, named on stderr
-                     b'{"id": "r-3",\n "customer_name": "C"}\n',  # one snapshot on two lines
-                     b'{"id": "caf\xe9", "customer_name": "D"}\n',  # not UTF-8: skipped
-                     b'{"id": "r-5", "customer_name": "E"}\n']
+            # (the pieces written, each taken by the tool before the next is
+            # written, so that its reads end where they do; the card's id)
+            rows = [([b'\xef\xbb\xbf{"id": "r-1", "customer_name": "A"}\n'], "r-1"),
+                    ([b'{"id": "r-2", "customer_name": 2}\n'], None),  # skipped, named
+                    ([b'{"id": "r-3",\n "customer_name": "C"}\n'], "r-3"),  # on two lines
+                    ([b'{"id": "caf\xe9", "customer_name": "D"}\n'], None),  # not UTF-8
+                    ([b'{"id": "r-5", "customer_name": "E"}\n'], "r-5"),
+                    # Texts that hold brackets, braces and escapes, a read
+                    # ending inside them or just before them: none of it
+                    # opens or closes an object.
+                    ([b'{"id": "r-6", "customer_name": "{[\\"\\n', b'"}\n'], "r-6"),
+                    ([b'{"customer_name": "}]",\n', b' "id": "r-7"}\n'], "r-7"),
+                    ([b'{"id": "r-8", "customer_name": ', b'"\\\\"}\n'], "r-8"),
+                    ([b'{"id": "r-9", "customer_name": "\\\\', b'\\"]"}\n'], "r-9")]
             shown = []
-            for line in lines:
-                process.stdin.write(line)
-                process.stdin.flush()
-                if b"r-2" in line or b"caf" in line:
+            for pieces, card in rows:
+                for piece in pieces:
+                    process.stdin.write(piece)
+                    process.stdin.flush()
+                    taken_from(process.stdin)
+                if card is None:
                     continue
                 ready, _, _ = select.select([process.stdout], [], [], 60)
-                self.assertTrue(ready, f"no card for {line!r} within a minute")
+                self.assertTrue(ready, f"no card for {pieces!r} within a minute")
                 shown.append(json.loads(process.stdout.readline())["id"])
             process.stdin.close()
             self.assertEqual(process.stdout.read(), b"")
             self.assertEqual(process.wait(timeout=60), 5)
-            self.assertEqual(shown, ["r-1", "r-3", "r-5"])
+            self.assertEqual(shown, [card for _, card in rows if card])
             self.assertEqual(
                 process.stderr.read().decode().splitlines(),
                 ['standard input: line 2 (id "r-2"): field "customer_name": expected a string, '
@@ -1960,6 +1990,27 @@ class RefusesBadInput(InFolder):
         self.check_refusal(result, "missing.json: cannot read: No such file or directory")
         result = run_in(self.path, ".")
         self.check_refusal(result, ".: cannot read: Is a directory")
+        if UNDER_RUNNER:
+            return  # a folder as standard input is POSIX's
+        # Standard input that is a folder, read whole, and read as its lines
+        # arrive under --keep-going.
+        for options in ([], ["-k"]):
+            folder = os.open(self.path, os.O_RDONLY)
+            try:
+                result = subprocess.run([*COMMAND, *options, "-"], stdin=folder,
+                                        capture_output=True, timeout=60)
+            finally:
+                os.close(folder)
+            with self.subTest(options=options):
+                self.check_refusal(result, "standard input: cannot read: Is a directory")
+        # Standard input closed (as cron may start a program): no file the
+        # tool opens, the earlier run's first, takes its place.
+        (self.path / "old.json").write_bytes(run("--sample", "-f", "json", "--now", NOW).stdout)
+        for options in ([], ["--since", "old.json"]):
+            result = subprocess.run([*COMMAND, *options, "-"], cwd=self.path, capture_output=True,
+                                    preexec_fn=lambda: os.close(0), timeout=60)
+            with self.subTest(options=options):
+                self.check_refusal(result, "standard input: cannot read: Bad file descriptor")
 
 
 class TimeZones(unittest.TestCase):

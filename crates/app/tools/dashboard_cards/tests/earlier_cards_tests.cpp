@@ -228,11 +228,19 @@ TEST(earlier_cards, name_each_id_given_more_than_once_with_its_count) {
     named.push_back(repeated.id + " " + std::to_string(repeated.count));
   }
   EXPECT_EQ(named, (std::vector<std::string>{"a 2", "b 3"}));
+  // Ids once each, two of them of one hash (libstdc++'s 64-bit std::hash):
+  // neighbours among the hashes, told apart by the ids themselves.
   EarlierCards once;
   once.add("a", "Name", "Shipped", false, {});
+  once.add("order-01suffix-0", "Name", "Delivered", false, {});
+  once.add("ord42383HmLEsdqP", "Name", "Returned", false, {});
   once.add("b", "Name", "Shipped", false, {});
   once.index();
   EXPECT_TRUE(once.repeated_ids().empty());
+  ASSERT_TRUE(once.find("order-01suffix-0"));
+  EXPECT_EQ(once.find("order-01suffix-0")->status, "Delivered");
+  ASSERT_TRUE(once.find("ord42383HmLEsdqP"));
+  EXPECT_EQ(once.find("ord42383HmLEsdqP")->status, "Returned");
 }
 
 TEST(earlier_cards, match_by_the_whole_id_and_list_the_cards_gone_in_order) {

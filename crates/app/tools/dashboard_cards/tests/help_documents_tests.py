@@ -46,8 +46,16 @@ class ManPage(unittest.TestCase):
         for section in ("SYNOPSIS", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES", "EXAMPLES"):
             heading = " ".join("".join(c + "\b" + c for c in word) for word in section.split())
             self.assertIn("\n" + heading + "\n", rendered)
+        plain = re.sub(".\b", "", rendered)
+        # Both forms of a run: on an input, and on the sample.
+        self.assertIn("\nSYNOPSIS\n       dashboard_cards [OPTION]... [FILE|-]\n"
+                      "       dashboard_cards [OPTION]... --sample\n\n", plain)
+        # What it does, in words that the page's pieces of text join.
+        self.assertIn("\nDESCRIPTION\n       Projects order snapshots into the cards the dashboard "
+                      "shows: as text,\n       JSON, NDJSON or a self-contained HTML page.\n",
+                      plain)
         # Where the avatars are looked for, which nothing else tells.
-        self.assertIn("Zephrin/avatars/KEY.png", re.sub(".\b", "", rendered))
+        self.assertIn("Zephrin/avatars/KEY.png", plain)
 
     def test_names_every_option_of_the_help(self):
         """Each option's head as --help gives it, on a line of its own: its
@@ -186,6 +194,10 @@ class CompletionsNameEveryForm(unittest.TestCase):
                     fish_forms = f"-l {name} "
                 self.assertIn("\n  " + forms, zsh)
                 self.assertIn("\ncomplete -c dashboard_cards " + fish_forms, fish)
+                if value.strip() in ("FILE", "OLD"):
+                    # A value that names a file is completed as a file name.
+                    line = zsh[zsh.index("\n  " + forms):].split("\n")[1]
+                    self.assertTrue(line.endswith(f":{value.strip()}:_files' \\"), line)
         # After the options, the input FILE of the synopsis, completed as a
         # file name.
         self.assertTrue(zsh.endswith(" \\\n  '1:snapshot file:_files'\n"), zsh[-200:])

@@ -224,6 +224,11 @@ TEST(read_snapshots, names_the_first_problem) {
        "in.json: line 1, column 35: not valid JSON: the input ends inside an array or object"},
       {"a long number for a snapshot", "[" + std::string(100'000, '9') + "]",
        "in.json: snapshot 0: expected an object, got a number"},
+      // Past the most a snapshot may take, a value that is no object is
+      // still refused for what it is.
+      {"an array past 16 MiB for a snapshot",
+       R"([{"id": "a", "customer_name": "b"}, [)" + std::string(std::size_t{17} << 20, '1') + "]]",
+       "in.json: snapshot 1: expected an object, got an array"},
       {"text after the array", R"([{"id": "a", "customer_name": "b"}] x)",
        "in.json: line 1, column 37: unexpected text after the array of snapshots: \"x\""},
       {"text after the array holding a bracket", R"([{"id": "a", "customer_name": "b"}] "x]")",
@@ -670,6 +675,31 @@ TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
                 "in.json: unknown field \"tracking_stauts\" in 1 snapshot, passed over; did you "
                 "mean \"tracking_status\"?",
                 "in.json: unknown field \"notes[].author\" in 1 snapshot, passed over"}));
+}
+
+// Over many windows, each snapshot is tallied once: an object passed over
+// and followed by more members ends in "}, " as snapshots do between them,
+// which is not where a window may end.
+TEST(read_snapshots, tallies_unknown_members_once_across_windows) {
+  constexpr std::size_t kCount = 40'000;  // 4 MiB: several windows
+  std::string text = "[";
+  for (std::size_t i = 0; i < kCount; ++i) {
+    text += (i == 0 ? R"({"id": "r-)" : R"(, {"id": "r-)") + std::to_string(i) +
+            R"(", "extra": {"k": )" + std::to_string(i) + R"(}, "customer_name": ")" +
+            std::string(50, 'n') + R"("})";
+  }
+  text += "]";
+  const PaddedCopy padded(text);
+  UnknownFields unknown;
+  std::size_t read = 0;
+  const auto error = read_placed_snapshots(
+      padded.text(), [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++read; },
+      {.fields = {.refuse_unknown = false, .unknown = &unknown}});
+  ASSERT_FALSE(error) << describe(*error);
+  EXPECT_EQ(read, kCount);
+  EXPECT_EQ(unknown_field_warnings("in.json", unknown),
+            (std::vector<std::string>{
+                "in.json: unknown field \"extra\" in 40000 snapshots, passed over"}));
 }
 
 // The reader walks values without recursion, so it sets no limit on nesting:

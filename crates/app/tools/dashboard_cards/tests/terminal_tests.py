@@ -379,6 +379,26 @@ class Progress(cli_tests.InFolder):
                     self.assertRegex(draw.decode(), r"^dashboard_cards: [\d,]+ (snapshot|card)")
                 self.assertTrue(all(len(part) < columns for part in shown.split(b"\r")), shown)
 
+    def test_names_the_writing_stage_while_the_output_waits(self):
+        # Read from a file at once, then written into a pipe that is not
+        # read for 1.5 s: the line that the writing stage draws says so.
+        (self.path / "all.ndjson").write_bytes(self.lines)
+        master, device = os.openpty()
+        process = subprocess.Popen([*cli_tests.COMMAND, "--now", NOW, "-s", "shop", "-f", "ndjson",
+                                    "all.ndjson"], cwd=self.path, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=device, env=self.env)
+        os.close(device)
+        shown = []
+        reader = threading.Thread(target=lambda: shown.append(read_terminal(master)))
+        reader.start()
+        time.sleep(1.5)
+        out, _ = process.communicate(timeout=60)
+        reader.join()
+        os.close(master)
+        self.assertEqual(process.returncode, 0)
+        self.assertGreater(len(out), 1 << 20)  # more than the writer's first block
+        self.assertRegex(shown[0].decode(), r"\rdashboard_cards: [\d,]+ cards written, ")
+
     def test_absent_off_a_terminal_and_under_quiet(self):
         out, err = self.run_slowly("-f", "ndjson", stderr_terminal=False)
         self.assertEqual(err, b"")
