@@ -1884,7 +1884,7 @@ class CardsAsLinesArrive(unittest.TestCase):
                  "got a number",
                  'standard input: line 5: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", '
                  '\\"customer_na"; save the file as UTF-8',
-                 "standard input: 2 of 5 snapshots skipped"])
+                 f"standard input: 2 of {len(rows)} snapshots skipped"])
         finally:
             process.kill()
             process.wait()
