@@ -1708,12 +1708,17 @@ class CardsAsLinesArrive(unittest.TestCase):
                      b'{"id": "r-2", "customer_name": 2}\n',  # skipped, named on stderr
                      b'{"id": "r-3",\n "customer_name": "C"}\n',  # one snapshot on two lines
                      b'{"id": "caf\xe9", "customer_name": "D"}\n',  # not UTF-8: skipped
-                     b'{"id": "r-5", "customer_name": "E"}\n']
+                     b'{"id": "r-5", "customer_name": "E"}\n',
+                     # Cut short outside a text, as a writer stopped mid-line leaves
+                     # it: skipped, and the lines after it still come out at once.
+                     b'{"id": "r-6", "customer_name":\n',
+                     b'{"id": "r-7", "customer_name": "G"}\n',
+                     b'{"id": "r-8", "customer_name": "H"}\n']
             shown = []
             for line in lines:
                 process.stdin.write(line)
                 process.stdin.flush()
-                if b"r-2" in line or b"caf" in line:
+                if b"r-2" in line or b"caf" in line or b"r-6" in line:
                     continue
                 ready, _, _ = select.select([process.stdout], [], [], 60)
                 self.assertTrue(ready, f"no card for {line!r} within a minute")
@@ -1721,12 +1726,13 @@ class CardsAsLinesArrive(unittest.TestCase):
             process.stdin.close()
             self.assertEqual(process.stdout.read(), b"")
             self.assertEqual(process.wait(timeout=60), 5)
-            self.assertEqual(shown, ["r-1", "r-3", "r-5"])
+            self.assertEqual(shown, ["r-1", "r-3", "r-5", "r-7", "r-8"])
             self.assertEqual(
                 process.stderr.read().decode().splitlines(),
                 ['standard input: line 2: field "customer_name": expected a string, got a number',
                  'standard input: line 5: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", '
-                 '\\"customer_na"; save the file as UTF-8'])
+                 '\\"customer_na"; save the file as UTF-8',
+                 'standard input: line 7: not valid JSON: the line ends inside an object'])
         finally:
             process.kill()
             process.wait()
