@@ -1684,6 +1684,18 @@ class LinesCutShort(InFolder):
                        "line 4: column 49: not valid JSON: the input ends inside an array or "
                        "object")
 
+    def test_from_a_pipe_the_lines_after_one_cut_short_are_all_read(self):
+        # More than the 16 MiB one snapshot may take comes after the cut line.
+        good = b"".join(b'{"id": "r-%d", "customer_name": "N", "items": ["Hoodie", "Mug"]}\n' % i
+                        for i in range(300_000))
+        data = b'{"id": "a", "customer_name": "A"}\n{"id": "b", "customer_name":\n' + good
+        piped = run("-k", "-f", "ndjson", "--columns", "id", "-s", "acme", "--now", NOW, "-",
+                    stdin=data)
+        self.assertEqual(piped.returncode, 5)
+        self.assertEqual(piped.stderr.decode(),
+                         "standard input: line 2: not valid JSON: the line ends inside an object\n")
+        self.assertEqual(len(piped.stdout.splitlines()), 300_001)
+
     def test_a_line_that_is_not_utf8_is_skipped_alone(self):
         good = b'{"id": "g", "customer_name": "G"}\n'
         data = good * 6 + b'{"id": "caf\xe9", "customer_name": "C"}\n' + good * 6
