@@ -20,13 +20,22 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 // Where the bytes taken so far can be cut: after the last newline that
 // ends whole snapshots, outside any object or text. A text never holds a
-// newline in JSON, so a newline ends one left open by a bad line.
+// newline in JSON, so a newline ends one left open by a bad line. An object
+// may go on over several lines, but one left open when a "{" starts the
+// next line was cut short, as the reader judges it: the cut may fall
+// before that "{", so that one such line never holds back the lines after it.
 class LineCutter {
  public:
   // Scans the bytes of `text` after those already scanned.
   void scan(std::string_view text) {
     for (; scanned_ < text.size(); ++scanned_) {
       const char c = text[scanned_];
+      const bool line_start = at_line_start_;
+      at_line_start_ = c == '\n';
+      if (c == '{' && line_start && !in_text_ && depth_ > 0) {
+        depth_ = 0;  // the line before was cut short
+        cut_ = scanned_;
+      }
       if (c == '\n') {
         in_text_ = false;
         escaped_ = false;
@@ -62,6 +71,7 @@ class LineCutter {
   std::size_t depth_ = 0;
   bool in_text_ = false;
   bool escaped_ = false;
+  bool at_line_start_ = false;  // the byte scanned last was a newline
 };
 
 // The sink's problem, carried past the reader's own handling of errors.

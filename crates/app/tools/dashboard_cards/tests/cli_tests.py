@@ -1817,6 +1817,19 @@ class LinesCutShort(InFolder):
                        "line 4: column 49: not valid JSON: the input ends inside an array or "
                        "object", named=False)
 
+    def test_from_a_pipe_the_lines_after_one_cut_short_are_all_read(self):
+        # More than the 16 MiB one snapshot may take comes after the cut line.
+        good = b"".join(b'{"id": "r-%d", "customer_name": "N", "items": ["Hoodie", "Mug"]}\n' % i
+                        for i in range(300_000))
+        data = b'{"id": "a", "customer_name": "A"}\n{"id": "b", "customer_name":\n' + good
+        piped = run("-k", "-f", "ndjson", "--columns", "id", "-s", "acme", "--now", NOW, "-",
+                    stdin=data)
+        self.assertEqual(piped.returncode, 5)
+        self.assertEqual(piped.stderr.decode(),
+                         'standard input: line 2 (id "b"): not valid JSON: the line ends inside '
+                         "an object\nstandard input: 1 of 300002 snapshots skipped\n")
+        self.assertEqual(len(piped.stdout.splitlines()), 300_001)
+
     def test_a_line_that_is_not_utf8_is_skipped_alone(self):
         good = b'{"id": "g", "customer_name": "G"}\n'
         data = good * 6 + b'{"id": "caf\xe9", "customer_name": "C"}\n' + good * 6
@@ -1862,7 +1875,13 @@ class CardsAsLinesArrive(unittest.TestCase):
                     ([b'{"id": "r-6", "customer_name": "{[\\"\\n', b'"}\n'], "r-6"),
                     ([b'{"customer_name": "}]",\n', b' "id": "r-7"}\n'], "r-7"),
                     ([b'{"id": "r-8", "customer_name": ', b'"\\\\"}\n'], "r-8"),
-                    ([b'{"id": "r-9", "customer_name": "\\\\', b'\\"]"}\n'], "r-9")]
+                    ([b'{"id": "r-9", "customer_name": "\\\\', b'\\"]"}\n'], "r-9"),
+                    # Cut short outside a text, as a writer stopped mid-line
+                    # leaves it: skipped, and the lines after it still come
+                    # out at once.
+                    ([b'{"id": "r-10", "customer_name":\n'], None),
+                    ([b'{"id": "r-11", "customer_name": "G"}\n'], "r-11"),
+                    ([b'{"id": "r-12", "customer_name": "H"}\n'], "r-12")]
             shown = []
             for pieces, card in rows:
                 for piece in pieces:
@@ -1884,7 +1903,8 @@ class CardsAsLinesArrive(unittest.TestCase):
                  "got a number",
                  'standard input: line 5: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", '
                  '\\"customer_na"; save the file as UTF-8',
-                 f"standard input: 2 of {len(rows)} snapshots skipped"])
+                 'standard input: line 12: not valid JSON: the line ends inside an object',
+                 f"standard input: 3 of {len(rows)} snapshots skipped"])
         finally:
             process.kill()
             process.wait()
