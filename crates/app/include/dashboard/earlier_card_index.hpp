@@ -40,12 +40,14 @@ inline namespace ZEPHRIN_DASHBOARD_ABI {
 
 // An id that more than one card (or snapshot) gives, and how many give it.
 struct RepeatedId {
-  Text id{};
-  std::size_t count = 0;
+  Text id{};              // the id, as given
+  std::size_t count = 0;  // how many cards give it, two or more
 
   bool operator==(const RepeatedId&) const = default;  // field by field
 };
 
+// The ids of the earlier cards, each matched by the cards of now at most
+// once, and the earlier cards no card of now matched (the rules above).
 class ZEPHRIN_DASHBOARD_EXPORT EarlierCardIndex {
  public:
   // An empty index, for cards added one at a time.

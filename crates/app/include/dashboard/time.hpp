@@ -38,7 +38,7 @@ ZEPHRIN_DASHBOARD_EXPORT std::optional<TimePoint> parse_rfc3339(std::string_view
 // parse_rfc3339_explained lists, as static text that lives as long as the
 // program.
 struct TimeError {
-  std::string_view reason{};
+  std::string_view reason{};  // one of the reasons below, never empty
 };
 
 // The instant `text` names, or why it names none, for a program that tells
