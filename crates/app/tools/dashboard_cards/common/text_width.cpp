@@ -167,69 +167,77 @@ class Clusters {
       ++pos_;
       return {.end = pos_, .width = 1, .code_points = 1};
     }
-    const CodePoint first = carried_.property != nullptr ? carried_ : decode(text_, pos_);
-    carried_.property = nullptr;
-    if (first.property == nullptr) {
-      ++pos_;
-      return {.end = pos_, .width = 1, .code_points = 1};  // a byte outside UTF-8
-    }
-    const Cluster cluster = measure_from(first);
-    pos_ = cluster.end;
-    return cluster;
+    return next_by_tables();
   }
 
  private:
-  Cluster measure_from(const CodePoint& first) noexcept {
-    // A wide first character (CJK, Hangul, most emoji) makes the cluster
-    // wide; otherwise its characters' widths add up (a conjunct's consonants).
-    const bool wide = char_width(first) == 2;
-    int width = char_width(first);
-    int code_points_width = code_point_width(first);
-    bool emoji = false;
-    bool joins = first.scalar == kZeroWidthJoiner || first.scalar == kEmojiPresentation;
-    std::int32_t state = 0;
-    Conjunct conjunct = next_conjunct(Conjunct::None, first);
-    int previous_class = first.property->boundclass;
-    std::size_t code_points = 1;
-    std::size_t end = pos_ + first.length;
-    while (end < text_.size()) {
-      const CodePoint point = decode(text_, end);
-      if (point.property == nullptr) {
-        break;
-      }
-      const int point_class = point.property->boundclass;
-      const bool breaks = grapheme_breaks(previous_class, point_class, state);
-      if (breaks && !(conjunct == Conjunct::Linked && is_consonant(point))) {
-        carried_ = point;
-        break;
-      }
-      const bool joiner = point.scalar == kEmojiPresentation || point.scalar == kZeroWidthJoiner;
-      emoji = emoji || joiner;
-      joins = joins || joiner;
-      width += wide ? 0 : char_width(point);
-      code_points_width += code_point_width(point);
-      conjunct = next_conjunct(conjunct, point);
-      previous_class = point_class;
-      end += point.length;
-      ++code_points;
-    }
-    // A flag's own count needs no rule: its two indicators take one column
-    // each. A blank is never drawn as an emoji: a joiner or a presentation
-    // selector after one leaves it one column, so that a text measures the
-    // same whole as in its words, which are cut at blanks.
-    if (emoji && !wide && first.scalar != ' ') {
-      width = 2;  // emoji presentation
-    }
-    return {.end = end,
-            .width = static_cast<std::size_t>(std::max(width, code_points_width)),
-            .settled = width == code_points_width && !joins,
-            .code_points = code_points};
-  }
+  // Out of the class, so that next() stays small enough to inline.
+  Cluster next_by_tables() noexcept;
+  Cluster measure_from(const CodePoint& first) noexcept;
 
   std::string_view text_;
   std::size_t pos_ = 0;
   CodePoint carried_;  // the code point at pos_, when its property is set
 };
+
+Cluster Clusters::next_by_tables() noexcept {
+  const CodePoint first = carried_.property != nullptr ? carried_ : decode(text_, pos_);
+  carried_.property = nullptr;
+  if (first.property == nullptr) {
+    ++pos_;
+    return {.end = pos_, .width = 1, .code_points = 1};  // a byte outside UTF-8
+  }
+  const Cluster cluster = measure_from(first);
+  pos_ = cluster.end;
+  return cluster;
+}
+
+Cluster Clusters::measure_from(const CodePoint& first) noexcept {
+  // A wide first character (CJK, Hangul, most emoji) makes the cluster
+  // wide; otherwise its characters' widths add up (a conjunct's consonants).
+  const bool wide = char_width(first) == 2;
+  int width = char_width(first);
+  int code_points_width = code_point_width(first);
+  bool emoji = false;
+  bool joins = first.scalar == kZeroWidthJoiner || first.scalar == kEmojiPresentation;
+  std::int32_t state = 0;
+  Conjunct conjunct = next_conjunct(Conjunct::None, first);
+  int previous_class = first.property->boundclass;
+  std::size_t code_points = 1;
+  std::size_t end = pos_ + first.length;
+  while (end < text_.size()) {
+    const CodePoint point = decode(text_, end);
+    if (point.property == nullptr) {
+      break;
+    }
+    const int point_class = point.property->boundclass;
+    const bool breaks = grapheme_breaks(previous_class, point_class, state);
+    if (breaks && !(conjunct == Conjunct::Linked && is_consonant(point))) {
+      carried_ = point;
+      break;
+    }
+    const bool joiner = point.scalar == kEmojiPresentation || point.scalar == kZeroWidthJoiner;
+    emoji = emoji || joiner;
+    joins = joins || joiner;
+    width += wide ? 0 : char_width(point);
+    code_points_width += code_point_width(point);
+    conjunct = next_conjunct(conjunct, point);
+    previous_class = point_class;
+    end += point.length;
+    ++code_points;
+  }
+  // A flag's own count needs no rule: its two indicators take one column
+  // each. A blank is never drawn as an emoji: a joiner or a presentation
+  // selector after one leaves it one column, so that a text measures the
+  // same whole as in its words, which are cut at blanks.
+  if (emoji && !wide && first.scalar != ' ') {
+    width = 2;  // emoji presentation
+  }
+  return {.end = end,
+          .width = static_cast<std::size_t>(std::max(width, code_points_width)),
+          .settled = width == code_points_width && !joins,
+          .code_points = code_points};
+}
 
 }  // namespace
 
@@ -276,6 +284,12 @@ TextPrefix settled_prefix(std::string_view text) noexcept {
 }
 
 std::string with_long_clusters_cut(std::string_view text) {
+  // Every code point of a cluster has a byte that does not continue another.
+  const auto starts = std::ranges::count_if(
+      text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; });
+  if (static_cast<std::size_t>(starts) <= kLongestShownCluster) {
+    return std::string(text);  // no cluster can be long: no measure for most texts
+  }
   std::string kept;
   for (Clusters clusters(text); !clusters.done();) {
     const std::size_t pos = clusters.pos();
