@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/grapheme_break.hpp"
+
 namespace app::dashboard::tools {
 
 namespace {
@@ -31,29 +33,54 @@ bool is_linker(utf8proc_int32_t scalar) {
          scalar == 0x0C4D || scalar == 0x0D4D;
 }
 
-bool is_consonant(utf8proc_int32_t scalar) {
-  return in_conjunct_script(scalar) && utf8proc_category(scalar) == UTF8PROC_CATEGORY_LO &&
-         !is_linker(scalar);
+// A code point as measuring needs it, decoded once and looked up once: a
+// property record holds its width, its category and its boundary class.
+struct CodePoint {
+  utf8proc_int32_t scalar = -1;
+  std::size_t length = 1;
+  const utf8proc_property_t* property = nullptr;  // none for a byte outside UTF-8
+};
+
+CodePoint decode(std::string_view text, std::size_t at) {
+  const auto* const bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());  // NOLINT
+  utf8proc_int32_t scalar = -1;
+  const utf8proc_ssize_t length =
+      utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &scalar);
+  if (length <= 0) {
+    return {};
+  }
+  return {.scalar = scalar,
+          .length = static_cast<std::size_t>(length),
+          .property = utf8proc_get_property(scalar)};
 }
 
-bool is_extend(utf8proc_int32_t scalar) {
-  const utf8proc_category_t category = utf8proc_category(scalar);
+bool is_printable_ascii(char byte) { return byte >= ' ' && byte <= '~'; }
+
+bool is_ascii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+
+bool is_consonant(const CodePoint& point) {
+  return in_conjunct_script(point.scalar) && point.property->category == UTF8PROC_CATEGORY_LO &&
+         !is_linker(point.scalar);
+}
+
+bool is_extend(const CodePoint& point) {
+  const auto category = point.property->category;
   return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC ||
-         scalar == kZeroWidthJoiner;
+         point.scalar == kZeroWidthJoiner;
 }
 
 // Where a conjunct stands after each character: none, after a consonant
 // (and marks), or after a consonant and a linker (and marks).
 enum class Conjunct : std::uint8_t { None, Consonant, Linked };
 
-Conjunct next_conjunct(Conjunct state, utf8proc_int32_t scalar) {
-  if (is_consonant(scalar)) {
+Conjunct next_conjunct(Conjunct state, const CodePoint& point) {
+  if (is_consonant(point)) {
     return Conjunct::Consonant;
   }
-  if (state != Conjunct::None && is_linker(scalar)) {
+  if (state != Conjunct::None && is_linker(point.scalar)) {
     return Conjunct::Linked;
   }
-  return state != Conjunct::None && is_extend(scalar) ? state : Conjunct::None;
+  return state != Conjunct::None && is_extend(point) ? state : Conjunct::None;
 }
 
 // Where utf8proc's widths fall short of what the C library counts, and so of
@@ -72,14 +99,14 @@ bool is_wide_in_the_c_library(utf8proc_int32_t scalar) {
   return (scalar >= 0x3248 && scalar <= 0x324F) || (scalar >= 0x4DC0 && scalar <= 0x4DFF);
 }
 
-int char_width(utf8proc_int32_t scalar) {
-  if (is_prepended_concatenation_mark(scalar)) {
+int char_width(const CodePoint& point) {
+  if (is_prepended_concatenation_mark(point.scalar)) {
     return 1;
   }
-  if (is_wide_in_the_c_library(scalar)) {
+  if (is_wide_in_the_c_library(point.scalar)) {
     return 2;
   }
-  return std::max(utf8proc_charwidth(scalar), 0);
+  return static_cast<int>(point.property->charwidth);
 }
 
 bool is_conjoining_jamo(utf8proc_int32_t scalar) {
@@ -92,23 +119,23 @@ bool is_conjoining_jamo(utf8proc_int32_t scalar) {
 // counts it; a regional indicator takes two, as Python's wcwidth counts it;
 // a Hangul vowel or final jamo and the other combining and format
 // characters take none.
-int code_point_width(utf8proc_int32_t scalar) {
-  if (is_regional_indicator(scalar)) {
+int code_point_width(const CodePoint& point) {
+  if (is_regional_indicator(point.scalar)) {
     return 2;
   }
-  if (is_conjoining_jamo(scalar)) {
+  if (is_conjoining_jamo(point.scalar)) {
     return 0;
   }
-  if (utf8proc_category(scalar) == UTF8PROC_CATEGORY_MC) {
+  if (point.property->category == UTF8PROC_CATEGORY_MC) {
     return 1;
   }
-  return char_width(scalar);
+  return char_width(point);
 }
 
-// The next cluster of `text` from `pos`: its end and its width, the larger
-// of two counts: the cluster's own (below) and the sum of its characters'
-// widths (code_point_width), so that its line fits in a terminal that
-// counts either way.
+// A cluster: its end and its width, the larger of two counts: the
+// cluster's own (below) and the sum of its characters' widths
+// (code_point_width), so that its line fits in a terminal that counts
+// either way.
 struct Cluster {
   std::size_t end = 0;
   std::size_t width = 0;
@@ -119,56 +146,91 @@ struct Cluster {
   std::size_t code_points = 0;
 };
 
-Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
-  const auto* const bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());  // NOLINT
-  const auto size = static_cast<utf8proc_ssize_t>(text.size());
-  const auto read = [&](std::size_t at, utf8proc_int32_t& scalar) {
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + at, size - static_cast<utf8proc_ssize_t>(at), &scalar);
-    return length > 0 ? static_cast<std::size_t>(length) : std::size_t{0};
-  };
-  utf8proc_int32_t first = -1;
-  const std::size_t first_length = read(pos, first);
-  if (first_length == 0) {
-    return {.end = pos + 1, .width = 1, .code_points = 1};  // a byte outside UTF-8
+// A text's clusters, one after the other. The code point that ends a
+// cluster is the first of the next, carried over so that it is decoded
+// and looked up once.
+class Clusters {
+ public:
+  explicit Clusters(std::string_view text) : text_(text) {}
+
+  bool done() const { return pos_ >= text_.size(); }
+  std::size_t pos() const { return pos_; }
+
+  // The cluster at pos(), which it then passes; only while !done().
+  Cluster next() noexcept {
+    // Printable ASCII followed by ASCII or the end is a cluster of one
+    // column, as only a mark or joiner (never ASCII) joins it; no table
+    // look-up for the common case.
+    if (is_printable_ascii(text_[pos_]) &&
+        (pos_ + 1 == text_.size() || is_ascii(text_[pos_ + 1]))) {
+      carried_.property = nullptr;
+      ++pos_;
+      return {.end = pos_, .width = 1, .code_points = 1};
+    }
+    return next_by_tables();
   }
+
+ private:
+  // Out of the class, so that next() stays small enough to inline.
+  Cluster next_by_tables() noexcept;
+  Cluster measure_from(const CodePoint& first) noexcept;
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  CodePoint carried_;  // the code point at pos_, when its property is set
+};
+
+Cluster Clusters::next_by_tables() noexcept {
+  const CodePoint first = carried_.property != nullptr ? carried_ : decode(text_, pos_);
+  carried_.property = nullptr;
+  if (first.property == nullptr) {
+    ++pos_;
+    return {.end = pos_, .width = 1, .code_points = 1};  // a byte outside UTF-8
+  }
+  const Cluster cluster = measure_from(first);
+  pos_ = cluster.end;
+  return cluster;
+}
+
+Cluster Clusters::measure_from(const CodePoint& first) noexcept {
   // A wide first character (CJK, Hangul, most emoji) makes the cluster
   // wide; otherwise its characters' widths add up (a conjunct's consonants).
   const bool wide = char_width(first) == 2;
   int width = char_width(first);
   int code_points_width = code_point_width(first);
   bool emoji = false;
-  bool joins = first == kZeroWidthJoiner || first == kEmojiPresentation;
-  utf8proc_int32_t state = 0;
+  bool joins = first.scalar == kZeroWidthJoiner || first.scalar == kEmojiPresentation;
+  std::int32_t state = 0;
   Conjunct conjunct = next_conjunct(Conjunct::None, first);
-  utf8proc_int32_t previous = first;
+  int previous_class = first.property->boundclass;
   std::size_t code_points = 1;
-  std::size_t end = pos + first_length;
-  while (end < text.size()) {
-    utf8proc_int32_t scalar = -1;
-    const std::size_t length = read(end, scalar);
-    if (length == 0) {
+  std::size_t end = pos_ + first.length;
+  while (end < text_.size()) {
+    const CodePoint point = decode(text_, end);
+    if (point.property == nullptr) {
       break;
     }
-    const bool breaks = utf8proc_grapheme_break_stateful(previous, scalar, &state);
-    if (breaks && !(conjunct == Conjunct::Linked && is_consonant(scalar))) {
+    const int point_class = point.property->boundclass;
+    const bool breaks = grapheme_breaks(previous_class, point_class, state);
+    if (breaks && !(conjunct == Conjunct::Linked && is_consonant(point))) {
+      carried_ = point;
       break;
     }
-    const bool joiner = scalar == kEmojiPresentation || scalar == kZeroWidthJoiner;
+    const bool joiner = point.scalar == kEmojiPresentation || point.scalar == kZeroWidthJoiner;
     emoji = emoji || joiner;
     joins = joins || joiner;
-    width += wide ? 0 : char_width(scalar);
-    code_points_width += code_point_width(scalar);
-    conjunct = next_conjunct(conjunct, scalar);
-    previous = scalar;
-    end += length;
+    width += wide ? 0 : char_width(point);
+    code_points_width += code_point_width(point);
+    conjunct = next_conjunct(conjunct, point);
+    previous_class = point_class;
+    end += point.length;
     ++code_points;
   }
   // A flag's own count needs no rule: its two indicators take one column
   // each. A blank is never drawn as an emoji: a joiner or a presentation
   // selector after one leaves it one column, so that a text measures the
   // same whole as in its words, which are cut at blanks.
-  if (emoji && !wide && first != ' ') {
+  if (emoji && !wide && first.scalar != ' ') {
     width = 2;  // emoji presentation
   }
   return {.end = end,
@@ -181,18 +243,16 @@ Cluster next_cluster(std::string_view text, std::size_t pos) noexcept {
 
 std::size_t display_width(std::string_view text) noexcept {
   std::size_t width = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Cluster cluster = next_cluster(text, pos);
-    width += cluster.width;
-    pos = cluster.end;
+  for (Clusters clusters(text); !clusters.done();) {
+    width += clusters.next().width;
   }
   return width;
 }
 
 TextPrefix fitting_prefix(std::string_view text, std::size_t columns) noexcept {
   TextPrefix prefix;
-  while (prefix.bytes < text.size()) {
-    const Cluster cluster = next_cluster(text, prefix.bytes);
+  for (Clusters clusters(text); !clusters.done();) {
+    const Cluster cluster = clusters.next();
     if (prefix.width + cluster.width > columns) {
       break;
     }
@@ -206,41 +266,44 @@ TextPrefix first_cluster(std::string_view text) noexcept {
   if (text.empty()) {
     return {};
   }
-  const Cluster cluster = next_cluster(text, 0);
+  const Cluster cluster = Clusters(text).next();
   return {.bytes = cluster.end, .width = cluster.width};
 }
 
-std::size_t settled_bytes(std::string_view text) noexcept {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const Cluster cluster = next_cluster(text, pos);
+TextPrefix settled_prefix(std::string_view text) noexcept {
+  TextPrefix prefix;
+  for (Clusters clusters(text); !clusters.done();) {
+    const Cluster cluster = clusters.next();
     if (!cluster.settled) {
       break;
     }
-    pos = cluster.end;
+    prefix.width += cluster.width;
+    prefix.bytes = cluster.end;
   }
-  return pos;
+  return prefix;
 }
 
 std::string with_long_clusters_cut(std::string_view text) {
+  // Every code point of a cluster has a byte that does not continue another.
+  const auto starts = std::ranges::count_if(
+      text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U; });
+  if (static_cast<std::size_t>(starts) <= kLongestShownCluster) {
+    return std::string(text);  // no cluster can be long: no measure for most texts
+  }
   std::string kept;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const Cluster cluster = next_cluster(text, pos);
+  for (Clusters clusters(text); !clusters.done();) {
+    const std::size_t pos = clusters.pos();
+    const Cluster cluster = clusters.next();
     if (cluster.code_points <= kLongestShownCluster) {
       kept.append(text.substr(pos, cluster.end - pos));
     } else {
       // Its first code points, each whole, then the mark.
-      const auto* const bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());  // NOLINT
       std::size_t end = pos;
       for (std::size_t taken = 0; taken < kLongestShownCluster; ++taken) {
-        utf8proc_int32_t scalar = -1;
-        end += static_cast<std::size_t>(utf8proc_iterate(
-            bytes + end, static_cast<utf8proc_ssize_t>(cluster.end - end), &scalar));
+        end += decode(text, end).length;
       }
       kept.append(text.substr(pos, end - pos)).append(kClusterCut);
     }
-    pos = cluster.end;
   }
   return kept;
 }

@@ -47,14 +47,14 @@ TextPrefix fitting_prefix(std::string_view text, std::size_t columns) noexcept;
 // The first cluster of `text`, whatever its width; empty for an empty text.
 TextPrefix first_cluster(std::string_view text) noexcept;
 
-// The length in bytes of the longest start of `text` that every terminal
-// draws in the columns display_width gives: it ends before the first
-// cluster whose two counts differ (a flag, an emoji sequence or keycap, a
-// conjunct with a spacing vowel sign) or that holds a joiner or a
-// presentation selector, by which a terminal may join a character to the
-// one before it. A column padded after such a start stands at the same place
-// in every terminal.
-std::size_t settled_bytes(std::string_view text) noexcept;
+// The longest start of `text` that every terminal draws in the columns
+// display_width gives, and those columns: it ends before the first cluster
+// whose two counts differ (a flag, an emoji sequence or keycap, a conjunct
+// with a spacing vowel sign) or that holds a joiner or a presentation
+// selector, by which a terminal may join a character to the one before it.
+// A column padded after such a start stands at the same place in every
+// terminal.
+TextPrefix settled_prefix(std::string_view text) noexcept;
 
 // The most code points of one cluster that is shown whole, and the mark
 // that follows a cluster cut to them.

@@ -130,7 +130,7 @@ TEST(card_line, puts_the_name_at_one_column_whatever_the_texts_before_it) {
         prefix.erase(at, prefix.find('m', at) + 1 - at);
       }
       EXPECT_EQ(display_width(prefix), name_column) << text;
-      EXPECT_EQ(settled_bytes(prefix), prefix.size()) << text;
+      EXPECT_EQ(settled_prefix(prefix).bytes, prefix.size()) << text;
       const std::string name = text.substr(prefix.size());
       const std::string whole = row.snapshot.customer_name;
       if (name != whole) {

@@ -96,6 +96,12 @@ TEST(display_width, measures_each_script_as_a_terminal_draws_it) {
       // stays one column, as the words on either side of it measure.
       {"a blank and a joiner", " \u200D+", 2},
       {"a blank and an emoji selector", " \uFE0F", 1},
+      // ASCII is measured a byte at a time until a mark or joiner follows.
+      {"ASCII then a combining mark", "ab\u0301c", 3},
+      {"ASCII then a joiner", "ab\u200Dc", 4},
+      {"ASCII then an emoji selector", "ab\uFE0Fc", 4},
+      {"ASCII then a text selector", "ab\uFE0Ec", 3},
+      {"CR LF between letters", "a\r\nb", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +183,16 @@ TEST(fitting_prefix, cuts_between_clusters_only) {
       // Only a linker joins: a consonant with a mark (the nukta) and no
       // linker, then a consonant, is two clusters.
       {"a consonant and its mark, then a consonant", "\u0915\u093C\u0915", 1, 6},
+      // After ASCII, a mark or joiner belongs to the last letter.
+      {"ASCII then a combining mark, the last letter left out", "ab\u0301c", 1, 1},
+      {"ASCII then a combining mark, the letter with its mark", "ab\u0301c", 2, 4},
+      {"ASCII then a joiner, the letter as an emoji left out", "ab\u200Dc", 2, 1},
+      {"ASCII then a joiner, the letter with its joiner", "ab\u200Dc", 3, 5},
+      {"ASCII then an emoji selector", "ab\uFE0Fc", 2, 1},
+      {"ASCII then a stray byte", "ab\xff", 2, 2},
+      {"ASCII then an emoji", "ab\U0001F600", 3, 2},
+      {"CR LF is one cluster", "a\r\nb", 1, 3},
+      {"CR LF stays whole", "a\r\nb", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,7 +270,7 @@ TEST(display_width, agrees_with_the_c_library_for_every_scalar_linux_only) {
 // A column padded after a settled start stands where it should in every
 // terminal: a start ends before a cluster that terminals draw at different
 // widths, or that they may join to its neighbour.
-TEST(settled_bytes, ends_before_what_terminals_draw_apart) {
+TEST(settled_prefix, ends_before_what_terminals_draw_apart) {
   struct Case {
     const char* what;
     std::string text;
@@ -279,10 +295,15 @@ TEST(settled_bytes, ends_before_what_terminals_draw_apart) {
       {"a leading presentation selector", "\uFE0Fab", 0},
       {"a letter and a joiner before an emoji", "ab\u200D\U0001F600", 1},
       {"a conjunct linked through a joiner", "\u0915\u094D\u200D\u0937", 0},
+      {"ASCII then a combining mark", "ab\u0301c", 5},
+      {"ASCII then a joiner", "ab\u200Dc", 1},
+      {"ASCII then an emoji selector", "ab\uFE0Fc", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(settled_bytes(c.text), c.bytes);
+    const TextPrefix prefix = settled_prefix(c.text);
+    EXPECT_EQ(prefix.bytes, c.bytes);
+    EXPECT_EQ(prefix.width, display_width(std::string_view(c.text).substr(0, c.bytes)));
   }
 }
 

@@ -18,60 +18,85 @@ constexpr std::string_view kCut = "…";   // ends a text that was cut
 // The columns of a line without a width.
 constexpr std::size_t kUnlimitedAs = 80;
 
+// A cell's text and the columns it takes, measured once.
+struct Cell {
+  std::string text;
+  std::size_t width = 0;
+};
+
+Cell measured(std::string text) {
+  const std::size_t width = display_width(text);
+  return {.text = std::move(text), .width = width};
+}
+
 // `text` in at most `columns` columns, cut between clusters and ended with
 // kCut when it does not fit or when `cut` says it was cut already.
-std::string fitted(std::string_view text, std::size_t columns, bool cut = false) {
-  if (!cut && display_width(text) <= columns) {
-    return std::string(text);
+Cell fitted(std::string_view text, std::size_t columns, bool cut = false) {
+  if (!cut) {
+    const TextPrefix whole = fitting_prefix(text, columns);
+    if (whole.bytes == text.size()) {
+      return {.text = std::string(text), .width = whole.width};
+    }
   }
   const std::size_t cut_width = display_width(kCut);
   if (columns < cut_width) {
     return {};
   }
-  std::string_view kept = text.substr(0, fitting_prefix(text, columns - cut_width).bytes);
+  const TextPrefix prefix = fitting_prefix(text, columns - cut_width);
+  std::string_view kept = text.substr(0, prefix.bytes);
+  std::size_t width = prefix.width;
   while (kept.ends_with(' ')) {
     kept.remove_suffix(1);  // "Wren…", not "Wren …"
+    --width;
   }
-  return std::string(kept) + std::string(kCut);
+  return {.text = std::string(kept) + std::string(kCut), .width = width + cut_width};
 }
 
 // `text` in a column before the name: cut before the first cluster that
 // terminals draw apart, so that what follows stands at the same place in
 // every terminal, and fitted to the column.
-std::string settled(std::string_view text, std::size_t columns) {
-  const std::size_t bytes = settled_bytes(text);
-  return fitted(text.substr(0, bytes), columns, bytes < text.size());
+Cell settled(std::string_view text, std::size_t columns) {
+  const TextPrefix prefix = settled_prefix(text);
+  if (prefix.bytes == text.size() && prefix.width <= columns) {
+    return {.text = std::string(text), .width = prefix.width};
+  }
+  return fitted(text.substr(0, prefix.bytes), columns, prefix.bytes < text.size());
 }
 
 // The age in `columns`: whole, or its largest unit ("12 h" of "12 h 15
 // min"), which is never cut.
-std::string fitted_age(const std::string& age, std::size_t columns) {
+Cell fitted_age(const std::string& age, std::size_t columns) {
   if (age.size() <= columns) {
-    return age;
+    return measured(age);
   }
   const std::size_t unit_end = age.find(' ', age.find(' ') + 1);
-  return unit_end <= columns ? age.substr(0, unit_end) : fitted(age, columns);
+  return unit_end <= columns ? measured(age.substr(0, unit_end)) : fitted(age, columns);
 }
 
 class Line {
  public:
   Line(std::string& out, bool colour) : out_(out), colour_(colour) {}
 
-  // `text` in its tone, then blanks up to `columns`, which it may pass when
-  // it is wider. The blanks are written before the next text, so that a
-  // line never ends with them.
-  void cell(std::string_view text, std::string_view sgr, std::size_t columns) {
-    const std::size_t width = display_width(text);
-    if (!text.empty()) {
-      out_.append(pending_blanks_, ' ');
-      pending_blanks_ = 0;
-      if (colour_ && !sgr.empty()) {
-        out_.append("\x1b[").append(sgr).append("m").append(text).append("\x1b[0m");
-      } else {
-        out_ += text;
-      }
+  // The cell's text in its tone, then blanks up to `columns`, which it may
+  // pass when it is wider. The blanks are written before the next text, so
+  // that a line never ends with them.
+  void cell(const Cell& cell, std::string_view sgr, std::size_t columns) {
+    last(cell.text, sgr);
+    pending_blanks_ += (columns > cell.width ? columns - cell.width : 0) + 1;
+  }
+
+  // `text` in its tone as the line's last cell, which nothing pads.
+  void last(std::string_view text, std::string_view sgr) {
+    if (text.empty()) {
+      return;
     }
-    pending_blanks_ += (columns > width ? columns - width : 0) + 1;
+    out_.append(pending_blanks_, ' ');
+    pending_blanks_ = 0;
+    if (colour_ && !sgr.empty()) {
+      out_.append("\x1b[").append(sgr).append("m").append(text).append("\x1b[0m");
+    } else {
+      out_ += text;
+    }
   }
 
   void end() { out_ += '\n'; }
@@ -167,23 +192,21 @@ void append_card_line(std::string& out, const CardView& view, const TextStyle& s
   std::string changes = with_long_clusters_cut(row_text(view, "changes"));
   std::string name = with_long_clusters_cut(shown_text(view.card.customer_name));
   std::string age = short_age_wording(row_text(view, "updated"));
-  if (style.width != 0) {
-    id = settled(id, columns.id);
-    status = settled(status, columns.status);
-    age = fitted_age(age, columns.age);
-    reasons = fitted(reasons, columns.reasons);
-    changes = settled(changes, columns.changes);
-    name = fitted(name, columns.name);
-  }
+  // With no width nothing is cut, and the name, which no cell follows,
+  // needs no measure.
+  const bool fit = style.width != 0;
   Line line(out, style.colour);
-  line.cell(id, "", columns.id);
-  line.cell(status, sgr_of(view.status.tone), columns.status);
-  line.cell(age, "", columns.age);
-  line.cell(reasons, sgr_of(Tone::Warning), columns.reasons);
+  line.cell(fit ? settled(id, columns.id) : measured(std::move(id)), "", columns.id);
+  line.cell(fit ? settled(status, columns.status) : measured(std::move(status)),
+            sgr_of(view.status.tone), columns.status);
+  line.cell(fit ? fitted_age(age, columns.age) : measured(std::move(age)), "", columns.age);
+  line.cell(fit ? fitted(reasons, columns.reasons) : measured(std::move(reasons)),
+            sgr_of(Tone::Warning), columns.reasons);
   if (since) {
-    line.cell(changes, sgr_of(Tone::Warning), columns.changes);
+    line.cell(fit ? settled(changes, columns.changes) : measured(std::move(changes)),
+              sgr_of(Tone::Warning), columns.changes);
   }
-  line.cell(name, kBold, 0);
+  line.last(fit ? fitted(name, columns.name).text : name, kBold);
   line.end();
 }
 

@@ -10,7 +10,7 @@
 // measures them. A line never passes the width (at least kNarrowestText).
 // Every column before the name has the same cells on every line of a width
 // (line_columns) and holds only what every terminal draws at the width the
-// tool counts (settled_bytes): a text there is cut before a cluster that
+// tool counts (settled_prefix): a text there is cut before a cluster that
 // terminals draw apart (a flag, an emoji sequence) and where it passes its
 // column, and ends with "…". So the columns, and the name after them, stand
 // at the same place on every line whatever the terminal; the name, last,
