@@ -170,6 +170,13 @@ struct RulerWidth {
 };
 
 RulerWidth c_library_width(std::string_view text, bool joined) {
+#ifdef _WIN32
+  // Windows has no wcwidth(3), and its wchar_t holds no scalar past
+  // U+FFFF: there the lines are not measured by it.
+  (void)text;
+  (void)joined;
+  return {.known = false};
+#else
   static const bool kLocale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   FUZZ_CHECK(kLocale);
   RulerWidth width;
@@ -192,6 +199,7 @@ RulerWidth c_library_width(std::string_view text, bool joined) {
     at += length;
   }
   return width;
+#endif
 }
 
 // One line per card at `width`: within it by the ruler, and, when the card

@@ -54,8 +54,17 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+// GCC takes the free() in a replaced operator delete for a mismatch with
+// operator new when it inlines both (MinGW-w64's at -O3): they are a pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace app::dashboard {
 namespace {
