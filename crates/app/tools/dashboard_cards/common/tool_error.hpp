@@ -35,6 +35,8 @@ struct ToolError {
   std::optional<std::size_t> line{};           // where the JSON reader stopped, 1-based
   std::optional<std::size_t> column{};         // 1-based, in bytes
   std::string message{};                       // what is wrong, already safe to show
+  // Of a snapshot skipped under --keep-going: its "id", when it could be read.
+  std::optional<std::string> snapshot_id{};
 };
 
 // The error's line, without the newline.
