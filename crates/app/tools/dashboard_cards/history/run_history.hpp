@@ -16,7 +16,10 @@
 namespace app::dashboard::tools {
 
 struct RunHistory {
-  std::unique_ptr<RunRecorder> recorder;
+  // Shared, so that its deleter is made here, where it is opened: code that
+  // only holds one links none of the history, as a build without SQLite
+  // needs.
+  std::shared_ptr<RunRecorder> recorder;
   std::optional<EarlierRun> earlier{};  // with plan.since_history
 };
 

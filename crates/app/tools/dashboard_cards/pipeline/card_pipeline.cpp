@@ -450,7 +450,7 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
     }
   }
   std::optional<EarlierRun> earlier;
-  std::unique_ptr<RunRecorder> recorder;
+  std::shared_ptr<RunRecorder> recorder;  // run_history.hpp says why shared
   if constexpr (kHistoryBuilt) {
     if (!plan.history.empty()) {
       auto opened = open_run_history(plan);

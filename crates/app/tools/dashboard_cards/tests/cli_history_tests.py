@@ -38,7 +38,8 @@ def run(*arguments, stdin=None):
 
 
 def history_has_no_build():
-    result = run("--history", "unused.history", "--list-runs")
+    with tempfile.TemporaryDirectory() as folder:
+        result = run("--history", os.path.join(folder, "none.history"), "--list-runs")
     return b"built without SQLite" in result.stderr
 
 
@@ -273,6 +274,11 @@ class History(HistoryCase):
                          updated=fresh.format(day)),
                 # Stale from day 5 on: never updated after day 1.
                 snapshot("r-4", "In Transit", updated=fresh.format(1)),
+                # Returning all along, its span split where it became stale.
+                snapshot("r-5", "Return Underway", updated=fresh.format(1)),
+                # Returning twice, neither time for over a week.
+                snapshot("r-6", "Return Underway" if day != 5 else "Delivered",
+                         updated=fresh.format(day)),
             ]
             self.record(orders, day, "-f", "json")
         rows = self.query(story)
@@ -284,7 +290,9 @@ class History(HistoryCase):
         self.assertEqual(stale["2026-03-01"], 0)
         self.assertGreater(stale["2026-03-09"], stale["2026-03-01"])
         returns = self.query(long_returns)
-        self.assertEqual([row[0] for row in returns], ["r-2"])
+        self.assertEqual([row[0] for row in returns], ["r-2", "r-5"])
+        self.assertGreater(len(self.query(
+            "SELECT 1 FROM states WHERE order_id = 'r-5' AND status = 'Return Underway'")), 1)
 
     def test_keep_drops_old_runs_and_the_file_stays_small(self):
         orders = [snapshot("r-{}".format(i), name="x" * 200) for i in range(3000)]
