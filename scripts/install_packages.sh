@@ -16,7 +16,8 @@
 #              Debian's source packages (see below)
 set -euo pipefail
 
-tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
+tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev
+  libsqlite3-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
   mandoc clang pkgconf python3-wcwidth python3-regex tmux cmark-gfm libreoffice-calc-nogui)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
