@@ -12,8 +12,8 @@
 #     ci       everything CI runs: the tests, the sanitizer and fuzz builds,
 #              the benchmarks and their runs, the Debian package with its lintian
 #              check and man page, the API reference, and the Windows build
-#              and zip under Wine, which compile simdjson and utf8proc from
-#              Debian's source packages (see below)
+#              and zip under Wine, which compile simdjson, utf8proc and
+#              SQLite from Debian's source packages (see below)
 set -euo pipefail
 
 tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev
@@ -24,7 +24,7 @@ bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
 package=("${tool[@]}" dpkg-dev file)
 docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" "${bench[@]}" libclang-rt-14-dev
-  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq clang-format clang-tidy)
+  googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq clang-format clang-tidy tcl)
 
 wanted=()
 for group in "${@:-tool}"; do
@@ -48,6 +48,7 @@ done
 # for them there).
 simdjson_source=/usr/local/src/simdjson
 utf8proc_source=/usr/local/src/utf8proc
+sqlite_source=/usr/local/src/sqlite
 
 sudo=()
 if ((EUID != 0)); then
@@ -62,6 +63,13 @@ fi
 fetch_source() {
   local source=$1 binary=$2 target=$3
   shift 3
+  # "make:FILE" first: FILE is generated in the unpacked source
+  # (./configure && make FILE) before the files are copied.
+  local generated=
+  if [[ ${1:-} == make:* ]]; then
+    generated=${1#make:}
+    shift
+  fi
   local version codename scratch
   version=$(dpkg-query -W -f='${Version}' "$binary")
   if [[ -f $target/DEBIAN_VERSION && $(<"$target/DEBIAN_VERSION") == "$version" ]]; then
@@ -78,6 +86,9 @@ fetch_source() {
   echo "fetching $source $version's sources from Debian into $target"
   apt-get "${apt_private[@]}" update >/dev/null
   (cd "$scratch/source" && apt-get "${apt_private[@]}" source "$source=${version%+b*}" >/dev/null)
+  if [[ -n $generated ]]; then
+    (cd "$scratch"/source/"$source"-*/ && ./configure >/dev/null && make "$generated" >/dev/null)
+  fi
   "${sudo[@]}" mkdir -p "$target"
   local pattern
   for pattern in "$@"; do
@@ -108,5 +119,8 @@ for group in "$@"; do
       singleheader/simdjson.h singleheader/simdjson.cpp LICENSE
     fetch_source utf8proc libutf8proc-dev "$utf8proc_source" \
       utf8proc.h utf8proc.c utf8proc_data.c LICENSE.md
+    # Debian's SQLite source has no amalgamation: it is made (with tcl).
+    fetch_source sqlite3 libsqlite3-dev "$sqlite_source" make:sqlite3.c \
+      sqlite3.c sqlite3.h LICENSE.md
   fi
 done
