@@ -81,20 +81,19 @@ Failure HistoryDatabase::execute(std::string_view sql, std::string_view doing) {
   return std::nullopt;
 }
 
-Result<HistoryStatement> HistoryDatabase::prepare(std::string_view sql) {
+Result<HistoryStatement> HistoryDatabase::prepare(std::string_view sql, std::string_view doing) {
   sqlite3_stmt* statement = nullptr;
   const int code =
       sqlite3_prepare_v2(database_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
   if (code != SQLITE_OK) {
-    return error(code, "preparing a statement");
+    return error(code, doing);
   }
   return HistoryStatement(database_, statement);
 }
 
 Result<std::int64_t> HistoryDatabase::number(std::string_view sql, std::string_view doing) {
-  auto prepared = prepare(sql);
+  auto prepared = prepare(sql, doing);
   if (auto* problem = std::get_if<ToolError>(&prepared)) {
-    problem->message = "cannot read it while " + std::string(doing) + ": " + problem->message;
     return std::move(*problem);
   }
   auto& statement = std::get<HistoryStatement>(prepared);
@@ -108,7 +107,7 @@ Result<std::int64_t> HistoryDatabase::number(std::string_view sql, std::string_v
 
 Result<std::optional<std::string>> HistoryDatabase::text(std::string_view sql,
                                                          std::string_view doing) {
-  auto prepared = prepare(sql);
+  auto prepared = prepare(sql, doing);
   if (auto* problem = std::get_if<ToolError>(&prepared)) {
     return std::move(*problem);
   }

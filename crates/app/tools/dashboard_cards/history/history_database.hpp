@@ -68,8 +68,10 @@ class HistoryDatabase {
 
   // Runs the statements of `sql` (no values bound); the error names `doing`.
   Failure execute(std::string_view sql, std::string_view doing);
-  // Prepares `sql`; a failure is a fault of the program's own SQL.
-  Result<HistoryStatement> prepare(std::string_view sql);
+  // Prepares `sql`; the error names `doing`. On a file that is ours, a
+  // failure is a fault of the program's own SQL.
+  Result<HistoryStatement> prepare(std::string_view sql,
+                                   std::string_view doing = "preparing a statement");
   // The one number the query `sql` answers (a PRAGMA's value, a count).
   Result<std::int64_t> number(std::string_view sql, std::string_view doing);
   // The one text the query `sql` answers, or none for no row.
