@@ -21,11 +21,15 @@ Result<RunHistory> open_run_history(const RunPlan& plan) {
     if (auto* error = std::get_if<ToolError>(&earlier)) {
       return std::move(*error);
     }
-    history.earlier.emplace(std::move(std::get<EarlierRun>(earlier)));
+    history.earlier = std::make_unique<EarlierRun>(std::move(std::get<EarlierRun>(earlier)));
     history.earlier->write_gone = plan.gone_cards_written;
   }
-  auto begun = RunRecorder::begin(std::move(database),
-                                  {.now = plan.now, .store = plan.store, .input = plan.source});
+  // The last run's cards, when --since names it, are the states the
+  // recorder needs: read once.
+  EarlierCards* last_run =
+      history.earlier && !plan.since_on_or_before ? &history.earlier->cards : nullptr;
+  auto begun = RunRecorder::begin(
+      std::move(database), {.now = plan.now, .store = plan.store, .input = plan.source}, last_run);
   if (auto* error = std::get_if<ToolError>(&begun)) {
     return std::move(*error);
   }

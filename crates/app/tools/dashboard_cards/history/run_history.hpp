@@ -20,7 +20,9 @@ struct RunHistory {
   // only holds one links none of the history, as a build without SQLite
   // needs.
   std::shared_ptr<RunRecorder> recorder;
-  std::optional<EarlierRun> earlier{};  // with plan.since_history
+  // With plan.since_history; held by pointer, as the recorder may share
+  // its cards.
+  std::unique_ptr<EarlierRun> earlier{};
 };
 
 // The history of `plan` opened (open_history), the earlier run read when

@@ -42,7 +42,8 @@ std::string attention_names(AttentionReasons reasons) {
 }
 
 Result<std::unique_ptr<RunRecorder>> RunRecorder::begin(std::unique_ptr<HistoryDatabase> database,
-                                                        const RecordedRun& run) {
+                                                        const RecordedRun& run,
+                                                        EarlierCards* last_run) {
   auto last = database->prepare("SELECT run, at, at_seconds FROM runs ORDER BY run DESC LIMIT 1");
   if (auto* error = std::get_if<ToolError>(&last)) {
     return std::move(*error);
@@ -80,7 +81,10 @@ Result<std::unique_ptr<RunRecorder>> RunRecorder::begin(std::unique_ptr<HistoryD
   if (auto error = recorder->prepare()) {
     return std::move(*error);
   }
-  if (auto error = recorder->read_holding()) {
+  if (last_run != nullptr) {
+    recorder->holding_ = last_run;
+    recorder->shared_ = true;
+  } else if (auto error = recorder->read_holding()) {
     return std::move(*error);
   }
   return recorder;
@@ -119,15 +123,15 @@ Failure RunRecorder::read_holding() {
   auto& rows = std::get<HistoryStatement>(read);
   int code = 0;
   while (rows.step(code)) {
-    if (auto full = holding_.add(rows.text(0), rows.text(1), rows.text(2), rows.number(3) != 0,
-                                 attention_from_names(rows.text(4)))) {
+    if (auto full = own_holding_.add(rows.text(0), rows.text(1), rows.text(2), rows.number(3) != 0,
+                                     attention_from_names(rows.text(4)))) {
       return full;
     }
   }
   if (code != 0) {
     return database_->error(code, "reading the states of its last run");
   }
-  holding_.index();
+  own_holding_.index();
   return std::nullopt;
 }
 
@@ -151,14 +155,18 @@ void RunRecorder::note(const DashboardSnapshot& snapshot, const CardFacts& facts
   ++cards_;
   const std::string_view status = card_status(snapshot);
   const bool stale = facts.reasons.has(AttentionReason::Stale);
-  const auto before = holding_.match_named(snapshot.id);
-  if (before && !before->met_before && before->state.status == status &&
-      before->state.stale == stale && before->state.reasons == facts.reasons &&
-      before->customer_name == snapshot.customer_name) {
+  const auto before =
+      shared_ ? holding_->find_named(snapshot.id) : holding_->match_named(snapshot.id);
+  const bool again = before && (shared_ ? changed_.contains(snapshot.id) : before->met_before);
+  if (before && !again && before->state.status == status && before->state.stale == stale &&
+      before->state.reasons == facts.reasons && before->customer_name == snapshot.customer_name) {
     return;  // unchanged: its row holds on
   }
   if (before) {
     end_row(snapshot.id);
+    if (shared_) {
+      changed_.insert(snapshot.id);
+    }
   }
   int code = 0;
   begin_->reset();
@@ -178,7 +186,7 @@ void RunRecorder::note_skipped(const ToolError& skipped) {
   skip_->reset();
   skip_->bind(1, run_);
   if (skipped.snapshot_id) {
-    holding_.match(*skipped.snapshot_id);  // its state holds on: not gone
+    holding_->match(*skipped.snapshot_id);  // its state holds on: not gone
     skip_->bind(2, *skipped.snapshot_id);
   } else {
     skip_->bind_null(2);
@@ -190,7 +198,7 @@ void RunRecorder::note_skipped(const ToolError& skipped) {
 }
 
 Failure RunRecorder::commit(std::optional<int> keep_days) {
-  holding_.for_each_gone([this](const GoneCard& card) { end_row(card.id); });
+  holding_->for_each_gone([this](const GoneCard& card) { end_row(card.id); });
   if (failure_) {
     return failure_;
   }

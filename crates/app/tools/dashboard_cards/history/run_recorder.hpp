@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "common/tool_error.hpp"
@@ -44,10 +45,13 @@ struct RecordedRun {
 class RunRecorder {
  public:
   // Begins this run's row in `database` (open_history's, checked) and
-  // reads the states that held in the last run. A time before the last
-  // run's is refused: the runs are kept in the order of their times.
+  // reads the states that held in the last run, unless `last_run` holds
+  // them already: the cards --since last compares with, which the run
+  // meets before each card is noted here. A time before the last run's is
+  // refused: the runs are kept in the order of their times.
   static Result<std::unique_ptr<RunRecorder>> begin(std::unique_ptr<HistoryDatabase> database,
-                                                    const RecordedRun& run);
+                                                    const RecordedRun& run,
+                                                    EarlierCards* last_run = nullptr);
 
   // The state of the card of `snapshot`, judged as `facts`. A write that
   // fails is kept for commit() to say.
@@ -72,9 +76,14 @@ class RunRecorder {
 
   std::unique_ptr<HistoryDatabase> database_;
   std::int64_t run_ = 0;
-  std::optional<std::int64_t> previous_;  // the last run before this one
-  std::string input_;                     // names the input in a skipped snapshot's problem
-  EarlierCards holding_;                  // the states that held in it
+  std::optional<std::int64_t> previous_;   // the last run before this one
+  std::string input_;                      // names the input in a skipped snapshot's problem
+  EarlierCards own_holding_;               // the states that held in it, read here
+  EarlierCards* holding_ = &own_holding_;  // or the comparison's, the same states
+  bool shared_ = false;                    // holding_ is the comparison's
+  // With shared_: the ids of held states this run changed, so that an id
+  // given again is known (the comparison has met every id by then).
+  std::unordered_set<std::string> changed_;
   std::optional<HistoryStatement> end_;
   std::optional<HistoryStatement> begin_;
   std::optional<HistoryStatement> skip_;

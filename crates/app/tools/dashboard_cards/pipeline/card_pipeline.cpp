@@ -450,7 +450,8 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
     }
   }
   std::optional<EarlierRun> earlier;
-  std::shared_ptr<RunRecorder> recorder;  // run_history.hpp says why shared
+  std::unique_ptr<EarlierRun> history_run;  // --since from the history
+  std::shared_ptr<RunRecorder> recorder;    // run_history.hpp says why shared
   if constexpr (kHistoryBuilt) {
     if (!plan.history.empty()) {
       auto opened = open_run_history(plan);
@@ -459,9 +460,7 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
       }
       auto& history = std::get<RunHistory>(opened);
       recorder = std::move(history.recorder);
-      if (history.earlier) {
-        earlier.emplace(std::move(*history.earlier));
-      }
+      history_run = std::move(history.earlier);
     }
   }
   if (options.since && !plan.since_history) {
@@ -472,7 +471,8 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
     }
     earlier.emplace(std::move(std::get<EarlierRun>(read)));
   }
-  CardRun run(options, plan, earlier ? &*earlier : nullptr, started, recorder.get());
+  CardRun run(options, plan, history_run ? history_run.get() : (earlier ? &*earlier : nullptr),
+              started, recorder.get());
   switch (plan.input) {
     case InputSource::Sample:
       return run_sample(run, plan);

@@ -100,6 +100,19 @@ class Recording(HistoryCase):
             [("r-1", "In Transit", 1, None), ("r-2", "In Transit", 1, 1),
              ("r-2", "Delivered", 2, 2)])
 
+    def test_an_id_given_twice_keeps_the_last_state_given(self):
+        for since in ([], ["--since", "last"]):
+            for day2, kept in ((["Delivered", "In Transit"], "In Transit"),
+                               (["In Transit", "Delivered"], "Delivered")):
+                with self.subTest(since=since, day2=day2):
+                    if os.path.exists(self.history):
+                        os.remove(self.history)
+                    self.record([snapshot("r-1")], 1, "-f", "json")
+                    self.record([snapshot("r-1", status, day=2) for status in day2], 2,
+                                "-q", "-f", "json", *since)
+                    self.assertEqual(self.query(
+                        "SELECT status FROM states WHERE last_run IS NULL"), [(kept,)])
+
     def test_a_skipped_order_is_neither_gone_nor_new_the_next_day(self):
         orders = [snapshot("r-1"), snapshot("r-2"), snapshot("r-3")]
         self.record(orders, 1, "-f", "json")

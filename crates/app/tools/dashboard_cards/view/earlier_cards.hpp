@@ -84,6 +84,8 @@ class EarlierCards {
     bool met_before = false;
   };
   std::optional<Match> match_named(std::string_view id);
+  // The same without marking it; met_before says whether it was met.
+  std::optional<Match> find_named(std::string_view id) const;
 
   // The ids more than one card has, ordered by id; after index().
   std::vector<RepeatedId> repeated_ids() const;
