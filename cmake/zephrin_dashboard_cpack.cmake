@@ -40,13 +40,14 @@ if(WIN32)
                 ${PROJECT_SOURCE_DIR}/docs/cards-page.png
           DESTINATION docs COMPONENT windows_zip EXCLUDE_FROM_ALL)
   # The licence texts of what the .exe carries, as Debian ships them: this
-  # project's own; simdjson and utf8proc, compiled in from Debian's source
+  # project's own; simdjson, utf8proc and SQLite, compiled in from Debian's source
   # packages of these versions; libstdc++, libgcc and their runtime
   # exception; the MinGW-w64 C runtime and winpthreads.
   set(licence_texts
     "zephrin_dashboard.txt=${CMAKE_CURRENT_LIST_DIR}/debian/copyright=the project"
     "simdjson.txt=/usr/share/doc/libsimdjson-dev/copyright=libsimdjson-dev"
     "utf8proc.txt=/usr/share/doc/libutf8proc-dev/copyright=libutf8proc-dev"
+    "sqlite.txt=/usr/share/doc/libsqlite3-dev/copyright=libsqlite3-dev"
     "gcc-runtime.txt=/usr/share/doc/gcc-mingw-w64-base/copyright=gcc-mingw-w64-base"
     "mingw-w64-runtime-and-winpthreads.txt=/usr/share/doc/mingw-w64-x86-64-dev/copyright=mingw-w64-x86-64-dev"
   )

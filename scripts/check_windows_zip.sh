@@ -30,7 +30,7 @@ folder=${folders[0]}
 echo "unpacked $archive:"
 (cd "$folder" && find . -type f | sort)
 for file in dashboard_cards.exe README.md docs/tool.md docs/cards.md docs/cards-page.png licenses/zephrin_dashboard.txt licenses/simdjson.txt \
-  licenses/utf8proc.txt licenses/gcc-runtime.txt licenses/mingw-w64-runtime-and-winpthreads.txt; do
+  licenses/utf8proc.txt licenses/sqlite.txt licenses/gcc-runtime.txt licenses/mingw-w64-runtime-and-winpthreads.txt; do
   if [[ ! -s $folder/$file ]]; then
     echo "check_windows_zip.sh: the zip lacks $file" >&2
     exit 1

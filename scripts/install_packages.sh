@@ -12,12 +12,13 @@
 #     ci       everything CI runs: the tests, the sanitizer and fuzz builds,
 #              the benchmarks and their runs, the Debian packages with their lintian
 #              check and man page, the API reference, and the Windows build
-#              and zip under Wine, which compile simdjson and utf8proc from
-#              Debian's source packages (see below), and the README's
-#              commands on a fresh Debian made with debootstrap
+#              and zip under Wine, which compile simdjson, utf8proc and
+#              SQLite from Debian's source packages (see below), and the
+#              README's commands on a fresh Debian made with debootstrap
 set -euo pipefail
 
-tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev)
+tool=(cmake ninja-build make g++ libsimdjson-dev libutf8proc-dev libhowardhinnant-date-dev
+  libsqlite3-dev)
 test=("${tool[@]}" libgtest-dev libgmock-dev libicu-dev unicode-data python3 chromium
   mandoc clang pkgconf tmux cmark-gfm libreoffice-calc-nogui)
 bench=("${tool[@]}" libbenchmark-dev python3 jq hyperfine time)
@@ -25,7 +26,7 @@ package=("${tool[@]}" dpkg-dev file)
 docs=(cmake ninja-build make g++ doxygen)  # configuring the project needs its compiler
 ci=("${test[@]}" "${package[@]}" "${docs[@]}" "${bench[@]}" libclang-rt-14-dev
   googletest g++-mingw-w64-x86-64 wine wine64 lintian man-db jq clang-format clang-tidy
-  debootstrap)
+  debootstrap tcl)
 
 wanted=()
 for group in "${@:-tool}"; do
@@ -49,6 +50,7 @@ done
 # for them there).
 simdjson_source=/usr/local/src/simdjson
 utf8proc_source=/usr/local/src/utf8proc
+sqlite_source=/usr/local/src/sqlite
 
 sudo=()
 if ((EUID != 0)); then
@@ -63,6 +65,13 @@ fi
 fetch_source() {
   local source=$1 binary=$2 target=$3
   shift 3
+  # "make:FILE" first: FILE is generated in the unpacked source
+  # (./configure && make FILE) before the files are copied.
+  local generated=
+  if [[ ${1:-} == make:* ]]; then
+    generated=${1#make:}
+    shift
+  fi
   local version codename scratch
   version=$(dpkg-query -W -f='${Version}' "$binary")
   if [[ -f $target/DEBIAN_VERSION && $(<"$target/DEBIAN_VERSION") == "$version" ]]; then
@@ -79,6 +88,9 @@ fetch_source() {
   echo "fetching $source $version's sources from Debian into $target"
   apt-get "${apt_private[@]}" update >/dev/null
   (cd "$scratch/source" && apt-get "${apt_private[@]}" source "$source=${version%+b*}" >/dev/null)
+  if [[ -n $generated ]]; then
+    (cd "$scratch"/source/"$source"-*/ && ./configure >/dev/null && make "$generated" >/dev/null)
+  fi
   "${sudo[@]}" mkdir -p "$target"
   local pattern
   for pattern in "$@"; do
@@ -109,5 +121,8 @@ for group in "$@"; do
       singleheader/simdjson.h singleheader/simdjson.cpp LICENSE
     fetch_source utf8proc libutf8proc-dev "$utf8proc_source" \
       utf8proc.h utf8proc.c utf8proc_data.c LICENSE.md
+    # Debian's SQLite source has no amalgamation: it is made (with tcl).
+    fetch_source sqlite3 libsqlite3-dev "$sqlite_source" make:sqlite3.c \
+      sqlite3.c sqlite3.h LICENSE.md
   fi
 done

@@ -5,9 +5,11 @@
 // option in its forms and refusals.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -21,6 +23,9 @@
 namespace app::dashboard::tools {
 
 namespace {
+
+// The most days --history-keep takes: about 270 years.
+constexpr int kMostHistoryKeepDays = 100'000;
 
 // The value of the row of `rows` named `name`.
 template <typename Rows>
@@ -367,6 +372,61 @@ constexpr std::array kRows{
               "when fewer than half of this run's cards are in OLD: compare with a whole, "
               "unfiltered earlier run.",
               ValueCompletion::Files,
+              {}},
+    OptionRow{[](Options& options, std::string_view value) -> Failure {
+                return file_name(options.history, "history", value);
+              },
+              "history",
+              '\0',
+              "FILE",
+              "record every run in the SQLite history FILE",
+              "Each run records, in one transaction committed once its output is complete, "
+              "the state of every card (id, customer name, status, stale, attention reasons), "
+              "whatever --only, --columns or the format shows, with the run's time (--now), "
+              "store and input, and the snapshots --keep-going skipped, by id when it could be "
+              "read. A skipped order keeps its last state and is neither gone nor new. A state "
+              "is kept with the first and last run it held in, so the file grows by each run's "
+              "changes. With it, --since last, --since DATE (YYYY-MM-DD, the end of that day in "
+              "UTC, or an RFC 3339 time: the last run on or before it) and --since -Nd (N days "
+              "before this run's time) compare with a recorded run. A run that is refused or "
+              "stopped records nothing; a FILE of another store, not written by this tool, of a "
+              "newer version or damaged is refused as it is. Two runs at once take turns. The "
+              "tables are described in docs/history.md.",
+              ValueCompletion::Files,
+              {}},
+    OptionRow{[](Options& options, std::string_view value) -> Failure {
+                int days = 0;
+                const auto [end, problem] =
+                    std::from_chars(value.data(), value.data() + value.size(), days);
+                if (problem != std::errc() || end != value.data() + value.size() || days < 1 ||
+                    days > kMostHistoryKeepDays) {
+                  return usage_error("option --history-keep: expected a number of days from 1 to " +
+                                     std::to_string(kMostHistoryKeepDays) + ", got " +
+                                     quoted_excerpt(value));
+                }
+                options.history_keep = days;
+                return std::nullopt;
+              },
+              "history-keep",
+              '\0',
+              "DAYS",
+              "keep the history's runs of the last DAYS days",
+              "Older runs are dropped, with their skipped snapshots and the states that ended "
+              "before the oldest run kept, as each run is recorded; the file gives the space "
+              "back by itself. Default: 400.",
+              ValueCompletion::None,
+              {}},
+    OptionRow{[](Options& options, std::string_view /*value*/) -> Failure {
+                options.list_runs = true;
+                return std::nullopt;
+              },
+              "list-runs",
+              '\0',
+              "",
+              "list the runs that --history FILE holds, and exit",
+              "One line each, the newest last: its time, store, cards, skipped snapshots and "
+              "input.",
+              ValueCompletion::None,
               {}},
     OptionRow{[](Options& options, std::string_view /*value*/) -> Failure {
                 options.sample = true;

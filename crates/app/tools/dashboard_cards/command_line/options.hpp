@@ -36,6 +36,9 @@ struct Options {
   bool strict = false;                 // refuse members that no field takes
   bool quiet = false;                  // no warnings on standard error
   std::optional<std::string> since;    // an earlier run's cards to tell changes by
+  std::optional<std::string> history;  // the run history file to record in and compare with
+  std::optional<int> history_keep;     // the days of runs it keeps; absent: the default
+  bool list_runs = false;              // list the history's runs instead
   WhenChoice colour = WhenChoice::Auto;
   WhenChoice hyperlink = WhenChoice::Auto;
   // --bom's; absent: auto, for CSV alone.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "command_line/command_line.hpp"
@@ -10,6 +12,8 @@
 #include "common/shown_text.hpp"
 #include "common/time_zone.hpp"
 #include "dashboard/external.hpp"
+#include "dashboard/time.hpp"
+#include "history/history_built.hpp"
 
 namespace app::dashboard::tools {
 
@@ -118,6 +122,66 @@ void plan_input(RunPlan& plan, const Options& options, const RunFacts& facts) {
   }
 }
 
+// What --since names in the history: a run on or before a time, none
+// for the last run, or no run of it (a file) in the outer absent.
+std::optional<std::optional<TimePoint>> history_run_named(std::string_view since, TimePoint now) {
+  if (since == "last") {
+    return std::optional<TimePoint>();
+  }
+  if (since.size() >= 3 && since.front() == '-' && since.back() == 'd') {
+    const std::string_view digits = since.substr(1, since.size() - 2);
+    int days = 0;
+    const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), days);
+    if (problem == std::errc() && end == digits.data() + digits.size() && days >= 0 &&
+        days <= 100'000) {
+      return std::optional<TimePoint>(now - std::chrono::days(days));
+    }
+  }
+  if (since.size() == 10 && since[4] == '-' && since[7] == '-') {
+    if (const auto end_of_day = parse_rfc3339(std::string(since) + "T23:59:59.9999999Z")) {
+      return std::optional<TimePoint>(*end_of_day);
+    }
+  }
+  if (const auto time = parse_rfc3339(since)) {
+    return std::optional<TimePoint>(*time);
+  }
+  return std::nullopt;
+}
+
+// The history's part of the plan: --history, --history-keep, --list-runs,
+// and a --since that names one of its runs.
+Failure plan_history(RunPlan& plan, const Options& options) {
+  plan.history = options.history.value_or("");
+  plan.history_keep_days = options.history_keep.value_or(kDefaultHistoryKeepDays);
+  plan.list_runs = options.list_runs;
+  if (!options.history) {
+    if (options.list_runs || options.history_keep) {
+      return usage_error(std::string("option --") +
+                         (options.list_runs ? "list-runs" : "history-keep") +
+                         " needs --history FILE, the run history");
+    }
+    if (options.since && history_run_named(*options.since, plan.now)) {
+      return usage_error("option --since: " + quoted_excerpt(*options.since) +
+                         " names a recorded run, which needs --history FILE (for a file of that "
+                         "name, write ./" +
+                         *options.since + ")");
+    }
+    return std::nullopt;
+  }
+  if (!kHistoryBuilt) {
+    return usage_error("option --history: this build of " + std::string(kProgramName) +
+                       " has no run history (it was built without SQLite)");
+  }
+  if (options.since) {
+    if (const auto named = history_run_named(*options.since, plan.now)) {
+      plan.since_history = true;
+      plan.since_on_or_before = *named;
+      plan.earlier_name = "the history";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ToolError missing_input_error() {
@@ -215,6 +279,9 @@ Result<RunPlan> plan_run(const Options& options, const RunFacts& facts) {
   if (options.since) {
     plan.earlier_name = *options.since == "-" ? "standard input" : *options.since;
     plan.gone_cards_written = options.only.keeps_gone() && structured;
+  }
+  if (auto problem = plan_history(plan, options)) {
+    return std::move(*problem);
   }
   // A link without a store leads nowhere: the tool leaves them out.
   const bool admin_links = !plan.store.empty();

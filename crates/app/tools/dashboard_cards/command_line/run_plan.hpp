@@ -85,6 +85,14 @@ struct RunPlan {
   // With --since: the earlier cards' file as messages and summaries name
   // it, "standard input" for -.
   std::string earlier_name{};
+  // --history's file, recorded in by the run; empty without it.
+  std::string history{};
+  int history_keep_days = 0;  // the days of runs it keeps (--history-keep)
+  bool list_runs = false;     // --list-runs: the run lists the history's runs alone
+  // --since names a run of the history (last, a date, -Nd) rather than a
+  // file: the run on or before `since_on_or_before`, or the last one.
+  bool since_history = false;
+  std::optional<TimePoint> since_on_or_before{};
   // --only gone in JSON or NDJSON: the earlier cards gone follow this run's
   // cards, each as the earlier run wrote it, so the earlier text is kept
   // for the run to read them again. The text view and the page always list

@@ -7,6 +7,7 @@
 #include "input/array_windows.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/reader_refusal.hpp"
+#include "input/skipped_snapshot_id.hpp"
 
 namespace app::dashboard::tools {
 
@@ -162,7 +163,10 @@ std::optional<std::size_t> ArrayReader::read_window(const Window& window, std::s
         }
         ToolError skipped = located(text_, refusal, text_.size(), snapshot_start);
         skipped.snapshot = index++;
-        skipped.id = refusal.id;
+        // The id read before the fault, or else the object's own when it
+        // reads, so that a skipped order is known by its id.
+        skipped.id = !refusal.id.empty() ? refusal.id
+                                         : skipped_snapshot_id(text_, snapshot_start).value_or("");
         policy_.on_skipped(skipped);
         continue;  // the parser passes over the rest of it
       }

@@ -8,6 +8,7 @@
 #include "input/json_diagnosis.hpp"
 #include "input/line_counter.hpp"
 #include "input/reader_refusal.hpp"
+#include "input/skipped_snapshot_id.hpp"
 
 namespace app::dashboard::tools {
 
@@ -160,9 +161,12 @@ std::optional<NdjsonReader::LineAhead> NdjsonReader::line_ahead(const Refusal& r
     ToolError error = not_utf8(line);
     error.line = lines_.line_of(start);
     error.snapshot_line = error.line;
+    error.id = skipped_snapshot_id(text_, text_.find_first_not_of(" \t\r", start)).value_or("");
     return LineAhead{.refusal = std::move(error), .start = start, .after = after};
   }
-  return LineAhead{.refusal = refusal_of(refusal, bad, start), .start = start, .after = after};
+  ToolError error = refusal_of(refusal, bad, start);
+  error.id = skipped_snapshot_id(text_, text_.find_first_not_of(" \t\r", start)).value_or("");
+  return LineAhead{.refusal = std::move(error), .start = start, .after = after};
 }
 
 Failure NdjsonReader::read(std::size_t first) {
@@ -212,7 +216,8 @@ Failure NdjsonReader::read(std::size_t first) {
           if (!policy_.on_skipped) {
             throw ToolError(std::move(error));
           }
-          error.id = refusal.id;
+          error.id = !refusal.id.empty() ? refusal.id
+                                         : skipped_snapshot_id(text_, snapshot_start).value_or("");
           skip(error);
           if (refusal.json_error == simdjson::SUCCESS && !cut_short) {
             continue;  // well formed: the parser passes over the rest of it

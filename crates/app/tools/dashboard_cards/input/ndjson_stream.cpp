@@ -10,6 +10,7 @@
 #include "input/field_table_reader.hpp"
 #include "input/json_diagnosis.hpp"
 #include "input/ndjson_reader.hpp"
+#include "input/skipped_snapshot_id.hpp"
 
 namespace app::dashboard::tools {
 
@@ -151,6 +152,7 @@ Failure StreamReader::read_lines(std::string_view lines, std::size_t offset) {
     // A line that is not UTF-8: skipped, and the reading goes on after it.
     const std::size_t line_end = std::min(rest.find('\n', bad), rest.size());
     ToolError skipped = not_utf8(rest.substr(bad_line, line_end - bad_line));
+    skipped.id = skipped_snapshot_id(rest, rest.find_first_not_of(" \t\r", bad_line)).value_or("");
     skipped.line = *skipped.line + lines_;
     skipped.snapshot_line = skipped.line;
     policy_.on_skipped(skipped);

@@ -18,6 +18,8 @@
 #include "command_line/output_file.hpp"
 #include "common/progress_meter.hpp"
 #include "common/shown_text.hpp"
+#include "history/history_built.hpp"
+#include "history/run_history.hpp"
 #include "input/input_bytes.hpp"
 #include "input/ndjson_stream.hpp"
 #include "input/snapshot_reader.hpp"
@@ -75,8 +77,8 @@ class CardRun {
   // `started` is when the run began, from which its progress line waits a
   // second.
   CardRun(const Options& options, const RunPlan& plan, EarlierRun* earlier,
-          std::chrono::steady_clock::time_point started)
-      : options_(options), plan_(plan), earlier_(earlier) {
+          std::chrono::steady_clock::time_point started, RunRecorder* recorder)
+      : options_(options), plan_(plan), earlier_(earlier), recorder_(recorder) {
     if (plan.progress) {
       progress_.emplace([] { return std::chrono::steady_clock::now(); },
                         [](std::string_view text) {
@@ -137,6 +139,7 @@ class CardRun {
   const Options& options_;
   const RunPlan& plan_;
   EarlierRun* earlier_;
+  RunRecorder* recorder_;  // with --history
   CardCounts counts_{.now = plan_.now};
   std::vector<PlacedCard> placed_;  // the order stage's, of a sorted run
   DuplicateIdFinder ids_;
@@ -154,6 +157,11 @@ bool CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pa
                                        pass.counts ? EarlierLookup::Meet : EarlierLookup::Find);
   if (pass.counts) {
     count_card(counts_, judged.facts, judged.shown);
+    if constexpr (kHistoryBuilt) {
+      if (recorder_ != nullptr) {
+        recorder_->note(snapshot, judged.facts);
+      }
+    }
   }
   if (!judged.shown) {
     return false;
@@ -184,6 +192,15 @@ ReadPolicy CardRun::counting_policy() {
                   first_skipped_->id.clear();
                 }
                 ++counts_.skipped;
+                // A skipped order is not gone: its state is not known.
+                if (earlier_ != nullptr && !skipped.id.empty()) {
+                  earlier_->cards.match(skipped.id);
+                }
+                if constexpr (kHistoryBuilt) {
+                  if (recorder_ != nullptr) {
+                    recorder_->note_skipped(skipped);
+                  }
+                }
               },
           .fields = {.refuse_unknown = options_.strict, .unknown = &unknown_}};
 }
@@ -332,7 +349,7 @@ Result<ExitStatus> CardRun::two_passes(const SnapshotSource& snapshots) {
 void CardRun::count_gone() {
   if (earlier_ != nullptr) {
     counts_.since = true;
-    counts_.earlier = plan_.earlier_name;
+    counts_.earlier = earlier_->name.empty() ? plan_.earlier_name : earlier_->name;
     counts_.gone = earlier_->cards.gone_count();
   }
 }
@@ -343,6 +360,14 @@ Result<ExitStatus> CardRun::finish(bool written) {
   write_gone_cards(output_->writer(), earlier_);
   if (auto error = output_->finish(written)) {
     return std::move(*error);
+  }
+  // Recorded only now, with all of the output written.
+  if constexpr (kHistoryBuilt) {
+    if (recorder_ != nullptr) {
+      if (auto error = recorder_->commit(plan_.history_keep_days)) {
+        return std::move(*error);
+      }
+    }
   }
   write_warnings();
   write_skipped_count();
@@ -375,7 +400,7 @@ void CardRun::write_warnings() const {
   if (earlier_ != nullptr) {
     static_assert(kCardChanges.at(0).change == CardChange::New);
     const std::size_t new_cards = counts_.changes.at(0);
-    for (const std::string& line : earlier_run_warnings({.name = plan_.earlier_name,
+    for (const std::string& line : earlier_run_warnings({.name = counts_.earlier,
                                    .repeated = earlier_->cards.repeated_ids(),
                                    .cards = counts_.cards,
                                    .found = counts_.cards - new_cards})) {
@@ -444,7 +469,20 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
     }
   }
   std::optional<EarlierRun> earlier;
-  if (options.since) {
+  std::unique_ptr<EarlierRun> history_run;  // --since from the history
+  std::shared_ptr<RunRecorder> recorder;    // run_history.hpp says why shared
+  if constexpr (kHistoryBuilt) {
+    if (!plan.history.empty()) {
+      auto opened = open_run_history(plan);
+      if (auto* error = std::get_if<ToolError>(&opened)) {
+        return std::move(*error);
+      }
+      auto& history = std::get<RunHistory>(opened);
+      recorder = std::move(history.recorder);
+      history_run = std::move(history.earlier);
+    }
+  }
+  if (options.since && !plan.since_history) {
     auto read =
         read_earlier_run(*options.since, plan.earlier_name, plan.store, plan.gone_cards_written);
     if (auto* error = std::get_if<ToolError>(&read)) {
@@ -452,7 +490,8 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
     }
     earlier.emplace(std::move(std::get<EarlierRun>(read)));
   }
-  CardRun run(options, plan, earlier ? &*earlier : nullptr, started);
+  CardRun run(options, plan, history_run ? history_run.get() : (earlier ? &*earlier : nullptr),
+              started, recorder.get());
   switch (plan.input) {
     case InputSource::Sample:
       return run_sample(run, plan);

@@ -9,6 +9,7 @@
 #include "input/earlier_card_members.hpp"
 #include "input/earlier_cards_reader.hpp"
 #include "input/snapshot_fields.hpp"
+#include "writers/card_json.hpp"
 
 namespace app::dashboard::tools {
 
@@ -80,7 +81,36 @@ Result<EarlierRun> read_earlier_run(const std::string& name, const std::string& 
   return earlier;
 }
 
+// The members of a gone card the history kept, as a JSON card names them.
+std::string history_card_members(const GoneCard& card) {
+  std::string members = "\"id\":";
+  append_json_string(members, card.id);
+  members += ",\"customer_name\":";
+  append_json_string(members, card.customer_name);
+  members += ",\"status\":";
+  append_json_string(members, card.status);
+  members += card.stale ? ",\"stale\":true,\"attention\":[" : ",\"stale\":false,\"attention\":[";
+  bool first = true;
+  for (const AttentionReason reason : card.reasons) {
+    if (!first) {
+      members += ',';
+    }
+    first = false;
+    append_json_string(members, to_string(reason));
+  }
+  members += ']';
+  return members;
+}
+
 void write_gone_cards(CardWriter& writer, const EarlierRun* earlier) {
+  if (earlier != nullptr && earlier->from_history) {
+    if (!earlier->write_gone) {
+      return;
+    }
+    earlier->cards.for_each_gone(
+        [&](const GoneCard& card) { writer.write_gone(card, history_card_members(card)); });
+    return;
+  }
   if (earlier == nullptr || !earlier->text) {
     return;
   }

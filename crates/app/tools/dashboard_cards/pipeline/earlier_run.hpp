@@ -17,6 +17,11 @@ namespace app::dashboard::tools {
 struct EarlierRun {
   EarlierCards cards;
   std::optional<ForwardInput> text;  // kept for plan.gone_cards_written
+  // Read from a history (history/history_earlier.hpp): its gone cards are
+  // written from what the history keeps of them, and `name` names it.
+  bool from_history = false;
+  bool write_gone = false;  // plan.gone_cards_written, for a history's
+  std::string name{};
 };
 
 // The cards of the earlier run named `name` (`source` in messages), kept
@@ -32,7 +37,9 @@ Result<EarlierRun> read_earlier_run(const std::string& name, const std::string& 
                                     std::string_view store, bool keep_text);
 
 // Writes the earlier cards gone after this run's, in the earlier run's
-// order, each read again from the earlier text; only when that was kept.
+// order, each read again from the earlier text when that was kept; from a
+// history, each with what the history keeps: its id, customer name,
+// status, stale flag and attention reasons.
 void write_gone_cards(CardWriter& writer, const EarlierRun* earlier);
 
 }  // namespace app::dashboard::tools

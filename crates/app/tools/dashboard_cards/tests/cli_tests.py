@@ -1779,13 +1779,12 @@ class LinesCutShort(InFolder):
     gives is the number --keep-going skips."""
 
     # (what, the cut line, where the message says it ends, and whether the
-    # skip line names the id: not where the parser stopped in a string,
-    # which may be on a line ahead)
+    # skip line names the id: the cut line's own, wherever it was cut)
     ROWS = [
         ("after a colon", '{"id": "b", "customer_name": "B", "tracking_status":',
          "line 2: not valid JSON: the line ends inside an object", True),
         ("inside a string", '{"id": "b", "customer_name": "B',
-         "line 2: not valid JSON: the line ends inside an object", False),
+         "line 2: not valid JSON: the line ends inside an object", True),
         ("inside an array", '{"id": "b", "customer_name": "B", "items": ["x",',
          "line 2: not valid JSON: the line ends inside an object", True),
         ("inside a nested object", '{"id": "b", "customer_name": "B", "notes": [{"date": "d",',

@@ -222,6 +222,8 @@ TEST(parse_options, refuses_a_single_value_option_given_twice) {
       {"hyperlink", {"--hyperlink", "never", "--hyperlink", "never"}},
       {"view", {"--view", "lines", "--view", "cards"}},
       {"tz", {"--tz", "UTC", "--tz", "UTC"}},
+      {"history", {"--history", "a.db", "--history", "b.db"}},
+      {"history-keep", {"--history-keep", "30", "--history-keep=40"}},
       {"bom", {"--bom", "always", "--bom=never"}},
       {"since", {"--since", "cards.json", "-o", "cards.json", "--since", "old.json"}},
   };

@@ -69,6 +69,32 @@ std::optional<EarlierState> EarlierCards::find(std::string_view id) const {
   return row ? std::optional(state_of(records_[*row])) : std::nullopt;
 }
 
+std::optional<EarlierCards::Match> EarlierCards::match_named(std::string_view id) {
+  const auto row = ids_.find(id);
+  if (!row) {
+    return std::nullopt;
+  }
+  const bool met_before = ids_.met(*row);
+  ids_.match(id);
+  const Record& record = records_[*row];
+  return Match{.state = state_of(record),
+               .customer_name = std::string_view(texts_).substr(record.text_start + record.id_size,
+                                                                record.name_size),
+               .met_before = met_before};
+}
+
+std::optional<EarlierCards::Match> EarlierCards::find_named(std::string_view id) const {
+  const auto row = ids_.find(id);
+  if (!row) {
+    return std::nullopt;
+  }
+  const Record& record = records_[*row];
+  return Match{.state = state_of(record),
+               .customer_name = std::string_view(texts_).substr(record.text_start + record.id_size,
+                                                                record.name_size),
+               .met_before = ids_.met(*row)};
+}
+
 std::vector<RepeatedId> EarlierCards::repeated_ids() const { return ids_.repeated_ids(); }
 
 std::size_t EarlierCards::gone_count() const { return ids_.gone_count(); }

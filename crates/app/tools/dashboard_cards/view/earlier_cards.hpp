@@ -78,6 +78,17 @@ class EarlierCards {
   // The same without marking it.
   std::optional<EarlierState> find(std::string_view id) const;
 
+  // The earlier card of `id` as match() meets it, with its customer name
+  // and whether a match() had met it already (its id given twice).
+  struct Match {
+    EarlierState state;
+    std::string_view customer_name{};
+    bool met_before = false;
+  };
+  std::optional<Match> match_named(std::string_view id);
+  // The same without marking it; met_before says whether it was met.
+  std::optional<Match> find_named(std::string_view id) const;
+
   // The ids more than one card has, ordered by id; after index().
   std::vector<RepeatedId> repeated_ids() const;
 
