@@ -298,9 +298,11 @@ TEST(card_readiness, lists_every_value_in_order) {
   for (std::size_t i = 0; i < ALL_CARD_READINESS.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(ALL_CARD_READINESS[i]), i);
   }
-  // A release's version, or that of the release a build is heading for.
+  // A release's version, or that of the release a build is heading for: a
+  // commit's (~git…) or, from a source without git history, ~~unknown.
   const std::string release = ZEPHRIN_DASHBOARD_VERSION_STRING;
-  EXPECT_TRUE(library_version() == release || library_version().starts_with(release + "~git"))
+  EXPECT_TRUE(library_version() == release || library_version().starts_with(release + "~git") ||
+              library_version() == release + "~~unknown")
       << library_version();
 }
 

@@ -772,7 +772,9 @@ class OutputFile(InFolder):
         self.assertEqual((self.path / "kept.html").read_bytes(), self.OLD)
         # What was there is left as it was; where nothing was, the line says
         # only that it cannot be written.
-        for what, end in (("a folder in the way", b": Is a directory; it is left as it was\n"),
+        # (Windows says a folder denies writing where POSIX says what it is.)
+        in_the_way = b"Permission denied" if UNDER_RUNNER else b"Is a directory"
+        for what, end in (("a folder in the way", b": " + in_the_way + b"; it is left as it was\n"),
                           ("a folder that is not there", b": No such file or directory\n")):
             result = results[what]
             self.assertEqual(result.returncode, 1, what)
