@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/shown_text.hpp"
+#include "common/text_width.hpp"
 #include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
@@ -106,7 +107,9 @@ void append_html_escaped(std::string& out, std::string_view text) {
   append_escaped(out, text, false);
 }
 
-void append_html_text(std::string& out, std::string_view text) { append_escaped(out, text, true); }
+void append_html_text(std::string& out, std::string_view text) {
+  append_escaped(out, with_long_clusters_cut(text), true);
+}
 
 void append_base64(std::string& out, std::string_view bytes) {
   constexpr std::string_view kDigits =
