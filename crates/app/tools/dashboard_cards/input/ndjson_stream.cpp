@@ -125,7 +125,7 @@ Failure StreamReader::read_part(std::string_view part, std::size_t offset,
   return read_ndjson(
       padded.text(), first,
       [&](simdjson::ondemand::value& object, std::size_t place) {
-        read_snapshot_object(object, snapshot_, policy_.fields);
+        read_snapshot_object(object, offset + place, snapshot_, policy_.fields);
         if (auto problem = sink_(snapshot_, offset + place)) {
           throw SinkStopped{std::move(*problem)};
         }

@@ -1939,6 +1939,23 @@ class UnknownFields(unittest.TestCase):
                          'standard input: unknown field "tracking_stauts" in 1 snapshot, passed '
                          'over; did you mean "tracking_status"?\n')
 
+    def test_each_snapshot_counts_once_when_a_window_reads_it_again(self):
+        # Texts that hold "}, {" mislead where the reader cuts the input into
+        # windows, and a snapshot cut short is read again from the next one.
+        snapshots = [{"id": f"r-{i}", "extra": 5, "customer_name": "a }, { b " * 4}
+                     for i in range(40_000)]
+        data = json.dumps(snapshots).encode()
+        with tempfile.TemporaryDirectory() as folder:
+            file = pathlib.Path(folder) / "snapshots.json"
+            file.write_bytes(data)
+            for what, args, stdin in (("a file", [str(file)], None), ("a pipe", ["-"], data)):
+                with self.subTest(what):
+                    result = run("-f", "ndjson", "-s", "acme", "--now", NOW, *args, stdin=stdin)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(len(result.stdout.splitlines()), 40_000)
+                    self.assertEqual(result.stderr.decode().splitlines()[-1].split(": ", 1)[1],
+                                     'unknown field "extra" in 40000 snapshots, passed over')
+
     def test_cards_given_as_snapshots_are_refused_as_cards(self):
         cards = run("--sample", "-f", "json", "--now", NOW).stdout
         result = run("-f", "json", "--now", NOW, "-", stdin=cards)
