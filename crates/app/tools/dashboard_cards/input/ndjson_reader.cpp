@@ -35,6 +35,16 @@ std::size_t line_start(std::string_view text, std::size_t offset) {
   return offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
 }
 
+// Where the snapshot that holds the line starting at `line` starts: at the
+// nearest line from `line` back to `earliest` that starts with "{", as a
+// snapshot does; `earliest` when none does.
+std::size_t snapshot_holding(std::string_view text, std::size_t line, std::size_t earliest) {
+  while (line > earliest && text[line] != '{') {
+    line = line_start(text, line - 1);
+  }
+  return std::max(line, earliest);
+}
+
 // Whether the snapshot at `start` is a line cut short: its line ends inside
 // a string, which JSON never carries on to the next line, or inside its
 // object while the next line that is not blank starts another snapshot
@@ -153,13 +163,16 @@ std::optional<NdjsonReader::LineAhead> NdjsonReader::line_ahead(const Refusal& r
   if (bad >= text_.size()) {
     return std::nullopt;
   }
-  const std::size_t start = line_start(text_, bad);  // the newline that ends it may be the bad byte
+  // The line is the snapshot's, which may have begun on a line before it;
+  // the newline that ends the line may be the bad byte.
+  const std::size_t start = snapshot_holding(text_, line_start(text_, bad), snapshot_start);
   const std::size_t after = next_line(text_, bad);
   if (refusal.json_error == simdjson::UTF8_ERROR) {
-    const std::string_view line = text_.substr(start, after - start);
-    ToolError error = not_utf8(line);
-    error.line = lines_.line_of(start);
-    error.snapshot_line = error.line;
+    // Up to the end of the bad byte's line, its newline left out.
+    const std::size_t end = after > bad && text_[after - 1] == '\n' ? after - 1 : after;
+    ToolError error = not_utf8(text_.substr(start, end - start));
+    error.snapshot_line = lines_.line_of(start);
+    *error.line += *error.snapshot_line - 1;
     return LineAhead{.refusal = std::move(error), .start = start, .after = after};
   }
   return LineAhead{.refusal = refusal_of(refusal, bad, start), .start = start, .after = after};
@@ -212,7 +225,9 @@ Failure NdjsonReader::read(std::size_t first) {
           if (!policy_.on_skipped) {
             throw ToolError(std::move(error));
           }
-          error.id = refusal.id;
+          // Where the parser stopped in a line cut short depends on the
+          // lines after it, so such a line is named by its number alone.
+          error.id = cut_short ? std::string() : refusal.id;
           skip(error);
           if (refusal.json_error == simdjson::SUCCESS && !cut_short) {
             continue;  // well formed: the parser passes over the rest of it

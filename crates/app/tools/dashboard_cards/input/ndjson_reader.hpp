@@ -9,7 +9,9 @@
 // the reading goes on: after a well-formed one, with the next; after JSON
 // that is not well formed or a line that is not UTF-8, with the next line.
 // A line that ends inside its object while the next starts another is
-// refused as cut short. Lines are counted as the reading goes, and a
+// refused as cut short, named by its line alone. A bad text or a byte
+// that is not UTF-8 on a later line of an object that spans lines is that
+// object's problem, located on its line. Lines are counted as the reading goes, and a
 // problem is located within its object's own lines, so skipping costs what
 // the skipped lines cost. Safe from several threads on different inputs.
 #pragma once
