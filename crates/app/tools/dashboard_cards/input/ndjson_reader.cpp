@@ -205,7 +205,9 @@ Failure NdjsonReader::read(std::size_t first) {
       od::document_stream stream =
           checked(parser_.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
       for (auto it = stream.begin(); it != stream.end(); ++it) {
-        snapshot_start = start + it.current_index();
+        // Past the blanks before it: the first snapshot of a batch may be
+        // placed where the batch starts, on a blank line before its "{".
+        snapshot_start = text_.find_first_not_of(" \t\n\r", start + it.current_index());
         od::document_reference document = checked(*it);
         try {
           od::value value = checked(document.get_value());

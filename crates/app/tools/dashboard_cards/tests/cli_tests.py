@@ -1897,6 +1897,12 @@ class NdjsonFileAndPipeAgree(InFolder):
          good(b"g") + b'{"id": "b", "customer_name": "B", "items": ["x",\n' + good(b"h")
          + good(b"i"), 4,
          ["line 2: not valid JSON: the line ends inside an object"]),
+        ("a blank line after a text left open, then two lines cut short",
+         b'{"id": "a", "customer_name": "ab}\n\n{"id": "b", "customer_name":\n'
+         b'{"id": "c", "customer_name":\n{"id": "d",\n "customer_name": "D"}\n' + good(b"g"), 5,
+         ["line 1: not valid JSON: the line ends inside an object",
+          "line 3: not valid JSON: the line ends inside an object",
+          "line 4: not valid JSON: the line ends inside an object"]),
         ("Latin-1 at the end of a line",
          good(b"g") + b'{"id": "a", "customer_name": "caf\xe9"}\n' + good(b"h"), 3,
          ['line 2: column 34: not UTF-8: "e\\": \\"caf\\xe9\\"}"; save the file as UTF-8']),
