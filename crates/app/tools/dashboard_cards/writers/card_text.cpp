@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/long_clusters.hpp"
 #include "common/shown_text.hpp"
 #include "common/text_width.hpp"
 #include "writers/palette.hpp"
@@ -24,7 +25,10 @@ constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest
 
 // `text` as the terminal shows it: made safe by shown_text, and each cluster
 // too long to show cut with a mark, so that one cluster costs a bounded line.
-std::string shown(std::string_view text) { return with_long_clusters_cut(shown_text(text)); }
+std::string shown(std::string_view text) {
+  std::string safe = shown_text(text);
+  return may_hold_long_cluster(safe) ? with_long_clusters_cut(safe) : safe;
+}
 
 void append_shown(std::string& out, std::string_view text) { out += shown(text); }
 
