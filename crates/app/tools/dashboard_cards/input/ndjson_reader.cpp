@@ -45,11 +45,8 @@ std::size_t snapshot_holding(std::string_view text, std::size_t line, std::size_
   return std::max(line, earliest);
 }
 
-// Whether the snapshot at `start` is a line cut short: its line ends inside
-// a string, which JSON never carries on to the next line, or inside its
-// object while the next line that is not blank starts another snapshot
-// ("{" in its first column). A snapshot the input itself ends inside is
-// not: the input ends early, and its message says so. Scans one line.
+}  // namespace
+
 bool is_cut_short(std::string_view text, std::size_t start) {
   if (start >= text.size() || text[start] != '{') {
     return false;
@@ -82,6 +79,12 @@ bool is_cut_short(std::string_view text, std::size_t start) {
   const std::size_t next = text.find_first_not_of(" \t\n\r", i);
   return depth != 0 && next != kNone && text[next] == '{' && text[next - 1] == '\n';
 }
+
+ToolError cut_short_refusal(std::size_t line) {
+  return {.snapshot_line = line, .message = "not valid JSON: the line ends inside an object"};
+}
+
+namespace {
 
 // After a line that is not well-formed JSON, batches stay small: the
 // reading may start again more than once.
@@ -132,8 +135,7 @@ class NdjsonReader {
 
 ToolError NdjsonReader::refusal_of(const Refusal& refusal, std::size_t at, std::size_t start) {
   if (is_cut_short(text_, start)) {
-    return {.snapshot_line = lines_.line_of(start),
-            .message = "not valid JSON: the line ends inside an object"};
+    return cut_short_refusal(lines_.line_of(start));
   }
   const std::size_t from = line_start(text_, start);
   // Without a place, the snapshot's text runs at most to the next line
@@ -248,9 +250,12 @@ Failure NdjsonReader::read(std::size_t first) {
     } catch (Refusal& refusal) {
       if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {
         if (snapshot_start == start && batch >= kLargestRecord) {
-          // Longer than any snapshot may be: refused before it is parsed.
-          ToolError error{.snapshot_line = lines_.line_of(snapshot_start),
-                          .message = std::string(kRecordTooLarge)};
+          // Longer than any snapshot may be: refused before it is parsed,
+          // unless its first line was cut short before a long one.
+          ToolError error = is_cut_short(text_, snapshot_start)
+                                ? cut_short_refusal(lines_.line_of(snapshot_start))
+                                : ToolError{.snapshot_line = lines_.line_of(snapshot_start),
+                                            .message = std::string(kRecordTooLarge)};
           if (!policy_.on_skipped) {
             return error;
           }

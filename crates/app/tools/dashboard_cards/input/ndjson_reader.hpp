@@ -26,6 +26,17 @@
 
 namespace app::dashboard::tools {
 
+// Whether the object at `start` in `text` is a line cut short: its line
+// ends inside a string, which JSON never carries on to the next line, or
+// inside its object while the next line that is not blank starts another
+// object ("{" in its first column). An object the text itself ends inside
+// is not: the input ends early, and its message says so. Scans one line.
+bool is_cut_short(std::string_view text, std::size_t start);
+
+// The refusal of the line cut short that is line `line`, named by its line
+// alone: where the parser stopped in it depends on the lines after it.
+ToolError cut_short_refusal(std::size_t line);
+
 // The objects of `padded` from its first "{" at `first`.
 Failure read_ndjson(PaddedText padded, std::size_t first, const JsonObjectSink& sink,
                     const ReadPolicy& policy = {});

@@ -101,6 +101,16 @@ class StreamReader {
   // The next line was passed over unread.
   void pass_line() { ++lines_; }
 
+  // `lines`, whose snapshot at `first` is a line cut short, go unread: it
+  // is refused as the reader refuses one.
+  void skip_lines(std::string_view lines, std::size_t first,
+                  const std::function<void(const ToolError&)>& on_skipped) {
+    const auto before = lines.begin() + static_cast<std::ptrdiff_t>(first);
+    on_skipped(cut_short_refusal(
+        lines_ + 1 + static_cast<std::size_t>(std::count(lines.begin(), before, '\n'))));
+    lines_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  }
+
  private:
   // Reads `part`, which starts after `lines_before` newlines.
   Failure read_part(std::string_view part, std::size_t offset, std::size_t lines_before);
@@ -210,10 +220,17 @@ Result<StreamEnd> stream_ndjson(std::FILE* stream, const StreamSink& sink, const
       return std::nullopt;
     };
     if (!end && cutter.cut() == 0 && taken.size() > kLargestRecord) {
-      // The line cut short before it, alone: the line after it is the one
-      // too large.
+      // The snapshot before it, when a line cut short ends it: the line
+      // after it is the one too large.
       if (const std::size_t cut_short = cutter.after_cut_short(); cut_short != 0) {
-        if (auto error = read_taken(cut_short)) {
+        const std::size_t first = taken.find_first_not_of(kBlank);
+        if (is_cut_short(taken, first)) {
+          // As the reader judges it with the next line in: refused alone.
+          reader.skip_lines(std::string_view(taken).substr(0, cut_short), first, policy.on_skipped);
+          taken.erase(0, cut_short);
+          cutter.drop(cut_short);
+          offset += cut_short;
+        } else if (auto error = read_taken(cut_short)) {
           return std::move(*error);
         }
       }

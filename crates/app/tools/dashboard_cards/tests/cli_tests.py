@@ -1906,6 +1906,11 @@ class NdjsonFileAndPipeAgree(InFolder):
         ("the last line cut short, then the input's newline",
          good(b"g") + b'{"id": "b", "customer_name":\n', 2,
          ["line 2: column 29: not valid JSON: the input ends inside an array or object"]),
+        ("a line cut short before one too large",
+         good(b"g") + b'{"id": "b", "customer_name":\n{"id": "c", "customer_name": "'
+         + b"x" * (17 << 20) + b'"}\n' + good(b"h"), 4,
+         ["line 2: not valid JSON: the line ends inside an object",
+          "line 3: larger than 16 MiB, the most that one may take"]),
         ("Latin-1 at the end of a line",
          good(b"g") + b'{"id": "a", "customer_name": "caf\xe9"}\n' + good(b"h"), 3,
          ['line 2: column 34: not UTF-8: "e\\": \\"caf\\xe9\\"}"; save the file as UTF-8']),
