@@ -92,13 +92,17 @@ LayoutInput read_input(ByteReader& in) {
   return input;
 }
 
+// A text as the text view shows it: made safe, each cluster too long to
+// show cut and marked.
+std::string shown(std::string_view text) { return with_long_clusters_cut(shown_text(text)); }
+
 // What a row shows: its value made safe, and its instant after it.
 std::string shown_row(const CardRow& row) {
-  std::string shown = shown_text(row.value.text);
+  std::string text = shown(row.value.text);
   if (row.time) {
-    shown += " (" + row.time->local + ")";
+    text += " (" + row.time->local + ")";
   }
-  return shown;
+  return text;
 }
 
 // Reads the text view of `view` at the honoured `width` block by block, in
@@ -115,9 +119,9 @@ void check_text_view(std::string_view text, const CardView& view, std::size_t wi
   }
   // The flags stand beside the name while they leave it half of the line.
   const bool beside = flag_columns * 2 <= width;
-  reader.take_name("[" + shown_text(card.initials) + "] " + shown_text(card.customer_name) + "  (" +
-                       shown_text(card.id) + ")",
-                   beside ? flags : "");
+  reader.take_name(
+      "[" + shown(card.initials) + "] " + shown(card.customer_name) + "  (" + shown(card.id) + ")",
+      beside ? flags : "");
   if (!beside) {
     for (const CardFlag& flag : view.flags) {
       reader.take_flag(flag.wording);

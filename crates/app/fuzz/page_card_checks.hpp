@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
+#include "common/text_width.hpp"
 #include "dashboard/internal/utf8.hpp"
 #include "dashboard/records.hpp"
 #include "fuzz_check.hpp"
@@ -108,13 +109,14 @@ inline std::string without_tags(std::string_view html) {
 }
 
 // A clean name or id reads back as the text view shows it: the page shows
-// bidi controls as the same visible escapes, in a span of their own.
+// bidi controls as the same visible escapes, in a span of their own, and
+// cuts a cluster too long to show as the text view does.
 inline void check_page_card(std::string_view html, const DashboardCard& card) {
   FUZZ_CHECK(is_utf8_without_controls(html, U"\t\n"));
   check_markup(html);
   if (is_utf8_without_controls(card.customer_name, U"")) {
     FUZZ_CHECK(unescaped(without_tags(element_text(html, "<h3 dir=\"auto\">", "</h3>"))) ==
-               tools::shown_text(card.customer_name));
+               tools::shown_text(tools::with_long_clusters_cut(card.customer_name)));
   }
   if (is_utf8_without_controls(card.id, U"")) {
     // The id's span holds no span of its own: a control's escape would end
@@ -136,7 +138,8 @@ inline void check_page_card(std::string_view html, const DashboardCard& card) {
       }
     }
     const std::string_view inner = html.substr(start + open.size(), end - start - open.size());
-    FUZZ_CHECK(unescaped(without_tags(inner)) == tools::shown_text(card.id));
+    FUZZ_CHECK(unescaped(without_tags(inner)) ==
+               tools::shown_text(tools::with_long_clusters_cut(card.id)));
   }
 }
 

@@ -319,10 +319,10 @@ void read_object(od::value& value, Record& record, const Context& context) {
 
 }  // namespace
 
-void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& snapshot,
-                          const FieldPolicy& policy) {
+void read_snapshot_object(simdjson::ondemand::value& value, std::size_t begin,
+                          DashboardSnapshot& snapshot, const FieldPolicy& policy) {
   if (policy.unknown != nullptr) {
-    policy.unknown->start_snapshot();
+    policy.unknown->start_snapshot(begin);
   }
   try {
     read_object(value, snapshot, {.policy = policy, .outer = {}});

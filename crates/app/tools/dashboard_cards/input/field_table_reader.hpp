@@ -35,9 +35,10 @@ struct FieldPolicy {
   UnknownFields* unknown = nullptr;
 };
 
-// Reads the object `value` into `snapshot`, whose old values go first but
-// whose texts keep their storage for the new ones.
-void read_snapshot_object(simdjson::ondemand::value& value, DashboardSnapshot& snapshot,
-                          const FieldPolicy& policy = {});
+// Reads the object `value`, which starts at `begin` in the input, into
+// `snapshot`, whose old values go first but whose texts keep their storage
+// for the new ones.
+void read_snapshot_object(simdjson::ondemand::value& value, std::size_t begin,
+                          DashboardSnapshot& snapshot, const FieldPolicy& policy = {});
 
 }  // namespace app::dashboard::tools

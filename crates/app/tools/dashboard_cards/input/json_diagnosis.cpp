@@ -225,6 +225,12 @@ ToolError located(std::string_view text, const Refusal& refusal, std::size_t off
     json_error = simdjson::TAPE_ERROR;
   }
   error.message = "not valid JSON: " + explain(json_error, text.substr(offset));
+  if (offset == text.size()) {
+    // The end of the input is shown where its last line that is not blank
+    // ends, not on a line past the newline that ends the input.
+    const std::size_t last = text.find_last_not_of(" \t\n\r");
+    offset = last == std::string_view::npos ? 0 : last + 1;
+  }
   locate(error, text, offset);
   return error;
 }

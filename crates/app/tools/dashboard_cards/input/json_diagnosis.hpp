@@ -46,7 +46,9 @@ std::string_view wide_encoding(std::string_view bytes);
 
 // The refusal as the tool reports it: a problem of a field as it is; one of
 // the JSON text located at `offset`, or, for a string left open or holding
-// a control character, at the first such string from `from`.
+// a control character, at the first such string from `from`. The end of
+// `text` is located just after its last byte that is not blank, on a line
+// the text has.
 ToolError located(std::string_view text, const Refusal& refusal, std::size_t offset,
                   std::size_t from);
 

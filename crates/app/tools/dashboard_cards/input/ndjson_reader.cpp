@@ -8,7 +8,6 @@
 #include "input/json_diagnosis.hpp"
 #include "input/line_counter.hpp"
 #include "input/reader_refusal.hpp"
-#include "input/skipped_snapshot_id.hpp"
 
 namespace app::dashboard::tools {
 
@@ -36,11 +35,18 @@ std::size_t line_start(std::string_view text, std::size_t offset) {
   return offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
 }
 
-// Whether the snapshot at `start` is a line cut short: its line ends inside
-// a string, which JSON never carries on to the next line, or inside its
-// object while the next line that is not blank starts another snapshot
-// ("{" in its first column). A snapshot the input itself ends inside is
-// not: the input ends early, and its message says so. Scans one line.
+// Where the snapshot that holds the line starting at `line` starts: at the
+// nearest line from `line` back to `earliest` that starts with "{", as a
+// snapshot does; `earliest` when none does.
+std::size_t snapshot_holding(std::string_view text, std::size_t line, std::size_t earliest) {
+  while (line > earliest && text[line] != '{') {
+    line = line_start(text, line - 1);
+  }
+  return std::max(line, earliest);
+}
+
+}  // namespace
+
 bool is_cut_short(std::string_view text, std::size_t start) {
   if (start >= text.size() || text[start] != '{') {
     return false;
@@ -73,6 +79,12 @@ bool is_cut_short(std::string_view text, std::size_t start) {
   const std::size_t next = text.find_first_not_of(" \t\n\r", i);
   return depth != 0 && next != kNone && text[next] == '{' && text[next - 1] == '\n';
 }
+
+ToolError cut_short_refusal(std::size_t line) {
+  return {.snapshot_line = line, .message = "not valid JSON: the line ends inside an object"};
+}
+
+namespace {
 
 // After a line that is not well-formed JSON, batches stay small: the
 // reading may start again more than once.
@@ -123,8 +135,7 @@ class NdjsonReader {
 
 ToolError NdjsonReader::refusal_of(const Refusal& refusal, std::size_t at, std::size_t start) {
   if (is_cut_short(text_, start)) {
-    return {.snapshot_line = lines_.line_of(start),
-            .message = "not valid JSON: the line ends inside an object"};
+    return cut_short_refusal(lines_.line_of(start));
   }
   const std::size_t from = line_start(text_, start);
   // Without a place, the snapshot's text runs at most to the next line
@@ -154,19 +165,19 @@ std::optional<NdjsonReader::LineAhead> NdjsonReader::line_ahead(const Refusal& r
   if (bad >= text_.size()) {
     return std::nullopt;
   }
-  const std::size_t start = line_start(text_, bad);  // the newline that ends it may be the bad byte
+  // The line is the snapshot's, which may have begun on a line before it;
+  // the newline that ends the line may be the bad byte.
+  const std::size_t start = snapshot_holding(text_, line_start(text_, bad), snapshot_start);
   const std::size_t after = next_line(text_, bad);
   if (refusal.json_error == simdjson::UTF8_ERROR) {
-    const std::string_view line = text_.substr(start, after - start);
-    ToolError error = not_utf8(line);
-    error.line = lines_.line_of(start);
-    error.snapshot_line = error.line;
-    error.id = skipped_snapshot_id(text_, text_.find_first_not_of(" \t\r", start)).value_or("");
+    // Up to the end of the bad byte's line, its newline left out.
+    const std::size_t end = after > bad && text_[after - 1] == '\n' ? after - 1 : after;
+    ToolError error = not_utf8(text_.substr(start, end - start));
+    error.snapshot_line = lines_.line_of(start);
+    *error.line += *error.snapshot_line - 1;
     return LineAhead{.refusal = std::move(error), .start = start, .after = after};
   }
-  ToolError error = refusal_of(refusal, bad, start);
-  error.id = skipped_snapshot_id(text_, text_.find_first_not_of(" \t\r", start)).value_or("");
-  return LineAhead{.refusal = std::move(error), .start = start, .after = after};
+  return LineAhead{.refusal = refusal_of(refusal, bad, start), .start = start, .after = after};
 }
 
 Failure NdjsonReader::read(std::size_t first) {
@@ -196,7 +207,9 @@ Failure NdjsonReader::read(std::size_t first) {
       od::document_stream stream =
           checked(parser_.iterate_many(rest.data(), rest.size(), std::min(batch, rest.size() + 1)));
       for (auto it = stream.begin(); it != stream.end(); ++it) {
-        snapshot_start = start + it.current_index();
+        // Past the blanks before it: the first snapshot of a batch may be
+        // placed where the batch starts, on a blank line before its "{".
+        snapshot_start = text_.find_first_not_of(" \t\n\r", start + it.current_index());
         od::document_reference document = checked(*it);
         try {
           od::value value = checked(document.get_value());
@@ -216,8 +229,9 @@ Failure NdjsonReader::read(std::size_t first) {
           if (!policy_.on_skipped) {
             throw ToolError(std::move(error));
           }
-          error.id = !refusal.id.empty() ? refusal.id
-                                         : skipped_snapshot_id(text_, snapshot_start).value_or("");
+          // Where the parser stopped in a line cut short depends on the
+          // lines after it, so such a line is named by its number alone.
+          error.id = cut_short ? std::string() : refusal.id;
           skip(error);
           if (refusal.json_error == simdjson::SUCCESS && !cut_short) {
             continue;  // well formed: the parser passes over the rest of it
@@ -236,9 +250,12 @@ Failure NdjsonReader::read(std::size_t first) {
     } catch (Refusal& refusal) {
       if (refusal.json_error == simdjson::CAPACITY && batch < rest.size()) {
         if (snapshot_start == start && batch >= kLargestRecord) {
-          // Longer than any snapshot may be: refused before it is parsed.
-          ToolError error{.snapshot_line = lines_.line_of(snapshot_start),
-                          .message = std::string(kRecordTooLarge)};
+          // Longer than any snapshot may be: refused before it is parsed,
+          // unless its first line was cut short before a long one.
+          ToolError error = is_cut_short(text_, snapshot_start)
+                                ? cut_short_refusal(lines_.line_of(snapshot_start))
+                                : ToolError{.snapshot_line = lines_.line_of(snapshot_start),
+                                            .message = std::string(kRecordTooLarge)};
           if (!policy_.on_skipped) {
             return error;
           }

@@ -8,9 +8,7 @@
 
 #include "common/platform.hpp"
 #include "input/field_table_reader.hpp"
-#include "input/json_diagnosis.hpp"
 #include "input/ndjson_reader.hpp"
-#include "input/skipped_snapshot_id.hpp"
 
 namespace app::dashboard::tools {
 
@@ -23,8 +21,10 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 // ends whole snapshots, outside any object or text. A text never holds a
 // newline in JSON, so a newline ends one left open by a bad line. An object
 // may go on over several lines, but one left open when a "{" starts the
-// next line was cut short, as the reader judges it: the cut may fall
-// before that "{", so that one such line never holds back the lines after it.
+// next line was cut short, as the reader judges it: the snapshot starts
+// anew at that "{", so that one such line never holds back the lines after
+// it. The cut falls after the next line, not before its "{": the reader
+// judges a line cut short by the line after it, as it does in a file.
 class LineCutter {
  public:
   // Scans the bytes of `text` after those already scanned.
@@ -35,13 +35,14 @@ class LineCutter {
       at_line_start_ = c == '\n';
       if (c == '{' && line_start && !in_text_ && depth_ > 0) {
         depth_ = 0;  // the line before was cut short
-        cut_ = scanned_;
+        after_cut_short_ = scanned_;
       }
       if (c == '\n') {
         in_text_ = false;
         escaped_ = false;
         if (depth_ == 0) {
           cut_ = scanned_ + 1;
+          after_cut_short_ = 0;
         }
       } else if (escaped_) {
         escaped_ = false;  // the escaped character, a quote or a backslash included
@@ -60,15 +61,21 @@ class LineCutter {
 
   std::size_t cut() const { return cut_; }
 
+  // Where the line after one cut short starts, when no cut has fallen
+  // since; 0 when there is none.
+  std::size_t after_cut_short() const { return after_cut_short_; }
+
   // The first `count` bytes were taken away.
   void drop(std::size_t count) {
     scanned_ -= count;
     cut_ -= std::min(cut_, count);
+    after_cut_short_ -= std::min(after_cut_short_, count);
   }
 
  private:
   std::size_t scanned_ = 0;
   std::size_t cut_ = 0;
+  std::size_t after_cut_short_ = 0;
   std::size_t depth_ = 0;
   bool in_text_ = false;
   bool escaped_ = false;
@@ -94,8 +101,18 @@ class StreamReader {
   // The next line was passed over unread.
   void pass_line() { ++lines_; }
 
+  // `lines`, whose snapshot at `first` is a line cut short, go unread: it
+  // is refused as the reader refuses one.
+  void skip_lines(std::string_view lines, std::size_t first,
+                  const std::function<void(const ToolError&)>& on_skipped) {
+    const auto before = lines.begin() + static_cast<std::ptrdiff_t>(first);
+    on_skipped(cut_short_refusal(
+        lines_ + 1 + static_cast<std::size_t>(std::count(lines.begin(), before, '\n'))));
+    lines_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  }
+
  private:
-  // Lines that are UTF-8.
+  // Reads `part`, which starts after `lines_before` newlines.
   Failure read_part(std::string_view part, std::size_t offset, std::size_t lines_before);
 
   const StreamSink& sink_;
@@ -126,7 +143,7 @@ Failure StreamReader::read_part(std::string_view part, std::size_t offset,
   return read_ndjson(
       padded.text(), first,
       [&](simdjson::ondemand::value& object, std::size_t place) {
-        read_snapshot_object(object, snapshot_, policy_.fields);
+        read_snapshot_object(object, offset + place, snapshot_, policy_.fields);
         if (auto problem = sink_(snapshot_, offset + place)) {
           throw SinkStopped{std::move(*problem)};
         }
@@ -135,30 +152,11 @@ Failure StreamReader::read_part(std::string_view part, std::size_t offset,
 }
 
 Failure StreamReader::read_lines(std::string_view lines, std::size_t offset) {
-  std::size_t from = 0;
-  while (from < lines.size()) {
-    const std::string_view rest = lines.substr(from);
-    const std::size_t bad = first_invalid_utf8(rest);
-    const std::size_t bad_line =
-        bad == rest.size() ? bad : (bad == 0 ? 0 : rest.rfind('\n', bad - 1) + 1);
-    if (auto error = read_part(rest.substr(0, bad_line), offset + from, lines_)) {
-      return error;
-    }
-    lines_ += static_cast<std::size_t>(
-        std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(bad_line), '\n'));
-    if (bad == rest.size()) {
-      return std::nullopt;
-    }
-    // A line that is not UTF-8: skipped, and the reading goes on after it.
-    const std::size_t line_end = std::min(rest.find('\n', bad), rest.size());
-    ToolError skipped = not_utf8(rest.substr(bad_line, line_end - bad_line));
-    skipped.id = skipped_snapshot_id(rest, rest.find_first_not_of(" \t\r", bad_line)).value_or("");
-    skipped.line = *skipped.line + lines_;
-    skipped.snapshot_line = skipped.line;
-    policy_.on_skipped(skipped);
-    from += std::min(line_end + 1, rest.size());
-    lines_ += line_end < rest.size() ? 1U : 0U;
+  // A line that is not UTF-8 among them is skipped by the reader, as in a file.
+  if (auto error = read_part(lines, offset, lines_)) {
+    return error;
   }
+  lines_ += static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
   return std::nullopt;
 }
 
@@ -204,7 +202,38 @@ Result<StreamEnd> stream_ndjson(std::FILE* stream, const StreamSink& sink, const
       decided = true;
     }
     cutter.scan(taken);
+    // Reads the first `cut` bytes taken, whole lines, and lets them go.
+    const auto read_taken = [&](std::size_t cut) -> Failure {
+      Failure error;
+      try {
+        error = reader.read_lines(std::string_view(taken).substr(0, cut), offset);
+      } catch (SinkStopped& stopped) {
+        return std::move(stopped.error);
+      }
+      if (error) {
+        return error;
+      }
+      taken.erase(0, cut);
+      cutter.drop(cut);
+      offset += cut;
+      after_lines();
+      return std::nullopt;
+    };
     if (!end && cutter.cut() == 0 && taken.size() > kLargestRecord) {
+      // The snapshot before it, when a line cut short ends it: the line
+      // after it is the one too large.
+      if (const std::size_t cut_short = cutter.after_cut_short(); cut_short != 0) {
+        const std::size_t first = taken.find_first_not_of(kBlank);
+        if (is_cut_short(taken, first)) {
+          // As the reader judges it with the next line in: refused alone.
+          reader.skip_lines(std::string_view(taken).substr(0, cut_short), first, policy.on_skipped);
+          taken.erase(0, cut_short);
+          cutter.drop(cut_short);
+          offset += cut_short;
+        } else if (auto error = read_taken(cut_short)) {
+          return std::move(*error);
+        }
+      }
       // A line longer than any snapshot may be: the rest of it is passed
       // over as it arrives, never held.
       ToolError too_large{.snapshot_line = reader.next_line(),
@@ -221,19 +250,9 @@ Result<StreamEnd> stream_ndjson(std::FILE* stream, const StreamSink& sink, const
     }
     const std::size_t cut = end ? taken.size() : cutter.cut();
     if (cut != 0) {
-      Failure error;
-      try {
-        error = reader.read_lines(std::string_view(taken).substr(0, cut), offset);
-      } catch (SinkStopped& stopped) {
-        return std::move(stopped.error);
-      }
-      if (error) {
+      if (auto error = read_taken(cut)) {
         return std::move(*error);
       }
-      taken.erase(0, cut);
-      cutter.drop(cut);
-      offset += cut;
-      after_lines();
     }
     if (end) {
       return StreamEnd{};

@@ -50,7 +50,7 @@ Failure read_placed_snapshots(PaddedText padded, const PlacedSnapshotSink& on_sn
   }
   DashboardSnapshot snapshot;
   const JsonObjectSink read_object = [&](od::value& object, std::size_t begin) {
-    read_snapshot_object(object, snapshot, policy.fields);
+    read_snapshot_object(object, begin, snapshot, policy.fields);
     on_snapshot(snapshot, begin);
   };
   return json_text[first] == '[' ? read_array(padded, first, read_object, policy)
@@ -86,7 +86,8 @@ const DashboardSnapshot& SnapshotRereader::read(std::size_t begin) {
     od::document document = checked(parts_->parser.iterate(text.data() + begin, end - begin,
                                                            text.size() + kReadPadding - begin));
     od::value value = checked(document.get_value());
-    read_snapshot_object(value, parts_->snapshot, {.refuse_unknown = fields_.refuse_unknown});
+    read_snapshot_object(value, begin, parts_->snapshot,
+                         {.refuse_unknown = fields_.refuse_unknown});
   } catch (const Refusal& refusal) {
     throw std::logic_error("a snapshot the first reading accepted is refused: " + refusal.field +
                            " " + refusal.message);

@@ -24,9 +24,11 @@ class UnknownFields {
  public:
   static constexpr std::size_t kMostNames = 100;
 
-  // Begins the next snapshot: a name counts once for each snapshot that
-  // carries it, however often.
-  void start_snapshot() { ++snapshot_; }
+  // Begins the snapshot that starts at `begin` in the input: a name counts
+  // once for each snapshot that carries it, however often, and a snapshot
+  // read again from the same place (after a window of the input that cut
+  // it short) is the same snapshot.
+  void start_snapshot(std::size_t begin) { snapshot_ = begin; }
 
   // Counts a member named `name` inside the snapshot (e.g.
   // "notes[].author") when the name was met before, or when no further
@@ -58,7 +60,7 @@ class UnknownFields {
     std::size_t order = 0;
     std::string meant;
     std::size_t snapshots = 0;
-    std::size_t last_snapshot = 0;
+    std::size_t last_snapshot = 0;  // where the last snapshot that carried it starts
   };
   // Looks names up by std::string_view, without a copy.
   struct NameHash {
@@ -70,7 +72,7 @@ class UnknownFields {
   std::unordered_map<std::string, Tally, NameHash, std::equal_to<>> names_;
   std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> refused_;
   std::size_t members_not_kept_ = 0;
-  std::size_t snapshot_ = 0;
+  std::size_t snapshot_ = 0;  // where the snapshot being read starts
 };
 
 // The warnings for what `unknown` found in the input named `source`, one

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "command_line/command_line.hpp"
+#include "common/text_width.hpp"
 #include "common/time_zone.hpp"
 #include "dashboard/projection.hpp"
 #include "view/attention.hpp"
 #include "view/card_selection.hpp"
 #include "view/earlier_cards.hpp"
+#include "writers/card_html.hpp"
 #include "writers/card_text.hpp"
 
 namespace app::dashboard::tools {
@@ -505,6 +507,68 @@ TEST(card_text, cuts_a_long_word_between_characters_and_keeps_all_of_it) {
                      "\u00e9 \u00e9\u00e9\u00e9\u00e9\u00e9\n"),
             std::string::npos)
       << out;
+}
+
+// A status of blanks alone is no status: shown as an empty one is, in the
+// text view and on the page's badge, while the card keeps it as it came.
+TEST(card_text, shows_a_status_of_blanks_as_an_empty_one) {
+  const struct {
+    const char* what;
+    const char* status;
+  } rows[] = {{"empty", ""}, {"one blank", " "}, {"blanks and a tab", "  \t "}};
+  for (const auto& row : rows) {
+    for (const std::size_t width : {std::size_t{0}, std::size_t{80}}) {
+      SCOPED_TRACE(testing::Message() << row.what << ", width " << width);
+      DashboardSnapshot snapshot = fresh("r-1");
+      snapshot.tracking_status = row.status;
+      const CardView view = make_card_view(project_snapshot(snapshot, "shop", kNow),
+                                           card_facts(snapshot, 0, kNow), {.now = kNow});
+      EXPECT_EQ(view.card.status, row.status);
+      std::string text;
+      append_card_text(text, view, {.width = width});
+      EXPECT_NE(text.find("\n    status     (none)\n"), std::string::npos) << text;
+      std::string page;
+      append_card_html(page, view, std::nullopt);
+      EXPECT_NE(page.find(R"(<span class="badge no-status" dir="auto">(none)</span>)"),
+                std::string::npos)
+          << page;
+    }
+  }
+}
+
+// One cluster of many marks costs a bounded line: cut after its first
+// kLongestShownCluster code points and marked, wherever it stands, in the
+// text view as on the page.
+TEST(card_text, cuts_a_cluster_too_long_to_show_and_marks_it) {
+  std::string pile = "a";
+  for (int i = 0; i < 200'000; ++i) {
+    pile += "\xCC\x81";  // a combining acute accent
+  }
+  const std::string kept = pile.substr(0, 1 + 2 * (kLongestShownCluster - 1)) + "\u2026";
+  DashboardSnapshot snapshot = fresh("r-1");
+  snapshot.id = pile;
+  snapshot.customer_name = pile;
+  snapshot.tracking_status = pile;
+  snapshot.items = {pile};
+  const CardView view = make_card_view(project_snapshot(snapshot, "shop", kNow),
+                                       card_facts(snapshot, 0, kNow), {.now = kNow});
+  for (const std::size_t width : {std::size_t{0}, std::size_t{40}, std::size_t{80}}) {
+    SCOPED_TRACE(width);
+    std::string text;
+    append_card_text(text, view, {.width = width});
+    EXPECT_LT(text.size(), 4000U);
+    EXPECT_NE(text.find(kept), std::string::npos);
+    for (const std::string& line : lines_of(text)) {
+      EXPECT_LT(line.size(), 300U) << line.substr(0, 80);
+    }
+  }
+  std::string page;
+  append_card_html(page, view, std::nullopt);
+  EXPECT_LT(page.size(), 8000U);
+  EXPECT_NE(page.find(kept), std::string::npos);
+  std::string gone;
+  append_gone_text(gone, {.id = pile, .customer_name = pile, .status = pile}, {});
+  EXPECT_LT(gone.size(), 1000U) << gone.substr(0, 200);
 }
 
 }  // namespace

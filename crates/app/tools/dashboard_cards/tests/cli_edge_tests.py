@@ -422,7 +422,7 @@ class AfterASkippedSnapshot(unittest.TestCase):
                      stdin=b'[{"id": "a", "customer_name": 1}\n')
         self.assertEqual((result.returncode, result.stdout), (2, b""))
         self.assertEqual(result.stderr.decode(),
-                         "standard input: line 2, column 1: not valid JSON: the input ends "
+                         "standard input: line 1, column 33: not valid JSON: the input ends "
                          "inside an array or object\n")
 
 

@@ -121,12 +121,17 @@ class NamesNoLineHolds(InFolder):
                               timeout=HANG, env=dict(os.environ, COLUMNS=str(columns),
                                                      LC_ALL="C.UTF-8"))
 
-    def test_a_conjunct_wider_than_the_line_stands_alone(self):
-        for columns, links in ((40, 40), (80, 80)):
+    def test_a_cluster_wider_than_the_line_stands_alone(self):
+        # A character shows at most 32 code points whole (a longer one is cut
+        # and marked), so the widest is 32 Hangul leading consonants, one
+        # cluster of 64 columns: wider than a line of 40, and than the room
+        # a row leaves in one of 60.
+        for columns in (40, 60):
             with self.subTest(columns=columns):
-                chain = conjunct_chain(links)
-                snapshot = {"id": "r-1", "customer_name": chain, "tracking_status": chain,
-                            "items": [chain, "Mug"]}
+                chain = "\u1100" * 32
+                cluster = chain
+                snapshot = {"id": "r-1", "customer_name": cluster, "tracking_status": cluster,
+                            "items": [cluster, "Mug"]}
                 result = self.text_view([snapshot], columns)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 lines = result.stdout.decode().splitlines()

@@ -1780,28 +1780,26 @@ class LinesCutShort(InFolder):
     one message under --keep-going, and the count that a run without it
     gives is the number --keep-going skips."""
 
-    # (what, the cut line, where the message says it ends, and whether the
-    # skip line names the id: the cut line's own, wherever it was cut)
+    # (what, the cut line, where the message says it ends). The skip line
+    # names the line alone, never an id: where the parser stopped in a line
+    # cut short depends on the line after it (in a string, on a line ahead).
     ROWS = [
         ("after a colon", '{"id": "b", "customer_name": "B", "tracking_status":',
-         "line 2: not valid JSON: the line ends inside an object", True),
+         "line 2: not valid JSON: the line ends inside an object"),
         ("inside a string", '{"id": "b", "customer_name": "B',
-         "line 2: not valid JSON: the line ends inside an object", True),
+         "line 2: not valid JSON: the line ends inside an object"),
         ("inside an array", '{"id": "b", "customer_name": "B", "items": ["x",',
-         "line 2: not valid JSON: the line ends inside an object", True),
+         "line 2: not valid JSON: the line ends inside an object"),
         ("inside a nested object", '{"id": "b", "customer_name": "B", "notes": [{"date": "d",',
-         "line 2: not valid JSON: the line ends inside an object", True),
+         "line 2: not valid JSON: the line ends inside an object"),
     ]
 
-    def check(self, data, message, named=True):
+    def check(self, data, message):
         (self.path / "in.ndjson").write_bytes(data)
         skipping = run_in(self.path, "-k", "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
         self.assertEqual(skipping.returncode, 5, skipping.stderr)
-        # The skip line names the id the cut line gives, and a closing line
-        # counts the skipped.
-        place, reason = message.split(": ", 1)
-        place += ' (id "b")' if named else ""
-        self.assertEqual(skipping.stderr.decode(), f"in.ndjson: {place}: {reason}\n"
+        # The skip line, and a closing line that counts the skipped.
+        self.assertEqual(skipping.stderr.decode(), f"in.ndjson: {message}\n"
                                                    "in.ndjson: 1 of 4 snapshots skipped\n")
         self.assertEqual(len(skipping.stdout.splitlines()), 3)
         refused = run_in(self.path, "-f", "ndjson", "-s", "acme", "--now", NOW, "in.ndjson")
@@ -1810,13 +1808,13 @@ class LinesCutShort(InFolder):
 
     def test_one_message_and_a_true_count_wherever_the_line_ends(self):
         good = [f'{{"id": "{i}", "customer_name": "N"}}' for i in "acd"]
-        for what, cut, message, named in self.ROWS:
+        for what, cut, message in self.ROWS:
             with self.subTest(what):
-                self.check("\n".join([good[0], cut, *good[1:]]).encode() + b"\n", message, named)
+                self.check("\n".join([good[0], cut, *good[1:]]).encode() + b"\n", message)
         with self.subTest("at the end of the file"):
             self.check(("\n".join([*good, self.ROWS[2][1]])).encode(),
                        "line 4: column 49: not valid JSON: the input ends inside an array or "
-                       "object", named=False)
+                       "object")
 
     def test_from_a_pipe_the_lines_after_one_cut_short_are_all_read(self):
         # More than the 16 MiB one snapshot may take comes after the cut line.
@@ -1827,8 +1825,8 @@ class LinesCutShort(InFolder):
                     stdin=data)
         self.assertEqual(piped.returncode, 5)
         self.assertEqual(piped.stderr.decode(),
-                         'standard input: line 2 (id "b"): not valid JSON: the line ends inside '
-                         "an object\nstandard input: 1 of 300002 snapshots skipped\n")
+                         "standard input: line 2: not valid JSON: the line ends inside an object\n"
+                         "standard input: 1 of 300002 snapshots skipped\n")
         self.assertEqual(len(piped.stdout.splitlines()), 300_001)
 
     def test_a_line_that_is_not_utf8_is_skipped_alone(self):
@@ -1853,6 +1851,110 @@ def taken_from(pipe, seconds=60):
         if time.monotonic() > deadline:
             raise AssertionError(f"the pipe still holds {held} bytes after {seconds} s")
         time.sleep(0.001)
+
+
+def awkward_pieces(data):
+    """(what, pieces) for `data` written to a pipe: whole, a line a write,
+    the first byte of each line with the line before it, and each line in
+    two halves."""
+    lines = data.splitlines(keepends=True)
+    yield "whole", [data]
+    yield "a line a write", lines
+    yield "each line's first byte with the line before", (
+        [lines[0] + lines[1][:1]] + [a[1:] + b[:1] for a, b in zip(lines[1:], lines[2:])]
+        + [lines[-1][1:]])
+    yield "each line in halves", [half for line in lines
+                                  for half in (line[:len(line) // 2], line[len(line) // 2:])]
+
+
+class NdjsonFileAndPipeAgree(InFolder):
+    """The same NDJSON bytes give the same messages and status from a file
+    and from a pipe, wherever the pipe's reads end: each problem located in
+    the snapshot it belongs to, and inside the input."""
+
+    @staticmethod
+    def good(key):
+        return b'{"id": "%s", "customer_name": "G"}\n' % key
+
+    # (what, the input, its snapshots, the messages after the source's name)
+    ROWS = [
+        ("a control character in a text, on a snapshot's second line",
+         b'{"id": "a",\n"customer_name": "x\ty"}\n' + good(b"g"), 2,
+         ["line 1: line 2, column 20: not valid JSON: a control character in a string must be "
+          "escaped"]),
+        ("Latin-1 on a snapshot's second line",
+         b'{"id": "a",\n"customer_name": "x\xe9y"}\n' + good(b"g"), 2,
+         ['line 1: line 2, column 20: not UTF-8: "ame\\": \\"x\\xe9y\\"}"; save the file as UTF-8']),
+        ("a text left open on a snapshot's second line",
+         b'{"id": "a",\n"customer_name": "xy}\n' + good(b"g"), 2,
+         ["line 1: line 2, column 22: not valid JSON: a control character in a string must be "
+          "escaped"]),
+        ("a line cut short, then one that is not UTF-8",
+         good(b"g") + b'{"id": "b", "customer_name":\n{"id": "caf\xe9", "customer_name": "C"}\n'
+         + good(b"h"), 4,
+         ["line 2: not valid JSON: the line ends inside an object",
+          'line 3: column 12: not UTF-8: "d\\": \\"caf\\xe9\\", \\"customer_na"; save the file as '
+          "UTF-8"]),
+        ("a line cut short among good ones",
+         good(b"g") + b'{"id": "b", "customer_name": "B", "items": ["x",\n' + good(b"h")
+         + good(b"i"), 4,
+         ["line 2: not valid JSON: the line ends inside an object"]),
+        ("a blank line after a text left open, then two lines cut short",
+         b'{"id": "a", "customer_name": "ab}\n\n{"id": "b", "customer_name":\n'
+         b'{"id": "c", "customer_name":\n{"id": "d",\n "customer_name": "D"}\n' + good(b"g"), 5,
+         ["line 1: not valid JSON: the line ends inside an object",
+          "line 3: not valid JSON: the line ends inside an object",
+          "line 4: not valid JSON: the line ends inside an object"]),
+        ("the last line cut short, then the input's newline",
+         good(b"g") + b'{"id": "b", "customer_name":\n', 2,
+         ["line 2: column 29: not valid JSON: the input ends inside an array or object"]),
+        ("a line cut short before one too large",
+         good(b"g") + b'{"id": "b", "customer_name":\n{"id": "c", "customer_name": "'
+         + b"x" * (17 << 20) + b'"}\n' + good(b"h"), 4,
+         ["line 2: not valid JSON: the line ends inside an object",
+          "line 3: larger than 16 MiB, the most that one may take"]),
+        ("Latin-1 at the end of a line",
+         good(b"g") + b'{"id": "a", "customer_name": "caf\xe9"}\n' + good(b"h"), 3,
+         ['line 2: column 34: not UTF-8: "e\\": \\"caf\\xe9\\"}"; save the file as UTF-8']),
+    ]
+
+    ARGS = ["-f", "ndjson", "--columns", "id", "-s", "acme", "--now", NOW]
+
+    def piped(self, args, pieces):
+        process = subprocess.Popen(COMMAND + args + ["-"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            for piece in pieces:
+                process.stdin.write(piece)
+                process.stdin.flush()
+                taken_from(process.stdin)
+            _, stderr = process.communicate(timeout=60)
+            return process.returncode, stderr.decode()
+        finally:
+            process.kill()
+            process.wait()
+
+    def test_a_file_and_a_pipe_give_the_same_messages(self):
+        for what, data, count, messages in self.ROWS:
+            (self.path / "in.ndjson").write_bytes(data)
+            for keep_going in (True, False):
+                args = self.ARGS + (["-k"] if keep_going else [])
+                with self.subTest(what, keep_going=keep_going):
+                    result = run_in(self.path, *args, "in.ndjson")
+                    from_file = (result.returncode, result.stderr.decode())
+                    if keep_going:
+                        self.assertEqual(from_file, (5, "".join(
+                            f"in.ndjson: {m}\n" for m in messages) + f"in.ndjson: "
+                            f"{len(messages)} of {count} snapshots skipped\n"))
+                    else:
+                        self.assertEqual(from_file[0], 2)
+                        self.assertTrue(from_file[1].startswith(f"in.ndjson: {messages[0]}"),
+                                        from_file[1])
+                    for split, pieces in awkward_pieces(data):
+                        with self.subTest(what, keep_going=keep_going, split=split):
+                            self.assertEqual(self.piped(args, pieces),
+                                             (from_file[0], from_file[1].replace(
+                                                 "in.ndjson", "standard input")))
 
 
 class CardsAsLinesArrive(unittest.TestCase):
@@ -1939,6 +2041,23 @@ class UnknownFields(unittest.TestCase):
                          'standard input: unknown field "order_total" in 2 snapshots, passed over\n'
                          'standard input: unknown field "tracking_stauts" in 1 snapshot, passed '
                          'over; did you mean "tracking_status"?\n')
+
+    def test_each_snapshot_counts_once_when_a_window_reads_it_again(self):
+        # Texts that hold "}, {" mislead where the reader cuts the input into
+        # windows, and a snapshot cut short is read again from the next one.
+        snapshots = [{"id": f"r-{i}", "extra": 5, "customer_name": "a }, { b " * 4}
+                     for i in range(40_000)]
+        data = json.dumps(snapshots).encode()
+        with tempfile.TemporaryDirectory() as folder:
+            file = pathlib.Path(folder) / "snapshots.json"
+            file.write_bytes(data)
+            for what, args, stdin in (("a file", [str(file)], None), ("a pipe", ["-"], data)):
+                with self.subTest(what):
+                    result = run("-f", "ndjson", "-s", "acme", "--now", NOW, *args, stdin=stdin)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(len(result.stdout.splitlines()), 40_000)
+                    self.assertEqual(result.stderr.decode().splitlines()[-1].split(": ", 1)[1],
+                                     'unknown field "extra" in 40000 snapshots, passed over')
 
     def test_cards_given_as_snapshots_are_refused_as_cards(self):
         cards = run("--sample", "-f", "json", "--now", NOW).stdout

@@ -54,11 +54,19 @@ TEST(append_html_escaped, escapes_markup_and_replaces_controls_and_bad_bytes) {
 
 // Each character that would reorder or break a line unseen is shown as the
 // text view shows it; in element text, set apart in an element of its own.
+// A cluster too long to show is cut with a mark, as in the text view.
 TEST(append_html_text, shows_bidi_controls_and_separators_as_marked_escapes) {
   struct Case {
     const char* what;
     std::string text;
     std::string shown;
+  };
+  const auto marks = [](std::size_t count) {  // combining acute accents
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += "\xCC\x81";
+    }
+    return text;
   };
   const auto marked = [](const char* escape) {
     return std::string(R"(<span class="shown-control">)") + escape + "</span>";
@@ -85,6 +93,11 @@ TEST(append_html_text, shows_bidi_controls_and_separators_as_marked_escapes) {
       {"a zero-width joiner stays", "\xE2\x80\x8D", "\xE2\x80\x8D"},
       {"markup still escaped", "<b>\xE2\x80\xAE", "&lt;b&gt;" + marked("\\u{202e}")},
       {"C1 controls still replaced", "\xC2\x85", std::string(kReplacement)},
+      {"a letter and 31 marks, the longest cluster shown whole", "a" + marks(31) + "b",
+       "a" + marks(31) + "b"},
+      {"a letter and 32 marks, cut and marked", "a" + marks(32) + "b", "a" + marks(31) + "…b"},
+      {"a letter and 200,000 marks, cut and marked", "<a" + marks(200'000) + ">",
+       "&lt;a" + marks(31) + "…&gt;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -623,7 +623,9 @@ JSON.stringify([...document.querySelectorAll('dd')].filter(dd => dd.querySelecto
                     "tracking_status": "Shipped", "tracking_date": "2026-02-27",
                     "items": ["Mug"], "updated_at": "2026-03-01T11:00:00Z", **fields}
         hostile = [
-            snapshot("thai", customer_name="A" + "\u0e47" * 300),
+            # As many Thai marks as one character shows whole: past them the
+            # cut's mark follows, which may wrap to a line of its own.
+            snapshot("thai", customer_name="A" + "\u0e47" * 31),
             snapshot("accents", customer_name="e" + "\u0301" * 2000),
             snapshot("handle", contact_handle="x" * 400),
             snapshot("marks-handle", contact_handle="x" + "\u0e47" * 300),

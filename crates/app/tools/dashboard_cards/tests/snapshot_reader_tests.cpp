@@ -680,26 +680,32 @@ TEST(read_snapshots, passes_over_unknown_members_and_tallies_them_by_snapshot) {
 // Over many windows, each snapshot is tallied once: an object passed over
 // and followed by more members ends in "}, " as snapshots do between them,
 // which is not where a window may end.
+// Names that hold "}, {" mislead where a window is cut, and the snapshot
+// cut short is read again from the next window: it still counts once.
 TEST(read_snapshots, tallies_unknown_members_once_across_windows) {
   constexpr std::size_t kCount = 40'000;  // 4 MiB: several windows
-  std::string text = "[";
-  for (std::size_t i = 0; i < kCount; ++i) {
-    text += (i == 0 ? R"({"id": "r-)" : R"(, {"id": "r-)") + std::to_string(i) +
-            R"(", "extra": {"k": )" + std::to_string(i) + R"(}, "customer_name": ")" +
-            std::string(50, 'n') + R"("})";
+  for (const std::string& name : {std::string(50, 'n'), std::string("a }, { b a }, { b")}) {
+    SCOPED_TRACE(name);
+    std::string text = "[";
+    for (std::size_t i = 0; i < kCount; ++i) {
+      text += (i == 0 ? R"({"id": "r-)" : R"(, {"id": "r-)") + std::to_string(i) +
+              R"(", "extra": {"k": )" + std::to_string(i) + R"(}, "customer_name": ")" + name +
+              R"("})";
+    }
+    text += "]";
+    const PaddedCopy padded(text);
+    UnknownFields unknown;
+    std::size_t read = 0;
+    const auto error = read_placed_snapshots(
+        padded.text(),
+        [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++read; },
+        {.fields = {.refuse_unknown = false, .unknown = &unknown}});
+    ASSERT_FALSE(error) << describe(*error);
+    EXPECT_EQ(read, kCount);
+    EXPECT_EQ(unknown_field_warnings("in.json", unknown),
+              (std::vector<std::string>{
+                  "in.json: unknown field \"extra\" in 40000 snapshots, passed over"}));
   }
-  text += "]";
-  const PaddedCopy padded(text);
-  UnknownFields unknown;
-  std::size_t read = 0;
-  const auto error = read_placed_snapshots(
-      padded.text(), [&](const DashboardSnapshot& /*snapshot*/, std::size_t /*place*/) { ++read; },
-      {.fields = {.refuse_unknown = false, .unknown = &unknown}});
-  ASSERT_FALSE(error) << describe(*error);
-  EXPECT_EQ(read, kCount);
-  EXPECT_EQ(unknown_field_warnings("in.json", unknown),
-            (std::vector<std::string>{
-                "in.json: unknown field \"extra\" in 40000 snapshots, passed over"}));
 }
 
 // The reader walks values without recursion, so it sets no limit on nesting:

@@ -120,8 +120,10 @@ CardView make_card_view(DashboardCard card, const CardFacts& facts, const ViewSe
         {.reason = AttentionReason::MissingData, .wording = readiness, .tone = Tone::MissingData});
   }
   view.contact = {.label = "contact", .value = shown(card.contact_label)};
-  view.status = {
-      .label = "status", .value = shown(card.status), .tone = status_tone(view.badge, facts)};
+  // A status of blanks is no status, and is shown as an empty one is.
+  view.status = {.label = "status",
+                 .value = shown(is_blank(card.status) ? std::string() : card.status),
+                 .tone = status_tone(view.badge, facts)};
 
   view.details.reserve(6);  // attention, changes, latest, items, updated, readiness
   std::string attention;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/shown_text.hpp"
+#include "common/text_width.hpp"
 #include "dashboard/internal/utf8.hpp"
 #include "dashboard/projection.hpp"
 #include "writers/html_text.hpp"
@@ -359,7 +360,7 @@ void append_card_html(std::string& out, const CardView& view,
   out += R"(">)";
   if (avatar_png) {
     out += R"(<img class="avatar" alt="Avatar of )";
-    append_html_escaped(out, card.customer_name);
+    append_html_escaped(out, with_long_clusters_cut(card.customer_name));
     out += R"(" src="data:image/png;base64,)";
     append_base64(out, *avatar_png);
     out += R"(">)";

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/long_clusters.hpp"
 #include "common/shown_text.hpp"
 #include "common/text_width.hpp"
 #include "writers/palette.hpp"
@@ -21,6 +22,15 @@ constexpr std::string_view kBold = "1";
 
 constexpr std::size_t kLabelIndent = 4;
 constexpr std::size_t kValueIndent = 15;  // the labels' column plus the longest label and a blank
+
+// `text` as the terminal shows it: made safe by shown_text, and each cluster
+// too long to show cut with a mark, so that one cluster costs a bounded line.
+std::string shown(std::string_view text) {
+  std::string safe = shown_text(text);
+  return may_hold_long_cluster(safe) ? with_long_clusters_cut(safe) : safe;
+}
+
+void append_shown(std::string& out, std::string_view text) { out += shown(text); }
 
 // Columns a text takes on a terminal.
 std::size_t columns(std::string_view text) { return display_width(text); }
@@ -93,14 +103,14 @@ void append_row(std::string& out, const CardRow& row, const TextStyle& style) {
   if (written_as_they_come(style)) {
     // The line append_labelled makes of the two parts, built in place.
     append_label(out, row.label);
-    append_shown_text(out, row.value.text);
+    append_shown(out, row.value.text);
     if (row.time) {
       out.append(" (").append(row.time->local).append(")");
     }
     end_line(out);
     return;
   }
-  const std::string value = shown_text(row.value.text);
+  const std::string value = shown(row.value.text);
   const std::string time = row.time ? "(" + row.time->local + ")" : std::string();
   const std::array parts{TextPart{value}, TextPart{time, PartBreaks::Never}};
   append_labelled(out, row.label, std::span(parts.data(), row.time ? 2 : 1), sgr_of(row.tone),
@@ -139,11 +149,11 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
   if (written_as_they_come(style)) {
     // The line the parts below make, built in place.
     out += '[';
-    append_shown_text(out, card.initials);
+    append_shown(out, card.initials);
     out += "] ";
-    append_shown_text(out, card.customer_name);
+    append_shown(out, card.customer_name);
     out += "  (";
-    append_shown_text(out, card.id);
+    append_shown(out, card.id);
     out += ')';
     for (std::size_t f = 0; f < view.flags.size(); ++f) {
       out.append(f == 0 ? "  " : ", ").append(view.flags[f].wording);
@@ -153,12 +163,12 @@ void append_name_line(std::string& out, const CardView& view, const TextStyle& s
   }
   // Two blanks before the id: the name part ends with one.
   std::string name = "[";
-  append_shown_text(name, card.initials);
+  append_shown(name, card.initials);
   name += "] ";
-  append_shown_text(name, card.customer_name);
+  append_shown(name, card.customer_name);
   name += ' ';
   std::string id = "(";
-  append_shown_text(id, card.id);
+  append_shown(id, card.id);
   id += ')';
   const std::array parts{TextPart{name}, TextPart{id, PartBreaks::WhenTooLong}};
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
@@ -240,7 +250,7 @@ void append_summary_text(std::string& out, const SummaryView& summary, const Tex
   const std::array parts{TextPart{text}, TextPart{summary.now.local, PartBreaks::Never}};
   append_paragraph(out, parts, style);
   if (!summary.changes.empty()) {
-    std::string changes = "Changes " + shown_text(summary.since) + ": ";
+    std::string changes = "Changes " + shown(summary.since) + ": ";
     for (std::size_t i = 0; i < summary.changes.size(); ++i) {
       changes += (i == 0 ? "" : ", ") + summary.changes[i].text;
     }
@@ -251,17 +261,16 @@ void append_summary_text(std::string& out, const SummaryView& summary, const Tex
 
 void append_gone_heading_text(std::string& out, const SummaryView& summary, std::size_t gone,
                               const TextStyle& style) {
-  const std::string heading =
-      "Gone " + shown_text(summary.since) + " (" + count_wording(gone) + "):";
+  const std::string heading = "Gone " + shown(summary.since) + " (" + count_wording(gone) + "):";
   const TextPart part{heading};
   append_paragraph(out, std::span(&part, 1), style);
 }
 
 void append_gone_text(std::string& out, const GoneCard& card, const TextStyle& style) {
   const LastStatusWording last = last_status_wording(card.status);
-  const std::string id = shown_text(card.id) + ":";
-  const std::string rest = shown_text(card.customer_name) + " (" + std::string(last.lead) +
-                           shown_text(last.status) + ")";
+  const std::string id = shown(card.id) + ":";
+  const std::string rest =
+      shown(card.customer_name) + " (" + std::string(last.lead) + shown(last.status) + ")";
   const std::array parts{TextPart{id, PartBreaks::WhenTooLong}, TextPart{rest}};
   const std::size_t width = style.width == 0 ? 0 : std::max(style.width, kNarrowestText);
   const auto lines = wrapped_lines(parts, width == 0 ? 0 : width - kLabelIndent,

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/long_clusters.hpp"
 #include "common/shown_text.hpp"
+#include "common/text_width.hpp"
 #include "dashboard/internal/utf8.hpp"
 
 namespace app::dashboard::tools {
@@ -106,7 +108,13 @@ void append_html_escaped(std::string& out, std::string_view text) {
   append_escaped(out, text, false);
 }
 
-void append_html_text(std::string& out, std::string_view text) { append_escaped(out, text, true); }
+void append_html_text(std::string& out, std::string_view text) {
+  if (may_hold_long_cluster(text)) {
+    append_escaped(out, with_long_clusters_cut(text), true);
+  } else {
+    append_escaped(out, text, true);
+  }
+}
 
 void append_base64(std::string& out, std::string_view bytes) {
   constexpr std::string_view kDigits =

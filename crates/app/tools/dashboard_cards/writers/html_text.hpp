@@ -23,9 +23,12 @@ void append_html_escaped(std::string& out, std::string_view text);
 // run of escapes of characters that would reorder or break the line in one
 // element, <span class="shown-control">\u{202e}\u{202c}</span>, so that
 // the page can set them apart from the data's own text; past the first
-// kMarkedRunsPerText runs of a text the escapes stand unmarked. So a text
-// costs at most 5 bytes a byte (an escape is 8 bytes for at least 2, `&`
-// is "&amp;") and kMarkedRunsPerText elements, however its controls lie.
+// kMarkedRunsPerText runs of a text the escapes stand unmarked. A cluster
+// of more than kLongestShownCluster code points (a letter under a pile of
+// combining marks) keeps its first ones and is followed by kClusterCut, as
+// in the text view (text_width.hpp). So a text costs at most 5 bytes a byte
+// (an escape is 8 bytes for at least 2, `&` is "&amp;") and
+// kMarkedRunsPerText elements, however its controls lie.
 inline constexpr std::size_t kMarkedRunsPerText = 16;
 void append_html_text(std::string& out, std::string_view text);
 
