@@ -774,8 +774,9 @@ class OutputFile(InFolder):
         # only that it cannot be written.
         # (Windows says a folder denies writing where POSIX says what it is.)
         in_the_way = b"Permission denied" if UNDER_RUNNER else b"Is a directory"
+        not_there = b": Permission denied\n" if UNDER_RUNNER else b": No such file or directory\n"
         for what, end in (("a folder in the way", b": " + in_the_way + b"; it is left as it was\n"),
-                          ("a folder that is not there", b": No such file or directory\n")):
+                          ("a folder that is not there", not_there)):
             result = results[what]
             self.assertEqual(result.returncode, 1, what)
             self.assertTrue(result.stderr.startswith(b"dashboard_cards: cannot write "), what)
