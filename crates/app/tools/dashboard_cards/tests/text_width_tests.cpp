@@ -66,6 +66,7 @@ TEST(display_width, measures_each_script_as_a_terminal_draws_it) {
       {"fullwidth Latin", "\uff21", 2},
       {"Hangul syllables", "\ud55c\uad6d\uc5b4", 6},
       {"Hangul conjoining jamo, one syllable", "\u1100\u1161\u11a8", 2},
+      {"a leading jamo and the vowel filler", "\u1100\u1160", 2},
       {"an emoji", "\U0001F600", 2},
       {"an emoji with a skin tone", "\U0001F44D\U0001F3FD", 4},
       {"a ZWJ family", "\U0001F468\u200D\U0001F469\u200D\U0001F467", 6},
