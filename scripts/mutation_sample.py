@@ -111,6 +111,8 @@ GROUPS = {
     # What the rest uses: text measures and escapes, time zones, errors,
     # the system calls, the progress meter.
     "common": [(f"{TOOL}/common", ["*.cpp"])],
+    # The run history: its schema, what a run records and what is read back.
+    "history": [(f"{TOOL}/history", ["*.cpp"])],
 }
 # What the build writes by running a program of its own (the man page and
 # the completions): deleted before each fault's build, so that a file the
