@@ -24,7 +24,6 @@
 #include "common/platform.hpp"
 #include "common/system_zone.hpp"
 #include "common/tool_error.hpp"
-#include "history/history_built.hpp"
 #include "history/run_history.hpp"
 #include "input/json_kernel.hpp"
 #include "input/snapshot_fields.hpp"
@@ -86,14 +85,12 @@ int run(const std::vector<std::string>& arguments) {
   if (const auto refused = check_json_kernel()) {
     return report(*refused);  // else a kernel that cannot read would refuse every input
   }
-  if constexpr (kHistoryBuilt) {
-    if (std::get<RunPlan>(planned).list_runs) {
-      const auto listed = listed_runs(std::get<RunPlan>(planned));
-      if (const auto* error = std::get_if<ToolError>(&listed)) {
-        return report(*error);
-      }
-      return write_text(std::get<std::string>(listed));
+  if (std::get<RunPlan>(planned).list_runs) {
+    const auto listed = listed_runs(std::get<RunPlan>(planned));
+    if (const auto* error = std::get_if<ToolError>(&listed)) {
+      return report(*error);
     }
+    return write_text(std::get<std::string>(listed));
   }
   const auto ran = run_pipeline(options, std::get<RunPlan>(planned));
   if (const auto* error = std::get_if<ToolError>(&ran)) {

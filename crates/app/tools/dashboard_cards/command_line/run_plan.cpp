@@ -13,7 +13,7 @@
 #include "common/time_zone.hpp"
 #include "dashboard/external.hpp"
 #include "dashboard/time.hpp"
-#include "history/history_built.hpp"
+#include "history/keep_days.hpp"
 
 namespace app::dashboard::tools {
 
@@ -167,10 +167,6 @@ Failure plan_history(RunPlan& plan, const Options& options) {
                          *options.since + ")");
     }
     return std::nullopt;
-  }
-  if (!kHistoryBuilt) {
-    return usage_error("option --history: this build of " + std::string(kProgramName) +
-                       " has no run history (it was built without SQLite)");
   }
   if (options.since) {
     if (const auto named = history_run_named(*options.since, plan.now)) {

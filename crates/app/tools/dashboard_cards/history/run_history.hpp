@@ -17,8 +17,7 @@ namespace app::dashboard::tools {
 
 struct RunHistory {
   // Shared, so that its deleter is made here, where it is opened: code that
-  // only holds one links none of the history, as a build without SQLite
-  // needs.
+  // only holds one needs no more of the recorder than its declaration.
   std::shared_ptr<RunRecorder> recorder;
   // With plan.since_history; held by pointer, as the recorder may share
   // its cards.

@@ -18,7 +18,6 @@
 #include "command_line/output_file.hpp"
 #include "common/progress_meter.hpp"
 #include "common/shown_text.hpp"
-#include "history/history_built.hpp"
 #include "history/run_history.hpp"
 #include "input/input_bytes.hpp"
 #include "input/ndjson_stream.hpp"
@@ -157,10 +156,8 @@ bool CardRun::step(const DashboardSnapshot& snapshot, std::size_t place, Pass pa
                                        pass.counts ? EarlierLookup::Meet : EarlierLookup::Find);
   if (pass.counts) {
     count_card(counts_, judged.facts, judged.shown);
-    if constexpr (kHistoryBuilt) {
-      if (recorder_ != nullptr) {
-        recorder_->note(snapshot, judged.facts);
-      }
+    if (recorder_ != nullptr) {
+      recorder_->note(snapshot, judged.facts);
     }
   }
   if (!judged.shown) {
@@ -196,10 +193,8 @@ ReadPolicy CardRun::counting_policy() {
                 if (earlier_ != nullptr && !skipped.id.empty()) {
                   earlier_->cards.match(skipped.id);
                 }
-                if constexpr (kHistoryBuilt) {
-                  if (recorder_ != nullptr) {
-                    recorder_->note_skipped(skipped);
-                  }
+                if (recorder_ != nullptr) {
+                  recorder_->note_skipped(skipped);
                 }
               },
           .fields = {.refuse_unknown = options_.strict, .unknown = &unknown_}};
@@ -362,11 +357,9 @@ Result<ExitStatus> CardRun::finish(bool written) {
     return std::move(*error);
   }
   // Recorded only now, with all of the output written.
-  if constexpr (kHistoryBuilt) {
-    if (recorder_ != nullptr) {
-      if (auto error = recorder_->commit(plan_.history_keep_days)) {
-        return std::move(*error);
-      }
+  if (recorder_ != nullptr) {
+    if (auto error = recorder_->commit(plan_.history_keep_days)) {
+      return std::move(*error);
     }
   }
   write_warnings();
@@ -471,16 +464,14 @@ Result<ExitStatus> run_pipeline(const Options& options, const RunPlan& plan) {
   std::optional<EarlierRun> earlier;
   std::unique_ptr<EarlierRun> history_run;  // --since from the history
   std::shared_ptr<RunRecorder> recorder;    // run_history.hpp says why shared
-  if constexpr (kHistoryBuilt) {
-    if (!plan.history.empty()) {
-      auto opened = open_run_history(plan);
-      if (auto* error = std::get_if<ToolError>(&opened)) {
-        return std::move(*error);
-      }
-      auto& history = std::get<RunHistory>(opened);
-      recorder = std::move(history.recorder);
-      history_run = std::move(history.earlier);
+  if (!plan.history.empty()) {
+    auto opened = open_run_history(plan);
+    if (auto* error = std::get_if<ToolError>(&opened)) {
+      return std::move(*error);
     }
+    auto& history = std::get<RunHistory>(opened);
+    recorder = std::move(history.recorder);
+    history_run = std::move(history.earlier);
   }
   if (options.since && !plan.since_history) {
     auto read =

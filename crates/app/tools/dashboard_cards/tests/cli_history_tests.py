@@ -37,12 +37,6 @@ def run(*arguments, stdin=None):
     return subprocess.run([*COMMAND, *arguments], input=stdin, capture_output=True, timeout=300)
 
 
-def history_has_no_build():
-    with tempfile.TemporaryDirectory() as folder:
-        result = run("--history", os.path.join(folder, "none.history"), "--list-runs")
-    return b"built without SQLite" in result.stderr
-
-
 class HistoryCase(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -326,7 +320,4 @@ if __name__ == "__main__":
     COMMAND = [*sys.argv[2:], program]
     os.environ["TZ"] = "UTC"
     del sys.argv[1:]
-    if history_has_no_build():
-        print("this build has no run history: its rows are skipped")
-        unittest.main(verbosity=2, argv=[sys.argv[0], "-k", "nothing_at_all"])
     unittest.main(verbosity=2)
